@@ -1,0 +1,11 @@
+// The share pipeline's collection of storage items.
+#pragma once
+
+#include "platform/abi/storage.h"
+
+namespace collection {
+
+// A new, empty vector with the caller's one reference; E_OUTOFMEMORY and null on failure.
+HRESULT CreateStorageItemVector(abi::IVector<abi::IStorageItem*>** vector) noexcept;
+
+}  // namespace collection

@@ -1,0 +1,9 @@
+// Marks the library's exported functions. The PE build exports through its module
+// definition file; the native build through symbol visibility.
+#pragma once
+
+#if defined(_WIN32)
+#define LIBRARY_EXPORT
+#else
+#define LIBRARY_EXPORT __attribute__((visibility("default")))
+#endif

@@ -1,0 +1,69 @@
+// Handler objects: a reference-counted object that implements one completion-handler or
+// event-handler interface around one function of the library. It carries no data; it
+// answers IUnknown and its own interface only, so it is not agile.
+#pragma once
+
+#include <atomic>
+#include <new>
+#include <tuple>
+
+#include "platform/abi/base.h"
+#include "platform/process.h"
+
+namespace platform {
+
+namespace detail {
+
+template <class Function>
+struct HandlerArguments;
+template <class... Arguments>
+struct HandlerArguments<HRESULT (*)(Arguments...)> {
+  using Type = std::tuple<Arguments...>;
+};
+template <class... Arguments>
+struct HandlerArguments<HRESULT (*)(Arguments...) noexcept> {
+  using Type = std::tuple<Arguments...>;
+};
+
+template <class Interface, auto Function, class Arguments>
+class HandlerObject;
+
+template <class Interface, auto Function, class... Arguments>
+class HandlerObject<Interface, Function, std::tuple<Arguments...>> final : public Interface {
+ public:
+  HRESULT STDCALL QueryInterface(REFIID riid, void** object) override {
+    if (object == nullptr) return E_POINTER;
+    *object = nullptr;
+    if (!abi::SameIid(riid, abi::IidOf<abi::IUnknown>) && !abi::SameIid(riid, abi::IidOf<Interface>)) {
+      return E_NOINTERFACE;
+    }
+    *object = static_cast<Interface*>(this);
+    AddRef();
+    return S_OK;
+  }
+  ULONG STDCALL AddRef() override { return count_.fetch_add(1, std::memory_order_relaxed) + 1; }
+  ULONG STDCALL Release() override {
+    const ULONG before = count_.fetch_sub(1, std::memory_order_release);
+    if (before == 0) FailFast();
+    if (before == 1) {
+      std::atomic_thread_fence(std::memory_order_acquire);
+      delete this;
+    }
+    return before - 1;
+  }
+  HRESULT STDCALL Invoke(Arguments... arguments) override { return Function(arguments...); }
+
+ private:
+  std::atomic<ULONG> count_{1};
+};
+
+}  // namespace detail
+
+// A new handler with a reference count of 1, or null when it cannot be allocated.
+template <class Interface, auto Function>
+Interface* CreateHandler() noexcept {
+  using Arguments = typename detail::HandlerArguments<decltype(Function)>::Type;
+  return new (std::nothrow) detail::HandlerObject<Interface, Function, Arguments>();
+}
+
+}  // namespace platform

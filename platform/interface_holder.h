@@ -1,0 +1,71 @@
+// Owns one counted reference to an interface, or nothing.
+#pragma once
+
+#include "platform/abi/base.h"
+#include "platform/process.h"
+
+namespace platform {
+
+template <class Interface>
+class InterfaceHolder {
+ public:
+  InterfaceHolder() noexcept = default;
+  // Takes over a reference that the caller owns.
+  explicit InterfaceHolder(Interface* adopted) noexcept : object_(adopted) {}
+  InterfaceHolder(const InterfaceHolder&) = delete;
+  InterfaceHolder& operator=(const InterfaceHolder&) = delete;
+  InterfaceHolder(InterfaceHolder&& other) noexcept : object_(other.Detach()) {}
+  InterfaceHolder& operator=(InterfaceHolder&& other) noexcept {
+    Attach(other.Detach());
+    return *this;
+  }
+  ~InterfaceHolder() {
+    Interface* old = Detach();
+    if (old != nullptr && !ProcessIsTerminating()) old->Release();
+  }
+
+  // Empties the holder, then releases what it held.
+  void Reset() noexcept { Attach(nullptr); }
+
+  // Stores an owned reference first, then releases the old one.
+  void Attach(Interface* adopted) noexcept {
+    Interface* old = object_;
+    object_ = adopted;
+    if (old != nullptr) old->Release();
+  }
+
+  // Stores a new reference of its own to a borrowed object.
+  void CopyFrom(Interface* borrowed) noexcept {
+    if (borrowed != nullptr) borrowed->AddRef();
+    Attach(borrowed);
+  }
+
+  Interface* Detach() noexcept {
+    Interface* held = object_;
+    object_ = nullptr;
+    return held;
+  }
+
+  // Empties and releases first, then hands out the address for a request to fill, so a
+  // failed request leaves the holder empty.
+  Interface** Put() noexcept {
+    Reset();
+    return &object_;
+  }
+  void** PutVoid() noexcept { return reinterpret_cast<void**>(Put()); }
+
+  Interface* Get() const noexcept { return object_; }
+  Interface* operator->() const noexcept { return object_; }
+  explicit operator bool() const noexcept { return object_ != nullptr; }
+
+  // QueryInterface into another holder.
+  template <class Other>
+  HRESULT As(InterfaceHolder<Other>& target) const noexcept {
+    return object_->QueryInterface(abi::IidOf<Other>, target.PutVoid());
+  }
+
+ private:
+  Interface* object_ = nullptr;
+};
+
+}  // namespace platform

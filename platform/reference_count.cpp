@@ -1,0 +1,120 @@
+#include "platform/reference_count.h"
+
+#include <new>
+
+#include "platform/process.h"
+
+namespace platform {
+
+WeakReferenceRecord::WeakReferenceRecord(abi::IInspectable* target, ULONG strongCount) noexcept
+    : strong_(strongCount), target_(target) {}
+
+HRESULT STDCALL WeakReferenceRecord::QueryInterface(REFIID riid, void** object) {
+  if (object == nullptr) return E_POINTER;
+  *object = nullptr;
+  if (!abi::SameIid(riid, abi::IidOf<abi::IUnknown>) && !abi::SameIid(riid, abi::IidOf<abi::IWeakReference>)) {
+    return E_NOINTERFACE;
+  }
+  *object = static_cast<abi::IWeakReference*>(this);
+  AddRef();
+  return S_OK;
+}
+
+ULONG STDCALL WeakReferenceRecord::AddRef() { return weak_.fetch_add(1, std::memory_order_relaxed) + 1; }
+
+ULONG STDCALL WeakReferenceRecord::Release() {
+  const ULONG before = weak_.fetch_sub(1, std::memory_order_release);
+  if (before == 0) FailFast();
+  if (before == 1) {
+    std::atomic_thread_fence(std::memory_order_acquire);
+    delete this;
+  }
+  return before - 1;
+}
+
+HRESULT STDCALL WeakReferenceRecord::Resolve(REFIID riid, abi::IInspectable** objectReference) {
+  if (objectReference == nullptr) return E_POINTER;
+  *objectReference = nullptr;
+  // Take a strong reference only while the count is above zero: a count that has
+  // reached zero never comes back, so a dying object is never revived or touched.
+  ULONG strong = strong_.load(std::memory_order_relaxed);
+  while (strong != 0) {
+    if (strong_.compare_exchange_weak(strong, strong + 1, std::memory_order_acquire, std::memory_order_relaxed)) {
+      const HRESULT result = target_->QueryInterface(riid, reinterpret_cast<void**>(objectReference));
+      target_->Release();
+      return result;
+    }
+  }
+  return S_OK;
+}
+
+ULONG WeakReferenceRecord::IncrementStrong() noexcept { return strong_.fetch_add(1, std::memory_order_relaxed) + 1; }
+
+ULONG WeakReferenceRecord::DecrementStrong() noexcept {
+  const ULONG before = strong_.fetch_sub(1, std::memory_order_release);
+  if (before == 0) FailFast();
+  if (before == 1) std::atomic_thread_fence(std::memory_order_acquire);
+  return before - 1;
+}
+
+ReferenceCount::~ReferenceCount() {
+  if (record_ != nullptr) record_->Release();
+}
+
+// Loads of the word acquire, so that a record made on another thread is seen complete.
+ULONG ReferenceCount::Increment() noexcept {
+  std::uintptr_t word = word_.load(std::memory_order_acquire);
+  for (;;) {
+    if (IsRecord(word)) return RecordOf(word)->IncrementStrong();
+    if (word_.compare_exchange_weak(word, word + 1, std::memory_order_acquire)) {
+      return static_cast<ULONG>(word + 1);
+    }
+  }
+}
+
+ULONG ReferenceCount::Decrement() noexcept {
+  std::uintptr_t word = word_.load(std::memory_order_acquire);
+  for (;;) {
+    if (IsRecord(word)) {
+      const ULONG count = RecordOf(word)->DecrementStrong();
+      if (count == 0) word_.store(1, std::memory_order_relaxed);
+      return count;
+    }
+    if (word == 0) FailFast();  // released more often than referenced
+    if (word_.compare_exchange_weak(word, word - 1, std::memory_order_acq_rel)) {
+      if (word != 1) return static_cast<ULONG>(word - 1);
+      std::atomic_thread_fence(std::memory_order_acquire);
+      word_.store(1, std::memory_order_relaxed);
+      return 0;
+    }
+  }
+}
+
+HRESULT ReferenceCount::GetWeakReference(abi::IInspectable* target, abi::IWeakReference** weakReference) noexcept {
+  if (weakReference == nullptr) return E_POINTER;
+  *weakReference = nullptr;
+  std::uintptr_t word = word_.load(std::memory_order_acquire);
+  WeakReferenceRecord* made = nullptr;
+  while (!IsRecord(word)) {
+    if (made == nullptr) {
+      made = new (std::nothrow) WeakReferenceRecord(target, 0);
+      if (made == nullptr) return E_OUTOFMEMORY;
+    }
+    made->SetStrong(static_cast<ULONG>(word));
+    // Release ordering publishes the record's contents to whoever reads the word.
+    if (word_.compare_exchange_weak(word, WordOf(made), std::memory_order_acq_rel, std::memory_order_acquire)) {
+      record_ = made;  // the object's own hold: the record's first weak count
+      made->AddRef();  // the caller's
+      *weakReference = made;
+      return S_OK;
+    }
+  }
+  // Another thread made the record first.
+  if (made != nullptr) made->Release();
+  WeakReferenceRecord* record = RecordOf(word);
+  record->AddRef();
+  *weakReference = record;
+  return S_OK;
+}
+
+}  // namespace platform

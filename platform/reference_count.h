@@ -1,0 +1,63 @@
+// The strong reference count of a runtime object, with the platform's standard weak
+// reference model: the count lives in the object until the first weak reference is asked
+// for; from then on it lives in the shared weak-reference record, which outlives the
+// object and resolves to nothing once the strong count has reached zero.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+#include "platform/abi/base.h"
+
+namespace platform {
+
+class WeakReferenceRecord final : public abi::IWeakReference {
+ public:
+  WeakReferenceRecord(abi::IInspectable* target, ULONG strongCount) noexcept;
+
+  HRESULT STDCALL QueryInterface(REFIID riid, void** object) override;
+  ULONG STDCALL AddRef() override;
+  ULONG STDCALL Release() override;
+  HRESULT STDCALL Resolve(REFIID riid, abi::IInspectable** objectReference) override;
+
+  ULONG IncrementStrong() noexcept;
+  ULONG DecrementStrong() noexcept;
+  void SetStrong(ULONG count) noexcept { strong_.store(count, std::memory_order_relaxed); }
+
+ private:
+  std::atomic<ULONG> strong_;
+  std::atomic<ULONG> weak_{1};
+  abi::IInspectable* const target_;
+};
+
+class ReferenceCount {
+ public:
+  ReferenceCount() noexcept = default;
+  ReferenceCount(const ReferenceCount&) = delete;
+  ReferenceCount& operator=(const ReferenceCount&) = delete;
+  // Gives up the object's hold on its weak-reference record, if one was made.
+  ~ReferenceCount();
+
+  ULONG Increment() noexcept;
+  // The new count. At 0 the count has been set back to 1, so that a destructor that adds
+  // and drops a reference to itself cannot destroy the object twice.
+  ULONG Decrement() noexcept;
+  // target is the object's identity, which the record resolves to.
+  HRESULT GetWeakReference(abi::IInspectable* target, abi::IWeakReference** weakReference) noexcept;
+
+ private:
+  static constexpr std::uintptr_t RecordMark = std::uintptr_t{1} << (sizeof(std::uintptr_t) * 8 - 1);
+  static bool IsRecord(std::uintptr_t word) noexcept { return (word & RecordMark) != 0; }
+  static WeakReferenceRecord* RecordOf(std::uintptr_t word) noexcept {
+    return reinterpret_cast<WeakReferenceRecord*>(word << 1);
+  }
+  static std::uintptr_t WordOf(WeakReferenceRecord* record) noexcept {
+    return (reinterpret_cast<std::uintptr_t>(record) >> 1) | RecordMark;
+  }
+
+  // Either the strong count, or the marked address of the weak-reference record.
+  std::atomic<std::uintptr_t> word_{1};
+  WeakReferenceRecord* record_ = nullptr;
+};
+
+}  // namespace platform

@@ -1,0 +1,133 @@
+// The base of the library's own runtime objects: one reference count for all faces,
+// QueryInterface over the faces in a fixed order, GetIids, weak references, and the
+// IMarshal face forwarded to the free-threaded marshaler, which makes the object agile.
+//
+// Faces in QueryInterface order: IUnknown, IInspectable and Primary give the primary face;
+// then IWeakReferenceSource; then IAgileObject and IMarshal, both the marshaler face; then
+// each of Extras. GetIids lists Primary, IWeakReferenceSource and Extras.
+#pragma once
+
+#include "platform/abi/base.h"
+#include "platform/interface_holder.h"
+#include "platform/reference_count.h"
+#include "platform/runtime_api.h"
+
+namespace platform {
+
+template <class Primary, class... Extras>
+class RuntimeObject : public Primary, public abi::IWeakReferenceSource, public abi::IMarshal, public Extras... {
+ public:
+  RuntimeObject(const RuntimeObject&) = delete;
+  RuntimeObject& operator=(const RuntimeObject&) = delete;
+
+  HRESULT STDCALL QueryInterface(REFIID riid, void** object) override {
+    if (object == nullptr) return E_POINTER;
+    *object = FindFace(riid);
+    if (*object == nullptr) return E_NOINTERFACE;
+    AddRef();
+    return S_OK;
+  }
+  ULONG STDCALL AddRef() override { return count_.Increment(); }
+  ULONG STDCALL Release() override {
+    const ULONG count = count_.Decrement();
+    if (count == 0) delete this;
+    return count;
+  }
+
+  HRESULT STDCALL GetIids(ULONG* iidCount, IID** iids) override {
+    *iidCount = 0;
+    *iids = nullptr;
+    constexpr ULONG count = 2 + sizeof...(Extras);
+    auto* array = static_cast<IID*>(CoTaskMemAlloc(sizeof(IID) * count));
+    if (array == nullptr) return E_OUTOFMEMORY;
+    const IID listed[count] = {abi::IidOf<Primary>, abi::IidOf<abi::IWeakReferenceSource>, abi::IidOf<Extras>...};
+    for (ULONG i = 0; i < count; ++i) array[i] = listed[i];
+    *iidCount = count;
+    *iids = array;
+    return S_OK;
+  }
+  HRESULT STDCALL GetRuntimeClassName(abi::HSTRING* className) override {
+    *className = nullptr;
+    RoOriginateError(E_NOTIMPL, nullptr);
+    return E_NOTIMPL;
+  }
+  HRESULT STDCALL GetTrustLevel(abi::TrustLevel*) override {
+    RoOriginateError(E_NOTIMPL, nullptr);
+    return E_NOTIMPL;
+  }
+
+  HRESULT STDCALL GetWeakReference(abi::IWeakReference** weakReference) override {
+    return count_.GetWeakReference(Identity(), weakReference);
+  }
+
+  HRESULT STDCALL GetUnmarshalClass(REFIID riid, void* pv, DWORD destContext, void* pvDestContext, DWORD mshlflags,
+                                    CLSID* pCid) override {
+    if (!marshaler_) return E_OUTOFMEMORY;
+    return marshaler_->GetUnmarshalClass(riid, pv, destContext, pvDestContext, mshlflags, pCid);
+  }
+  HRESULT STDCALL GetMarshalSizeMax(REFIID riid, void* pv, DWORD destContext, void* pvDestContext, DWORD mshlflags,
+                                    DWORD* pSize) override {
+    if (!marshaler_) return E_OUTOFMEMORY;
+    return marshaler_->GetMarshalSizeMax(riid, pv, destContext, pvDestContext, mshlflags, pSize);
+  }
+  HRESULT STDCALL MarshalInterface(abi::IStream* stm, REFIID riid, void* pv, DWORD destContext, void* pvDestContext,
+                                   DWORD mshlflags) override {
+    if (!marshaler_) return E_OUTOFMEMORY;
+    return marshaler_->MarshalInterface(stm, riid, pv, destContext, pvDestContext, mshlflags);
+  }
+  HRESULT STDCALL UnmarshalInterface(abi::IStream* stm, REFIID riid, void** ppv) override {
+    if (!marshaler_) return E_OUTOFMEMORY;
+    return marshaler_->UnmarshalInterface(stm, riid, ppv);
+  }
+  HRESULT STDCALL ReleaseMarshalData(abi::IStream* stm) override {
+    if (!marshaler_) return E_OUTOFMEMORY;
+    return marshaler_->ReleaseMarshalData(stm);
+  }
+  HRESULT STDCALL DisconnectObject(DWORD reserved) override {
+    if (!marshaler_) return E_OUTOFMEMORY;
+    return marshaler_->DisconnectObject(reserved);
+  }
+
+  bool HasMarshaler() const noexcept { return static_cast<bool>(marshaler_); }
+
+ protected:
+  // Creates the free-threaded marshaler; a failure leaves the object without one and is
+  // not reported.
+  RuntimeObject() noexcept {
+    abi::IUnknown* created = nullptr;
+    if (abi::Failed(CoCreateFreeThreadedMarshaler(nullptr, &created)) || created == nullptr) return;
+    void* marshal = nullptr;
+    if (abi::Succeeded(created->QueryInterface(abi::IidOf<abi::IMarshal>, &marshal))) {
+      marshaler_.Attach(static_cast<abi::IMarshal*>(marshal));
+    }
+    created->Release();
+  }
+
+  // Runs after the derived object's members are gone; members go in reverse order, so the
+  // weak-reference record is given up before the marshaler is released.
+  virtual ~RuntimeObject() = default;
+
+  abi::IInspectable* Identity() noexcept { return static_cast<Primary*>(this); }
+
+ private:
+  void* FindFace(REFIID riid) noexcept {
+    using abi::IidOf;
+    using abi::SameIid;
+    if (SameIid(riid, IidOf<abi::IUnknown>) || SameIid(riid, IidOf<abi::IInspectable>) ||
+        SameIid(riid, IidOf<Primary>)) {
+      return static_cast<Primary*>(this);
+    }
+    if (SameIid(riid, IidOf<abi::IWeakReferenceSource>)) return static_cast<abi::IWeakReferenceSource*>(this);
+    if (SameIid(riid, IidOf<abi::IAgileObject>) || SameIid(riid, IidOf<abi::IMarshal>)) {
+      return static_cast<abi::IMarshal*>(this);
+    }
+    void* face = nullptr;
+    ((face == nullptr && SameIid(riid, IidOf<Extras>) ? (face = static_cast<Extras*>(this), true) : false) || ...);
+    return face;
+  }
+
+  InterfaceHolder<abi::IMarshal> marshaler_;
+  ReferenceCount count_;
+};
+
+}  // namespace platform

@@ -1,0 +1,44 @@
+#include "platform/strings.h"
+
+#include "platform/process.h"
+#include "platform/runtime_api.h"
+#include "platform/text.h"
+
+namespace platform {
+
+StringHolder::~StringHolder() {
+  if (!ProcessIsTerminating()) Clear();
+}
+
+void StringHolder::Clear() noexcept {
+  abi::HSTRING old = value_;
+  value_ = nullptr;
+  WindowsDeleteString(old);
+}
+
+void StringHolder::Set(const WCHAR* text, UINT32 length) noexcept {
+  Clear();
+  WindowsCreateString(text, length, &value_);
+}
+
+void StringHolder::Set(const StringHolder& other) noexcept {
+  if (value_ != nullptr && value_ == other.value_) return;
+  Clear();
+  WindowsDuplicateString(other.value_, &value_);
+}
+
+StringReference::StringReference(const WCHAR* text, UINT32 length) noexcept {
+  const HRESULT result = WindowsCreateStringReference(text, length, &header_, &value_);
+  if (abi::Failed(result)) RaiseFatal(result);
+}
+
+StringReference StringReference::OverText(const WCHAR* text) noexcept { return {text, TextLength(text)}; }
+
+INT32 CompareOrdinal(abi::HSTRING a, abi::HSTRING b) noexcept {
+  INT32 order = 0;
+  const HRESULT result = WindowsCompareStringOrdinal(a, b, &order);
+  if (abi::Failed(result)) RaiseFatal(result);
+  return order;
+}
+
+}  // namespace platform

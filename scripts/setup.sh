@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Installs what a fresh Debian 12 machine lacks for every build and test tier.
+# Idempotent: does nothing when everything is present.
+set -euo pipefail
+
+need_native=(cmake ninja-build g++ clang clang-format googletest libgtest-dev libgmock-dev libbenchmark-dev python3-pefile)
+need_cross=(g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix)
+need_wine=(wine wine32:i386)
+
+missing=()
+for pkg in "${need_native[@]}" "${need_cross[@]}" "${need_wine[@]}"; do
+  dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed" || missing+=("$pkg")
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
+
+if [ "$(id -u)" -ne 0 ]; then
+  SUDO=sudo
+  command -v sudo >/dev/null || { echo "setup: missing packages (${missing[*]}) and no root or sudo to install them" >&2; exit 1; }
+else
+  SUDO=
+fi
+
+echo "setup: installing ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+if ! dpkg --print-foreign-architectures | grep -qx i386; then
+  $SUDO dpkg --add-architecture i386
+fi
+$SUDO apt-get update -qq || { echo "setup: apt-get update failed; cannot reach the package registry" >&2; exit 1; }
+$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null \
+  || { echo "setup: could not install ${missing[*]} from Debian's packages" >&2; exit 1; }
+echo "setup: done"

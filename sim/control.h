@@ -1,0 +1,81 @@
+// What tests and the host use to drive and observe the simulated platform (native build).
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/abi/base.h"
+
+namespace sim {
+
+// Everything back to its state at start: faults, call counts, factories, queues, the
+// journal, captured output and the mount table (Z: is / again).
+void Reset();
+
+// --- Faults: any simulated call can fail by name and occurrence ---------------------------
+enum class FaultMode {
+  AtOnce,            // the call itself returns the failure
+  ThroughOperation,  // the call succeeds; its asynchronous operation completes with the failure
+};
+// The occurrence-th call (counting from 1) of the named call fails with failure.
+void FailCall(std::string_view name, unsigned occurrence, HRESULT failure, FaultMode mode = FaultMode::AtOnce);
+// Every call of the name from the occurrence-th on fails.
+void FailCallsFrom(std::string_view name, unsigned occurrence, HRESULT failure, FaultMode mode = FaultMode::AtOnce);
+unsigned CallCount(std::string_view name);
+
+// Used by the simulated calls themselves: counts the call and says whether it fails.
+struct Fault {
+  HRESULT failure = 0;
+  FaultMode mode = FaultMode::AtOnce;
+  explicit operator bool() const { return failure < 0; }
+};
+Fault TakeFault(std::string_view name);
+
+// --- Journal: one ordered log of notable events, for asserting orders ---------------------
+void Note(std::string event);
+std::vector<std::string> Journal();
+
+// --- Activation ---------------------------------------------------------------------------
+// RoGetActivationFactory answers the class with QueryInterface on factory;
+// RoActivateInstance with IActivationFactory::ActivateInstance. The table holds a reference.
+void RegisterActivationFactory(std::u16string_view className, abi::IInspectable* factory);
+
+// --- Errors -------------------------------------------------------------------------------
+std::vector<HRESULT> OriginatedErrors();
+
+// --- Strings ------------------------------------------------------------------------------
+// Strings made with WindowsCreateString or WindowsDuplicateString and not yet deleted.
+std::size_t LiveStrings();
+std::u16string TextOf(abi::HSTRING string);
+
+// --- COM ----------------------------------------------------------------------------------
+std::size_t LiveTaskAllocations();
+std::size_t LiveMarshalers();
+
+// --- Window messages and debug output -----------------------------------------------------
+struct PostedMessage {
+  HWND window;
+  UINT message;
+  WPARAM wParam;
+  LPARAM lParam;
+};
+std::vector<PostedMessage> PostedMessages();
+std::vector<std::u16string> DebugOutput();
+
+// --- Paths --------------------------------------------------------------------------------
+// Maps a drive ("C:") or a UNC share ("\\server\share") onto a host folder.
+void Mount(std::u16string_view root, std::string hostFolder);
+// The host path for an absolute Windows path, its components matched case-insensitively
+// as on NTFS; nothing when the path is not absolute, not mounted or does not exist.
+std::optional<std::string> HostPath(std::u16string_view windowsPath);
+// The Windows path of a host path under a mount ("/a/b" is "Z:\a\b" by default).
+std::u16string WindowsPath(std::string_view hostPath);
+
+// --- Text ---------------------------------------------------------------------------------
+std::string Utf8(std::u16string_view text);
+std::u16string Utf16(std::string_view text);
+
+}  // namespace sim
