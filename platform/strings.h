@@ -33,7 +33,8 @@ class StringReference {
  public:
   StringReference(const WCHAR* text, UINT32 length) noexcept;
   template <std::size_t Size>
-  explicit StringReference(const WCHAR (&literal)[Size]) noexcept : StringReference(literal, static_cast<UINT32>(Size - 1)) {}
+  explicit StringReference(const WCHAR (&literal)[Size]) noexcept
+      : StringReference(literal, static_cast<UINT32>(Size - 1)) {}
   StringReference(const StringReference&) = delete;
   StringReference& operator=(const StringReference&) = delete;
 

@@ -73,7 +73,6 @@ using UINT32 = std::uint32_t;
 using INT32 = std::int32_t;
 using INT64 = std::int64_t;
 
-
 // Result codes. <windows.h> has them as macros; the native build defines them here.
 #if !defined(_WIN32)
 inline constexpr HRESULT S_OK = 0;

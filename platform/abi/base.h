@@ -27,8 +27,8 @@ struct IMarshal : IUnknown {
                                             DWORD mshlflags, CLSID* pCid) = 0;
   virtual HRESULT STDCALL GetMarshalSizeMax(REFIID riid, void* pv, DWORD destContext, void* pvDestContext,
                                             DWORD mshlflags, DWORD* pSize) = 0;
-  virtual HRESULT STDCALL MarshalInterface(IStream* stm, REFIID riid, void* pv, DWORD destContext,
-                                           void* pvDestContext, DWORD mshlflags) = 0;
+  virtual HRESULT STDCALL MarshalInterface(IStream* stm, REFIID riid, void* pv, DWORD destContext, void* pvDestContext,
+                                           DWORD mshlflags) = 0;
   virtual HRESULT STDCALL UnmarshalInterface(IStream* stm, REFIID riid, void** ppv) = 0;
   virtual HRESULT STDCALL ReleaseMarshalData(IStream* stm) = 0;
   virtual HRESULT STDCALL DisconnectObject(DWORD reserved) = 0;
@@ -53,6 +53,5 @@ ABI_DECLARE_IID(abi::IInspectable, 0xAF86E2E0, 0xB12D, 0x4C6A, 0x9C, 0x5A, 0xD7,
 ABI_DECLARE_IID(abi::IAgileObject, 0x94EA2B94, 0xE9CC, 0x49E0, 0xC0, 0xFF, 0xEE, 0x64, 0xCA, 0x8F, 0x5B, 0x90);
 ABI_DECLARE_IID(abi::IMarshal, 0x00000003, 0x0000, 0x0000, 0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46);
 ABI_DECLARE_IID(abi::IWeakReference, 0x00000037, 0x0000, 0x0000, 0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46);
-ABI_DECLARE_IID(abi::IWeakReferenceSource, 0x00000038, 0x0000, 0x0000, 0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
-                0x46);
+ABI_DECLARE_IID(abi::IWeakReferenceSource, 0x00000038, 0x0000, 0x0000, 0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46);
 ABI_DECLARE_IID(abi::IActivationFactory, 0x00000035, 0x0000, 0x0000, 0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46);

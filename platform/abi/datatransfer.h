@@ -30,9 +30,9 @@ struct IDataTransferManagerInterop : IUnknown {
 struct IDataTransferManager : IInspectable {
   virtual HRESULT STDCALL add_DataRequested(DataRequestedHandler* handler, EventRegistrationToken* token) = 0;
   virtual HRESULT STDCALL remove_DataRequested(EventRegistrationToken token) = 0;
-  virtual HRESULT STDCALL add_TargetApplicationChosen(
-      ITypedEventHandler<IDataTransferManager*, ITargetApplicationChosenEventArgs*>* handler,
-      EventRegistrationToken* token) = 0;
+  virtual HRESULT STDCALL
+  add_TargetApplicationChosen(ITypedEventHandler<IDataTransferManager*, ITargetApplicationChosenEventArgs*>* handler,
+                              EventRegistrationToken* token) = 0;
   virtual HRESULT STDCALL remove_TargetApplicationChosen(EventRegistrationToken token) = 0;
 };
 
@@ -87,8 +87,8 @@ struct IDataPackage : IInspectable {
 
 }  // namespace abi
 
-ABI_DECLARE_IID(abi::IDataTransferManagerInterop, 0x3A3DCD6C, 0x3EAB, 0x43DC, 0xBC, 0xDE, 0x45, 0x67, 0x1C, 0xE8,
-                0x00, 0xC8);
+ABI_DECLARE_IID(abi::IDataTransferManagerInterop, 0x3A3DCD6C, 0x3EAB, 0x43DC, 0xBC, 0xDE, 0x45, 0x67, 0x1C, 0xE8, 0x00,
+                0xC8);
 ABI_DECLARE_IID(abi::IDataTransferManager, 0xA5CAEE9B, 0x8708, 0x49D1, 0x8D, 0x36, 0x67, 0xD2, 0x5A, 0x8D, 0xA0, 0x0C);
 ABI_DECLARE_IID(abi::IDataRequestedEventArgs, 0xCB8BA807, 0x6AC5, 0x43C9, 0x8A, 0xC5, 0x9B, 0xA2, 0x32, 0x16, 0x31,
                 0x82);

@@ -15,7 +15,7 @@ inline constexpr const GUID& IidOf = InterfaceId<Interface>::value;
 }  // namespace abi
 
 #define ABI_DECLARE_IID(Interface, d1, d2, d3, b0, b1, b2, b3, b4, b5, b6, b7) \
-  template <>                                                                \
-  struct abi::InterfaceId<Interface> {                                       \
+  template <>                                                                  \
+  struct abi::InterfaceId<Interface> {                                         \
     static constexpr GUID value{d1, d2, d3, {b0, b1, b2, b3, b4, b5, b6, b7}}; \
   }

@@ -37,8 +37,7 @@ struct IQueryOptions : IInspectable {
   virtual HRESULT STDCALL get_DateStackOption(DateStackOption* value) = 0;
   virtual HRESULT STDCALL SaveToString(HSTRING* value) = 0;
   virtual HRESULT STDCALL LoadFromString(HSTRING value) = 0;
-  virtual HRESULT STDCALL SetThumbnailPrefetch(ThumbnailMode mode, UINT32 requestedSize,
-                                               ThumbnailOptions options) = 0;
+  virtual HRESULT STDCALL SetThumbnailPrefetch(ThumbnailMode mode, UINT32 requestedSize, ThumbnailOptions options) = 0;
   virtual HRESULT STDCALL SetPropertyPrefetch(PropertyPrefetchOptions options,
                                               IIterable<HSTRING>* propertiesToRetrieve) = 0;
 };
@@ -46,8 +45,8 @@ struct IQueryOptions : IInspectable {
 struct IStorageFileQueryResult : IInspectable {
   virtual HRESULT STDCALL GetFilesAsync(UINT32 startIndex, UINT32 maxNumberOfItems,
                                         IAsyncOperation<IVectorView<IStorageFile*>*>** operation) = 0;
-  virtual HRESULT STDCALL GetFilesAsyncDefaultStartAndCount(
-      IAsyncOperation<IVectorView<IStorageFile*>*>** operation) = 0;
+  virtual HRESULT STDCALL
+  GetFilesAsyncDefaultStartAndCount(IAsyncOperation<IVectorView<IStorageFile*>*>** operation) = 0;
 };
 
 struct IStorageQueryResultBase : IInspectable {

@@ -18,7 +18,12 @@ struct IStreamedFileDataRequestedHandler;
 
 enum class NameCollisionOption : INT32 { GenerateUniqueName = 0, ReplaceExisting = 1, FailIfExists = 2 };
 enum class StorageDeleteOption : INT32 { Default = 0, PermanentDelete = 1 };
-enum class CreationCollisionOption : INT32 { GenerateUniqueName = 0, ReplaceExisting = 1, FailIfExists = 2, OpenIfExists = 3 };
+enum class CreationCollisionOption : INT32 {
+  GenerateUniqueName = 0,
+  ReplaceExisting = 1,
+  FailIfExists = 2,
+  OpenIfExists = 3
+};
 enum class FileAccessMode : INT32 { Read = 0, ReadWrite = 1 };
 enum FileAttributes : UINT32 { FileAttributesNormal = 0, FileAttributesReadOnly = 1, FileAttributesDirectory = 0x10 };
 enum StorageItemTypes : UINT32 { StorageItemTypesNone = 0, StorageItemTypesFile = 1, StorageItemTypesFolder = 2 };
@@ -46,19 +51,18 @@ struct IStorageFolder : IInspectable {
   virtual HRESULT STDCALL CreateFileAsyncOverloadDefaultOptions(HSTRING desiredName, FileOperation** operation) = 0;
   virtual HRESULT STDCALL CreateFileAsync(HSTRING desiredName, CreationCollisionOption options,
                                           FileOperation** operation) = 0;
-  virtual HRESULT STDCALL CreateFolderAsyncOverloadDefaultOptions(HSTRING desiredName,
-                                                                  FolderOperation** operation) = 0;
+  virtual HRESULT STDCALL CreateFolderAsyncOverloadDefaultOptions(HSTRING desiredName, FolderOperation** operation) = 0;
   virtual HRESULT STDCALL CreateFolderAsync(HSTRING desiredName, CreationCollisionOption options,
                                             FolderOperation** operation) = 0;
   virtual HRESULT STDCALL GetFileAsync(HSTRING name, FileOperation** operation) = 0;
   virtual HRESULT STDCALL GetFolderAsync(HSTRING name, FolderOperation** operation) = 0;
   virtual HRESULT STDCALL GetItemAsync(HSTRING name, ItemOperation** operation) = 0;
-  virtual HRESULT STDCALL GetFilesAsyncOverloadDefaultOptionsStartAndCount(
-      IAsyncOperation<IVectorView<IStorageFile*>*>** operation) = 0;
-  virtual HRESULT STDCALL GetFoldersAsyncOverloadDefaultOptionsStartAndCount(
-      IAsyncOperation<IVectorView<IStorageFolder*>*>** operation) = 0;
-  virtual HRESULT STDCALL GetItemsAsyncOverloadDefaultStartAndCount(
-      IAsyncOperation<IVectorView<IStorageItem*>*>** operation) = 0;
+  virtual HRESULT STDCALL
+  GetFilesAsyncOverloadDefaultOptionsStartAndCount(IAsyncOperation<IVectorView<IStorageFile*>*>** operation) = 0;
+  virtual HRESULT STDCALL
+  GetFoldersAsyncOverloadDefaultOptionsStartAndCount(IAsyncOperation<IVectorView<IStorageFolder*>*>** operation) = 0;
+  virtual HRESULT STDCALL
+  GetItemsAsyncOverloadDefaultStartAndCount(IAsyncOperation<IVectorView<IStorageItem*>*>** operation) = 0;
 };
 
 struct IStorageFile : IInspectable {
@@ -110,8 +114,7 @@ struct IStorageFileStatics : IInspectable {
 ABI_DECLARE_IID(abi::IStorageItem, 0x4207A996, 0xCA2F, 0x42F7, 0xBD, 0xE8, 0x8B, 0x10, 0x45, 0x7A, 0x7F, 0x30);
 ABI_DECLARE_IID(abi::IStorageFolder, 0x72D1CB78, 0xB3EF, 0x4F75, 0xA8, 0x0B, 0x6F, 0xD9, 0xDA, 0xE2, 0x94, 0x4B);
 ABI_DECLARE_IID(abi::IStorageFile, 0xFA3F6186, 0x4214, 0x428C, 0xA6, 0x4C, 0x14, 0xC9, 0xAC, 0x73, 0x15, 0xEA);
-ABI_DECLARE_IID(abi::IStorageFolderStatics, 0x08F327FF, 0x85D5, 0x48B9, 0xAE, 0xE9, 0x28, 0x51, 0x1E, 0x33, 0x9F,
-                0x9F);
+ABI_DECLARE_IID(abi::IStorageFolderStatics, 0x08F327FF, 0x85D5, 0x48B9, 0xAE, 0xE9, 0x28, 0x51, 0x1E, 0x33, 0x9F, 0x9F);
 ABI_DECLARE_IID(abi::IStorageFileStatics, 0x5984C710, 0xDAF2, 0x43C8, 0x8B, 0xB4, 0xA4, 0xD3, 0xEA, 0xCF, 0xD0, 0x3F);
 
 // Parameterized instances over storage types.
@@ -120,10 +123,10 @@ ABI_DECLARE_IID(abi::FileOperation, 0x5E52F8CE, 0xACED, 0x5A42, 0x95, 0xB4, 0xF6
 ABI_DECLARE_IID(abi::ItemOperation, 0x5FC9C137, 0xEBB7, 0x5E6C, 0x9C, 0xBA, 0x68, 0x6F, 0x2E, 0xC2, 0xB0, 0xBB);
 ABI_DECLARE_IID(abi::IAsyncOperationCompletedHandler<abi::IStorageFolder*>, 0xC211026E, 0x9E63, 0x5452, 0xBA, 0x54,
                 0x3A, 0x07, 0xD6, 0xA9, 0x68, 0x74);
-ABI_DECLARE_IID(abi::IAsyncOperationCompletedHandler<abi::IStorageFile*>, 0xE521C894, 0x2C26, 0x5946, 0x9E, 0x61,
-                0x2B, 0x5E, 0x18, 0x8D, 0x01, 0xED);
-ABI_DECLARE_IID(abi::IAsyncOperationCompletedHandler<abi::IStorageItem*>, 0x92C3102F, 0xA327, 0x5318, 0xA6, 0xC1,
-                0x76, 0xF6, 0xB2, 0xA0, 0xAB, 0xFB);
+ABI_DECLARE_IID(abi::IAsyncOperationCompletedHandler<abi::IStorageFile*>, 0xE521C894, 0x2C26, 0x5946, 0x9E, 0x61, 0x2B,
+                0x5E, 0x18, 0x8D, 0x01, 0xED);
+ABI_DECLARE_IID(abi::IAsyncOperationCompletedHandler<abi::IStorageItem*>, 0x92C3102F, 0xA327, 0x5318, 0xA6, 0xC1, 0x76,
+                0xF6, 0xB2, 0xA0, 0xAB, 0xFB);
 ABI_DECLARE_IID(abi::IVector<abi::IStorageItem*>, 0x802508E2, 0x9C2C, 0x5B91, 0x89, 0xA8, 0x39, 0xBC, 0xF7, 0x22, 0x33,
                 0x44);
 ABI_DECLARE_IID(abi::IVectorView<abi::IStorageItem*>, 0x85575A41, 0x06CB, 0x58D0, 0xB9, 0x8A, 0x7C, 0x8F, 0x06, 0xE6,
