@@ -54,6 +54,14 @@ std::u16string TextOf(abi::HSTRING string);
 // --- COM ----------------------------------------------------------------------------------
 std::size_t LiveTaskAllocations();
 std::size_t LiveMarshalers();
+// The last IMarshal call that reached a simulated free-threaded marshaler.
+struct MarshalerCall {
+  const char* name = nullptr;
+  void* pointer = nullptr;
+  DWORD context = 0;
+  DWORD flags = 0;
+};
+MarshalerCall LastMarshalerCall();
 
 // --- Window messages and debug output -----------------------------------------------------
 struct PostedMessage {

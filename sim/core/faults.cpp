@@ -1,0 +1,75 @@
+// Faults by name and occurrence, and the count of every simulated call.
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "sim/control.h"
+#include "sim/core/state.h"
+
+namespace sim {
+
+namespace {
+
+struct ArmedFault {
+  std::string name;
+  unsigned first;
+  bool onward;
+  Fault fault;
+};
+
+struct FaultTable {
+  std::mutex lock;
+  std::map<std::string, unsigned, std::less<>> calls;
+  std::vector<ArmedFault> armed;
+};
+
+FaultTable& Faults() {
+  static FaultTable table;
+  return table;
+}
+
+void Arm(std::string_view name, unsigned occurrence, bool onward, HRESULT failure, FaultMode mode) {
+  FaultTable& table = Faults();
+  std::lock_guard guard(table.lock);
+  table.armed.push_back({std::string(name), occurrence, onward, {failure, mode}});
+}
+
+}  // namespace
+
+void FailCall(std::string_view name, unsigned occurrence, HRESULT failure, FaultMode mode) {
+  Arm(name, occurrence, false, failure, mode);
+}
+
+void FailCallsFrom(std::string_view name, unsigned occurrence, HRESULT failure, FaultMode mode) {
+  Arm(name, occurrence, true, failure, mode);
+}
+
+unsigned CallCount(std::string_view name) {
+  FaultTable& table = Faults();
+  std::lock_guard guard(table.lock);
+  const auto found = table.calls.find(name);
+  return found == table.calls.end() ? 0 : found->second;
+}
+
+Fault TakeFault(std::string_view name) {
+  FaultTable& table = Faults();
+  std::lock_guard guard(table.lock);
+  auto found = table.calls.find(name);
+  if (found == table.calls.end()) found = table.calls.emplace(std::string(name), 0).first;
+  const unsigned occurrence = ++found->second;
+  for (const ArmedFault& armed : table.armed) {
+    if (armed.name != name) continue;
+    if (occurrence == armed.first || (armed.onward && occurrence > armed.first)) return armed.fault;
+  }
+  return {};
+}
+
+void ResetFaults() {
+  FaultTable& table = Faults();
+  std::lock_guard guard(table.lock);
+  table.calls.clear();
+  table.armed.clear();
+}
+
+}  // namespace sim

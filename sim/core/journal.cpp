@@ -1,0 +1,43 @@
+// One ordered log of notable events, for asserting orders across the simulation.
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "sim/control.h"
+#include "sim/core/state.h"
+
+namespace sim {
+
+namespace {
+
+struct JournalStore {
+  std::mutex lock;
+  std::vector<std::string> events;
+};
+
+JournalStore& Store() {
+  static JournalStore store;
+  return store;
+}
+
+}  // namespace
+
+void Note(std::string event) {
+  JournalStore& store = Store();
+  std::lock_guard guard(store.lock);
+  store.events.push_back(std::move(event));
+}
+
+std::vector<std::string> Journal() {
+  JournalStore& store = Store();
+  std::lock_guard guard(store.lock);
+  return store.events;
+}
+
+void ResetJournal() {
+  JournalStore& store = Store();
+  std::lock_guard guard(store.lock);
+  store.events.clear();
+}
+
+}  // namespace sim

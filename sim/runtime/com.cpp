@@ -1,0 +1,161 @@
+// Task memory and the free-threaded marshaler, each with fault injection and a live count.
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <new>
+#include <set>
+
+#include "platform/runtime_api.h"
+#include "sim/control.h"
+#include "sim/runtime/state.h"
+
+namespace sim {
+
+namespace {
+
+struct TaskMemory {
+  std::mutex lock;
+  std::set<void*> blocks;
+};
+
+TaskMemory& Blocks() {
+  static TaskMemory memory;
+  return memory;
+}
+
+std::atomic<std::size_t> liveMarshalers{0};
+
+struct MarshalerCalls {
+  std::mutex lock;
+  MarshalerCall last;
+};
+
+MarshalerCalls& Calls() {
+  static MarshalerCalls calls;
+  return calls;
+}
+
+// Stands in for the platform's free-threaded marshaler: it answers IUnknown and IMarshal,
+// and records each IMarshal call so that forwarding can be checked.
+class Marshaler final : public abi::IMarshal {
+ public:
+  Marshaler() { liveMarshalers.fetch_add(1, std::memory_order_relaxed); }
+  ~Marshaler() { liveMarshalers.fetch_sub(1, std::memory_order_relaxed); }
+
+  HRESULT STDCALL QueryInterface(REFIID riid, void** object) override {
+    *object = nullptr;
+    if (!abi::SameIid(riid, abi::IidOf<abi::IUnknown>) && !abi::SameIid(riid, abi::IidOf<abi::IMarshal>)) {
+      return E_NOINTERFACE;
+    }
+    *object = static_cast<abi::IMarshal*>(this);
+    AddRef();
+    return S_OK;
+  }
+  ULONG STDCALL AddRef() override { return count_.fetch_add(1, std::memory_order_relaxed) + 1; }
+  ULONG STDCALL Release() override {
+    const ULONG count = count_.fetch_sub(1, std::memory_order_acq_rel) - 1;
+    if (count == 0) delete this;
+    return count;
+  }
+
+  HRESULT STDCALL GetUnmarshalClass(REFIID, void* pv, DWORD destContext, void*, DWORD mshlflags, CLSID* pCid) override {
+    Record("GetUnmarshalClass", pv, destContext, mshlflags);
+    *pCid = CLSID{0x0000033A, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
+    return S_OK;
+  }
+  HRESULT STDCALL GetMarshalSizeMax(REFIID, void* pv, DWORD destContext, void*, DWORD mshlflags,
+                                    DWORD* pSize) override {
+    Record("GetMarshalSizeMax", pv, destContext, mshlflags);
+    *pSize = 56;
+    return S_OK;
+  }
+  HRESULT STDCALL MarshalInterface(abi::IStream*, REFIID, void* pv, DWORD destContext, void*,
+                                   DWORD mshlflags) override {
+    Record("MarshalInterface", pv, destContext, mshlflags);
+    return S_OK;
+  }
+  HRESULT STDCALL UnmarshalInterface(abi::IStream*, REFIID, void** ppv) override {
+    Record("UnmarshalInterface", ppv, 0, 0);
+    return E_NOTIMPL;
+  }
+  HRESULT STDCALL ReleaseMarshalData(abi::IStream*) override {
+    Record("ReleaseMarshalData", nullptr, 0, 0);
+    return S_OK;
+  }
+  HRESULT STDCALL DisconnectObject(DWORD reserved) override {
+    Record("DisconnectObject", nullptr, reserved, 0);
+    return S_OK;
+  }
+
+ private:
+  static void Record(const char* name, void* pointer, DWORD context, DWORD flags) {
+    MarshalerCalls& calls = Calls();
+    std::lock_guard guard(calls.lock);
+    calls.last = {name, pointer, context, flags};
+  }
+
+  std::atomic<ULONG> count_{1};
+};
+
+}  // namespace
+
+std::size_t LiveTaskAllocations() {
+  TaskMemory& memory = Blocks();
+  std::lock_guard guard(memory.lock);
+  return memory.blocks.size();
+}
+
+std::size_t LiveMarshalers() { return liveMarshalers.load(std::memory_order_relaxed); }
+
+MarshalerCall LastMarshalerCall() {
+  MarshalerCalls& calls = Calls();
+  std::lock_guard guard(calls.lock);
+  return calls.last;
+}
+
+void ResetCom() {
+  MarshalerCalls& calls = Calls();
+  std::lock_guard guard(calls.lock);
+  calls.last = {};
+}
+
+}  // namespace sim
+
+extern "C" {
+
+void* STDCALL CoTaskMemAlloc(SIZE_T size) {
+  if (sim::TakeFault("CoTaskMemAlloc")) return nullptr;
+  void* block = std::malloc(size == 0 ? 1 : size);
+  if (block == nullptr) return nullptr;
+  sim::TaskMemory& memory = sim::Blocks();
+  std::lock_guard guard(memory.lock);
+  memory.blocks.insert(block);
+  return block;
+}
+
+void STDCALL CoTaskMemFree(void* block) {
+  if (block == nullptr) return;
+  {
+    sim::TaskMemory& memory = sim::Blocks();
+    std::lock_guard guard(memory.lock);
+    if (memory.blocks.erase(block) == 0) {
+      std::fprintf(stderr, "sim: CoTaskMemFree of memory it did not allocate: %p\n", block);
+      std::abort();
+    }
+  }
+  std::free(block);
+}
+
+HRESULT STDCALL CoCreateFreeThreadedMarshaler(abi::IUnknown* outer, abi::IUnknown** marshaler) {
+  if (marshaler == nullptr) return E_INVALIDARG;
+  *marshaler = nullptr;
+  if (outer != nullptr) return E_INVALIDARG;  // the library never aggregates it
+  if (const sim::Fault fault = sim::TakeFault("CoCreateFreeThreadedMarshaler")) return fault.failure;
+  auto* made = new (std::nothrow) sim::Marshaler();
+  if (made == nullptr) return E_OUTOFMEMORY;
+  *marshaler = made;
+  return S_OK;
+}
+
+}  // extern "C"

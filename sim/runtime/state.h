@@ -1,0 +1,12 @@
+// Resets of the native runtime's parts, called by sim::Reset.
+#pragma once
+
+namespace sim {
+
+void ResetActivation();
+void ResetErrors();
+void ResetCom();
+void ResetSystem();
+void ResetMounts();
+
+}  // namespace sim

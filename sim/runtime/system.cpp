@@ -1,0 +1,91 @@
+// Window messages into per-window queues, debugger output captured, file attributes over
+// the mount table, and RaiseException ending the process with its code, as on Windows.
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <vector>
+
+#include "platform/runtime_api.h"
+#include "platform/text.h"
+#include "sim/control.h"
+#include "sim/runtime/state.h"
+
+namespace sim {
+
+namespace {
+
+struct SystemRecord {
+  std::mutex lock;
+  std::vector<PostedMessage> messages;
+  std::vector<std::u16string> debugOutput;
+};
+
+SystemRecord& Record() {
+  static SystemRecord record;
+  return record;
+}
+
+}  // namespace
+
+std::vector<PostedMessage> PostedMessages() {
+  SystemRecord& record = Record();
+  std::lock_guard guard(record.lock);
+  return record.messages;
+}
+
+std::vector<std::u16string> DebugOutput() {
+  SystemRecord& record = Record();
+  std::lock_guard guard(record.lock);
+  return record.debugOutput;
+}
+
+void ResetSystem() {
+  SystemRecord& record = Record();
+  std::lock_guard guard(record.lock);
+  record.messages.clear();
+  record.debugOutput.clear();
+}
+
+}  // namespace sim
+
+extern "C" {
+
+BOOL STDCALL PostMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (sim::TakeFault("PostMessageW")) return FALSE;
+  sim::SystemRecord& record = sim::Record();
+  std::lock_guard guard(record.lock);
+  record.messages.push_back({window, message, wParam, lParam});
+  return TRUE;
+}
+
+void STDCALL OutputDebugStringW(LPCWSTR text) {
+  sim::SystemRecord& record = sim::Record();
+  std::lock_guard guard(record.lock);
+  record.debugOutput.emplace_back(text == nullptr ? u"" : text);
+}
+
+DWORD STDCALL GetFileAttributesW(LPCWSTR path) {
+  if (sim::TakeFault("GetFileAttributesW") || path == nullptr) return INVALID_FILE_ATTRIBUTES;
+  // The Win32 file functions take either slash as a separator.
+  std::u16string windowsPath(path);
+  for (char16_t& unit : windowsPath) {
+    if (unit == u'/') unit = u'\\';
+  }
+  const std::optional<std::string> hostPath = sim::HostPath(windowsPath);
+  struct stat status {};
+  if (!hostPath || stat(hostPath->c_str(), &status) != 0) return INVALID_FILE_ATTRIBUTES;
+  return S_ISDIR(status.st_mode) ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_NORMAL;
+}
+
+void STDCALL RaiseException(DWORD code, DWORD flags, DWORD argumentCount, const ULONG_PTR*) {
+  std::fprintf(stderr, "RaiseException code=0x%08X flags=%u arguments=%u\n", static_cast<unsigned>(code),
+               static_cast<unsigned>(flags), static_cast<unsigned>(argumentCount));
+  std::fflush(stderr);
+  // An unhandled exception ends a Windows process with the exception code.
+  const int status = static_cast<int>(code & 0xFF);
+  std::_Exit(status == 0 ? 255 : status);
+}
+
+}  // extern "C"
