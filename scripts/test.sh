@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# The whole test suite: set-up, then every preset that has tests, the Wine tier included.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/setup.sh
+
+jobs=$(nproc)
+for preset in native native-asan native-tsan pe32; do
+  echo "== $preset"
+  cmake --preset "$preset" >/dev/null
+  cmake --build --preset "$preset" -j "$jobs"
+  ctest --preset "$preset"
+done
