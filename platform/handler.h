@@ -43,12 +43,9 @@ class HandlerObject<Interface, Function, std::tuple<Arguments...>> final : publi
   }
   ULONG STDCALL AddRef() override { return count_.fetch_add(1, std::memory_order_relaxed) + 1; }
   ULONG STDCALL Release() override {
-    const ULONG before = count_.fetch_sub(1, std::memory_order_release);
+    const ULONG before = count_.fetch_sub(1, std::memory_order_acq_rel);
     if (before == 0) FailFast();
-    if (before == 1) {
-      std::atomic_thread_fence(std::memory_order_acquire);
-      delete this;
-    }
+    if (before == 1) delete this;
     return before - 1;
   }
   HRESULT STDCALL Invoke(Arguments... arguments) override { return Function(arguments...); }

@@ -23,12 +23,9 @@ HRESULT STDCALL WeakReferenceRecord::QueryInterface(REFIID riid, void** object) 
 ULONG STDCALL WeakReferenceRecord::AddRef() { return weak_.fetch_add(1, std::memory_order_relaxed) + 1; }
 
 ULONG STDCALL WeakReferenceRecord::Release() {
-  const ULONG before = weak_.fetch_sub(1, std::memory_order_release);
+  const ULONG before = weak_.fetch_sub(1, std::memory_order_acq_rel);
   if (before == 0) FailFast();
-  if (before == 1) {
-    std::atomic_thread_fence(std::memory_order_acquire);
-    delete this;
-  }
+  if (before == 1) delete this;
   return before - 1;
 }
 
@@ -51,9 +48,8 @@ HRESULT STDCALL WeakReferenceRecord::Resolve(REFIID riid, abi::IInspectable** ob
 ULONG WeakReferenceRecord::IncrementStrong() noexcept { return strong_.fetch_add(1, std::memory_order_relaxed) + 1; }
 
 ULONG WeakReferenceRecord::DecrementStrong() noexcept {
-  const ULONG before = strong_.fetch_sub(1, std::memory_order_release);
+  const ULONG before = strong_.fetch_sub(1, std::memory_order_acq_rel);
   if (before == 0) FailFast();
-  if (before == 1) std::atomic_thread_fence(std::memory_order_acquire);
   return before - 1;
 }
 
@@ -61,6 +57,7 @@ ReferenceCount::~ReferenceCount() {
   if (record_ != nullptr) record_->Release();
 }
 
+// Decrements are acquire-release, so the destroying thread sees every earlier write.
 // Loads of the word acquire, so that a record made on another thread is seen complete.
 ULONG ReferenceCount::Increment() noexcept {
   std::uintptr_t word = word_.load(std::memory_order_acquire);
@@ -83,7 +80,6 @@ ULONG ReferenceCount::Decrement() noexcept {
     if (word == 0) FailFast();  // released more often than referenced
     if (word_.compare_exchange_weak(word, word - 1, std::memory_order_acq_rel)) {
       if (word != 1) return static_cast<ULONG>(word - 1);
-      std::atomic_thread_fence(std::memory_order_acquire);
       word_.store(1, std::memory_order_relaxed);
       return 0;
     }

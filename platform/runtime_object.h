@@ -122,7 +122,8 @@ class RuntimeObject : public Primary, public abi::IWeakReferenceSource, public a
       return static_cast<abi::IMarshal*>(this);
     }
     void* face = nullptr;
-    ((face == nullptr && SameIid(riid, IidOf<Extras>) ? (face = static_cast<Extras*>(this), true) : false) || ...);
+    static_cast<void>(
+        ((face == nullptr && SameIid(riid, IidOf<Extras>) ? (face = static_cast<Extras*>(this), true) : false) || ...));
     return face;
   }
 
