@@ -1,0 +1,107 @@
+// The library's own runtime collection: an ordered, growable list of interface references
+// that answers IVector and IIterable. Its items live in a store that every iterator made by
+// First shares.
+#pragma once
+
+#include <new>
+
+#include "collection/item_store.h"
+#include "collection/iterator.h"
+#include "platform/abi/collections.h"
+#include "platform/result.h"
+#include "platform/runtime_object.h"
+
+namespace collection {
+
+template <class Element>
+class Vector final : public platform::RuntimeObject<abi::IVector<Element>, abi::IIterable<Element>> {
+ public:
+  using Store = ItemStore<Element>;
+
+  // A new, empty vector with the creator's one reference; null and E_OUTOFMEMORY when the
+  // vector or its store cannot be allocated.
+  static HRESULT Create(abi::IVector<Element>** made) noexcept {
+    *made = nullptr;
+    Vector* vector = new (std::nothrow) Vector();
+    if (vector == nullptr) return E_OUTOFMEMORY;
+    if (!vector->store_) {
+      vector->Release();  // gives the marshaler back
+      return E_OUTOFMEMORY;
+    }
+    *made = vector;
+    return S_OK;
+  }
+
+  HRESULT STDCALL GetAt(UINT32 index, Element* item) override {
+    if (store_->CopyAt(index, item)) return S_OK;
+    *item = Element{};
+    return E_BOUNDS;
+  }
+  HRESULT STDCALL get_Size(UINT32* size) override {
+    *size = store_->Size();
+    return S_OK;
+  }
+  // Not offered; unlike the inspectable operations it originates no error.
+  HRESULT STDCALL GetView(abi::IVectorView<Element>**) override { return E_NOTIMPL; }
+  HRESULT STDCALL IndexOf(Element value, UINT32* index, abi::boolean* found) override {
+    *found = store_->Find(value, index);
+    return S_OK;
+  }
+  HRESULT STDCALL SetAt(UINT32 index, Element item) override {
+    store_->Replace(index, item);
+    return S_OK;
+  }
+  HRESULT STDCALL InsertAt(UINT32 index, Element item) override { return ResultOf(store_->Insert(index, item)); }
+  HRESULT STDCALL RemoveAt(UINT32 index) override {
+    store_->RemoveAt(index);
+    return S_OK;
+  }
+  HRESULT STDCALL Append(Element item) override { return ResultOf(store_->Append(item)); }
+  HRESULT STDCALL RemoveAtEnd() override {
+    store_->RemoveLast();
+    return S_OK;
+  }
+  HRESULT STDCALL Clear() override {
+    store_->Clear();
+    return S_OK;
+  }
+  HRESULT STDCALL GetMany(UINT32 startIndex, UINT32 capacity, Element* items, UINT32* actual) override {
+    return ResultOf(store_->CopyRun(startIndex, capacity, items, actual));
+  }
+  // Clear, then Append each item in order; a failed Append clears again and is returned.
+  HRESULT STDCALL ReplaceAll(UINT32 count, Element* items) override {
+    RETURN_IF_FAILED(Clear());
+    for (UINT32 i = 0; i < count; ++i) {
+      const HRESULT appended = Append(items[i]);
+      if (abi::Failed(appended)) {
+        Clear();
+        return appended;
+      }
+    }
+    return S_OK;
+  }
+
+  HRESULT STDCALL First(abi::IIterator<Element>** first) override {
+    return Iterator<Element>::Create(*store_.Get(), first);
+  }
+
+ private:
+  Vector() noexcept : store_(Store::Create()) {}
+  ~Vector() override = default;
+
+  static HRESULT ResultOf(StoreResult result) noexcept {
+    switch (result) {
+      case StoreResult::Done:
+        return S_OK;
+      case StoreResult::OutOfBounds:
+        return E_BOUNDS;
+      case StoreResult::OutOfMemory:
+        break;
+    }
+    return E_OUTOFMEMORY;
+  }
+
+  StoreShare<Store> store_;
+};
+
+}  // namespace collection
