@@ -1,0 +1,124 @@
+// What tests and the host use to drive and observe the simulated runtime classes:
+// installation, completion of asynchronous operations, the share sheet, the recorder of
+// what the platform received, and live-object accounting. Plain functions throughout, so
+// that the provider DLL can export the same set as C functions.
+#pragma once
+
+#include <cstddef>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/abi/search.h"
+
+namespace sim {
+
+// --- Installation ------------------------------------------------------------------------
+// Called after sim::Reset(): waits for outstanding workers, clears the plans, the share
+// sheet's mode and the records, drops held operations, and registers every class in the
+// activation table.
+void InstallRuntimeClasses();
+// The activation factory of a class ("DllGetActivationFactory" can be failed), with a
+// reference for the caller; REGDB_E_CLASSNOTREG for a class the simulation lacks.
+HRESULT GetRuntimeClassFactory(std::u16string_view className, abi::IActivationFactory** factory);
+
+// --- Completion of asynchronous operations -------------------------------------------------
+enum class Completion {
+  Worker,        // on a new worker thread at once, racing the attach of the handler
+  AfterAttach,   // on a worker thread started by put_Completed, so the handler runs there
+  BeforeAttach,  // on a worker thread that finishes before the starting call returns
+  Inline,        // inside the starting call, on the calling thread
+  Held,          // held until the test completes it with CompleteHeld
+};
+struct CompletionPlan {
+  Completion when = Completion::Worker;
+  HRESULT failure = 0;       // negative: the operation ends in error with this code
+  bool cancel = false;       // the operation ends cancelled
+  bool launchResult = true;  // what a launch reports when it succeeds
+};
+// Plans are chosen by call name ("GetItemAsync", "LaunchFileWithOptionsAsync", ...) and
+// occurrence counted from 1; calls without a plan use the default.
+void SetDefaultCompletion(CompletionPlan plan);
+void PlanCompletion(std::string_view call, unsigned occurrence, CompletionPlan plan);
+void PlanCompletionsFrom(std::string_view call, unsigned occurrence, CompletionPlan plan);
+// The plan of the next call of the name.
+void PlanNextCompletion(std::string_view call, CompletionPlan plan);
+
+struct HeldOperation {
+  unsigned id;
+  std::string call;
+};
+// Held operations in the order they were started.
+std::vector<HeldOperation> HeldOperations();
+// Completes a held operation on a new worker thread; false when no such operation is held.
+bool CompleteHeld(unsigned id);
+// Completes them all, one worker each, started in the order held (they then race).
+void CompleteAllHeld();
+
+// Waits until no worker thread runs: every operation not held has completed and every
+// share sheet shown has read its items. Held operations do not count.
+void WaitUntilIdle();
+
+// --- The share sheet ---------------------------------------------------------------------
+enum class ShareSheetThread {
+  Calling,  // the data request is raised inside ShowShareUIForWindow, as for a desktop window
+  Other,    // the data request is raised later on a worker thread
+};
+enum class ShareEnumeration { MoveNext, GetMany };
+struct ShareSheetMode {
+  ShareSheetThread thread = ShareSheetThread::Calling;
+  ShareEnumeration enumeration = ShareEnumeration::MoveNext;
+  UINT32 batch = 4;  // the capacity of each GetMany
+};
+void SetShareSheetMode(ShareSheetMode mode);
+
+// --- The recorder --------------------------------------------------------------------------
+enum class ItemKind { File, Folder, Unknown };
+struct SharedItem {
+  std::u16string name;
+  std::u16string path;
+  ItemKind kind = ItemKind::Unknown;
+};
+struct SheetRecord {
+  HWND window = nullptr;
+  std::u16string title;
+  bool titleSet = false;
+  std::u16string description;
+  bool descriptionSet = false;
+  bool itemsSet = false;
+  std::vector<SharedItem> items;  // in the order the sheet read them
+  std::string failure;            // empty when the sheet showed its items
+  bool finished = false;          // the sheet has read everything it will read
+};
+// Every ShowShareUIForWindow, in call order.
+std::vector<SheetRecord> Sheets();
+std::vector<SheetRecord> SheetsForWindow(HWND window);
+
+struct LaunchRecord {
+  std::u16string file;
+  bool withOptions = false;
+  std::vector<std::u16string> neighbours;  // the names the viewer can step through, in order
+  HRESULT neighboursFailure = 0;           // the neighbouring-files query could not be evaluated
+  bool finished = false;
+  HRESULT failure = 0;  // the launch operation ended in error
+  bool cancelled = false;
+  bool result = false;  // the launch's result, when it completed
+};
+// Every launch started, in call order.
+std::vector<LaunchRecord> Launches();
+
+// What a viewer would see of a file query: the names in order, or the failure.
+struct QueryEvaluation {
+  HRESULT result = 0;
+  std::vector<std::u16string> names;
+};
+QueryEvaluation EvaluateFileQuery(abi::IStorageFileQueryResult* query);
+
+// --- Accounting ----------------------------------------------------------------------------
+// Objects of the simulated classes alive now (factories in the activation table included).
+std::size_t LiveObjects();
+std::map<std::string, std::size_t> LiveObjectsByClass();
+
+}  // namespace sim

@@ -1,0 +1,355 @@
+#include "sim/classes/data_transfer.h"
+
+#include <map>
+#include <mutex>
+#include <new>
+#include <utility>
+#include <vector>
+
+#include "sim/classes/class_object.h"
+#include "sim/classes/guarded.h"
+#include "sim/classes/private_face.h"
+#include "sim/control.h"
+
+namespace sim::classes {
+
+namespace {
+
+class PropertySetObject final : public ClassObject<abi::IDataPackagePropertySet> {
+ public:
+  PropertySetObject() noexcept : ClassObject("Windows.ApplicationModel.DataTransfer.DataPackagePropertySet") {}
+
+  void CopyInto(ShareData& data) {
+    std::lock_guard guard(lock_);
+    data.title = title_;
+    data.titleSet = titleSet_;
+    data.description = description_;
+    data.descriptionSet = descriptionSet_;
+  }
+
+  HRESULT STDCALL get_Title(abi::HSTRING* value) override { return GetText("get_Title", title_, value); }
+  HRESULT STDCALL put_Title(abi::HSTRING value) override { return PutText("put_Title", title_, titleSet_, value); }
+  HRESULT STDCALL get_Description(abi::HSTRING* value) override {
+    return GetText("get_Description", description_, value);
+  }
+  HRESULT STDCALL put_Description(abi::HSTRING value) override {
+    return PutText("put_Description", description_, descriptionSet_, value);
+  }
+  HRESULT STDCALL get_Thumbnail(abi::IRandomAccessStreamReference**) override { return E_NOTIMPL; }
+  HRESULT STDCALL put_Thumbnail(abi::IRandomAccessStreamReference*) override { return E_NOTIMPL; }
+  HRESULT STDCALL get_FileTypes(abi::IVector<abi::HSTRING>**) override { return E_NOTIMPL; }
+  HRESULT STDCALL get_ApplicationName(abi::HSTRING*) override { return E_NOTIMPL; }
+  HRESULT STDCALL put_ApplicationName(abi::HSTRING) override { return E_NOTIMPL; }
+  HRESULT STDCALL get_ApplicationListingUri(abi::IUriRuntimeClass**) override { return E_NOTIMPL; }
+  HRESULT STDCALL put_ApplicationListingUri(abi::IUriRuntimeClass*) override { return E_NOTIMPL; }
+
+ private:
+  HRESULT GetText(const char* call, const std::u16string& text, abi::HSTRING* value) {
+    if (value == nullptr) return E_POINTER;
+    *value = nullptr;
+    if (const Fault fault = TakeFault(call)) return fault.failure;
+    return Guarded([&] {
+      std::u16string copy;
+      {
+        std::lock_guard guard(lock_);
+        copy = text;
+      }
+      return MakeString(copy, value);
+    });
+  }
+  HRESULT PutText(const char* call, std::u16string& text, bool& set, abi::HSTRING value) {
+    if (const Fault fault = TakeFault(call)) return fault.failure;
+    return Guarded([&] {
+      std::u16string copy = TextOf(value);  // value may be a reference that dies with the call
+      std::lock_guard guard(lock_);
+      text = std::move(copy);
+      set = true;
+      return S_OK;
+    });
+  }
+
+  std::mutex lock_;
+  std::u16string title_;
+  bool titleSet_ = false;
+  std::u16string description_;
+  bool descriptionSet_ = false;
+};
+
+class DataPackageObject final : public ClassObject<abi::IDataPackage> {
+ public:
+  static constexpr GUID PrivateIid{0x5173C1A5, 0x0005, 0x4E51, {0x9D, 0x0F, 0x51, 0x50, 0x41, 0x43, 0x4B, 0x00}};
+
+  DataPackageObject() noexcept : ClassObject("Windows.ApplicationModel.DataTransfer.DataPackage") {}
+  bool Ready() const noexcept { return static_cast<bool>(properties_); }
+
+  void CopyInto(ShareData& data) {
+    properties_->CopyInto(data);
+    std::lock_guard guard(lock_);
+    data.itemsSet = itemsSet_;
+    data.items = items_;
+  }
+
+  HRESULT STDCALL GetView(abi::IDataPackageView**) override { return E_NOTIMPL; }
+  HRESULT STDCALL get_Properties(abi::IDataPackagePropertySet** value) override {
+    if (value == nullptr) return E_POINTER;
+    *value = nullptr;
+    if (const Fault fault = TakeFault("get_Properties")) return fault.failure;
+    properties_->AddRef();
+    *value = properties_->DefaultFace();
+    return S_OK;
+  }
+  HRESULT STDCALL get_RequestedOperation(abi::DataPackageOperation* value) override {
+    if (value == nullptr) return E_POINTER;
+    std::lock_guard guard(lock_);
+    *value = operation_;
+    return S_OK;
+  }
+  HRESULT STDCALL put_RequestedOperation(abi::DataPackageOperation value) override {
+    if (const Fault fault = TakeFault("put_RequestedOperation")) return fault.failure;
+    std::lock_guard guard(lock_);
+    operation_ = value;
+    return S_OK;
+  }
+  HRESULT STDCALL
+  add_OperationCompleted(abi::ITypedEventHandler<abi::IDataPackage*, abi::IOperationCompletedEventArgs*>*,
+                         abi::EventRegistrationToken*) override {
+    return E_NOTIMPL;
+  }
+  HRESULT STDCALL remove_OperationCompleted(abi::EventRegistrationToken) override { return E_NOTIMPL; }
+  HRESULT STDCALL add_Destroyed(abi::ITypedEventHandler<abi::IDataPackage*, abi::IInspectable*>*,
+                                abi::EventRegistrationToken*) override {
+    return E_NOTIMPL;
+  }
+  HRESULT STDCALL remove_Destroyed(abi::EventRegistrationToken) override { return E_NOTIMPL; }
+  HRESULT STDCALL SetData(abi::HSTRING, abi::IInspectable*) override { return E_NOTIMPL; }
+  HRESULT STDCALL SetDataProvider(abi::HSTRING, abi::IDataProviderHandler*) override { return E_NOTIMPL; }
+  HRESULT STDCALL SetText(abi::HSTRING) override { return E_NOTIMPL; }
+  HRESULT STDCALL SetUri(abi::IUriRuntimeClass*) override { return E_NOTIMPL; }
+  HRESULT STDCALL SetHtmlFormat(abi::HSTRING) override { return E_NOTIMPL; }
+  HRESULT STDCALL get_ResourceMap(abi::IRandomAccessStreamReferenceMap**) override { return E_NOTIMPL; }
+  HRESULT STDCALL SetRtf(abi::HSTRING) override { return E_NOTIMPL; }
+  HRESULT STDCALL SetBitmap(abi::IRandomAccessStreamReference*) override { return E_NOTIMPL; }
+  HRESULT STDCALL SetStorageItemsReadOnly(abi::IIterable<abi::IStorageItem*>* value) override {
+    return SetItems("SetStorageItemsReadOnly", value);
+  }
+  HRESULT STDCALL SetStorageItems(abi::IIterable<abi::IStorageItem*>* value, abi::boolean) override {
+    return SetItems("SetStorageItems", value);
+  }
+
+ private:
+  void* FindPrivateFace(REFIID riid) noexcept override {
+    return abi::SameIid(riid, PrivateIid) ? static_cast<void*>(this) : nullptr;
+  }
+  HRESULT SetItems(const char* call, abi::IIterable<abi::IStorageItem*>* value) {
+    if (const Fault fault = TakeFault(call)) return fault.failure;
+    if (value == nullptr) return E_POINTER;
+    Ref<abi::IIterable<abi::IStorageItem*>> replaced = Ref<abi::IIterable<abi::IStorageItem*>>::Copy(value);
+    {
+      std::lock_guard guard(lock_);
+      std::swap(items_, replaced);
+      itemsSet_ = true;
+    }
+    return S_OK;
+  }
+
+  const Ref<PropertySetObject> properties_ = Ref<PropertySetObject>::Adopt(new (std::nothrow) PropertySetObject());
+  std::mutex lock_;
+  abi::DataPackageOperation operation_ = abi::DataPackageOperationCopy;
+  bool itemsSet_ = false;
+  Ref<abi::IIterable<abi::IStorageItem*>> items_;
+};
+
+class DataRequestObject final : public ClassObject<abi::IDataRequest> {
+ public:
+  explicit DataRequestObject(Ref<DataPackageObject> package) noexcept
+      : ClassObject("Windows.ApplicationModel.DataTransfer.DataRequest"), package_(std::move(package)) {}
+
+  void CopyInto(ShareData& data) {
+    Ref<DataPackageObject> package;
+    {
+      std::lock_guard guard(lock_);
+      package = package_;
+      data.failed = failed_;
+      data.failureText = failureText_;
+    }
+    if (package) package->CopyInto(data);
+  }
+
+  HRESULT STDCALL get_Data(abi::IDataPackage** value) override {
+    if (value == nullptr) return E_POINTER;
+    *value = nullptr;
+    if (const Fault fault = TakeFault("get_Data")) return fault.failure;
+    std::lock_guard guard(lock_);
+    if (!package_) return E_FAIL;
+    package_->AddRef();
+    *value = package_->DefaultFace();
+    return S_OK;
+  }
+  HRESULT STDCALL put_Data(abi::IDataPackage* value) override {
+    if (const Fault fault = TakeFault("put_Data")) return fault.failure;
+    // Only packages of the platform's own make can carry data to the sheet.
+    Ref<DataPackageObject> replaced = ImplementationOf<DataPackageObject>(value);
+    if (!replaced) return E_INVALIDARG;
+    {
+      std::lock_guard guard(lock_);
+      std::swap(package_, replaced);
+    }
+    return S_OK;
+  }
+  HRESULT STDCALL get_Deadline(abi::DateTime* value) override {
+    if (value == nullptr) return E_POINTER;
+    *value = {};
+    return S_OK;
+  }
+  HRESULT STDCALL FailWithDisplayText(abi::HSTRING value) override {
+    if (const Fault fault = TakeFault("FailWithDisplayText")) return fault.failure;
+    return Guarded([&] {
+      std::u16string text = TextOf(value);
+      std::lock_guard guard(lock_);
+      failed_ = true;
+      failureText_ = std::move(text);
+      return S_OK;
+    });
+  }
+  HRESULT STDCALL GetDeferral(abi::IDataRequestDeferral**) override { return E_NOTIMPL; }
+
+ private:
+  std::mutex lock_;
+  Ref<DataPackageObject> package_;
+  bool failed_ = false;
+  std::u16string failureText_;
+};
+
+class DataRequestedEventArgsObject final : public ClassObject<abi::IDataRequestedEventArgs> {
+ public:
+  explicit DataRequestedEventArgsObject(Ref<DataRequestObject> request) noexcept
+      : ClassObject("Windows.ApplicationModel.DataTransfer.DataRequestedEventArgs"), request_(std::move(request)) {}
+
+  HRESULT STDCALL get_Request(abi::IDataRequest** value) override {
+    if (value == nullptr) return E_POINTER;
+    *value = nullptr;
+    if (const Fault fault = TakeFault("get_Request")) return fault.failure;
+    request_->AddRef();
+    *value = request_->DefaultFace();
+    return S_OK;
+  }
+
+ private:
+  const Ref<DataRequestObject> request_;
+};
+
+class DataTransferManagerObject;
+
+// The managers by window, held without a reference: a manager leaves when released.
+struct ManagerTable {
+  std::mutex lock;
+  std::map<HWND, DataTransferManagerObject*> byWindow;
+};
+
+ManagerTable& Managers() {
+  static ManagerTable table;
+  return table;
+}
+
+class DataTransferManagerObject final : public ClassObject<abi::IDataTransferManager> {
+ public:
+  explicit DataTransferManagerObject(HWND window) noexcept
+      : ClassObject("Windows.ApplicationModel.DataTransfer.DataTransferManager", Agility::NotAgile), window_(window) {}
+
+  ~DataTransferManagerObject() override {
+    ManagerTable& table = Managers();
+    std::lock_guard guard(table.lock);
+    const auto found = table.byWindow.find(window_);
+    if (found != table.byWindow.end() && found->second == this) table.byWindow.erase(found);
+  }
+
+  // Invokes every handler attached now, outside the lock; the number invoked.
+  std::size_t Raise(abi::IDataRequestedEventArgs* args) {
+    std::vector<Ref<abi::DataRequestedHandler>> handlers;
+    {
+      std::lock_guard guard(lock_);
+      for (const auto& entry : handlers_) handlers.push_back(entry.second);
+    }
+    for (const Ref<abi::DataRequestedHandler>& handler : handlers) handler->Invoke(DefaultFace(), args);
+    return handlers.size();
+  }
+
+  HRESULT STDCALL add_DataRequested(abi::DataRequestedHandler* handler, abi::EventRegistrationToken* token) override {
+    if (token == nullptr) return E_POINTER;
+    *token = {};
+    if (const Fault fault = TakeFault("add_DataRequested")) return fault.failure;
+    if (handler == nullptr) return E_INVALIDARG;
+    return Guarded([&] {
+      std::lock_guard guard(lock_);
+      const INT64 value = nextToken_++;
+      handlers_.emplace_back(value, Ref<abi::DataRequestedHandler>::Copy(handler));
+      token->value = value;
+      return S_OK;
+    });
+  }
+  HRESULT STDCALL remove_DataRequested(abi::EventRegistrationToken token) override {
+    if (const Fault fault = TakeFault("remove_DataRequested")) return fault.failure;
+    Ref<abi::DataRequestedHandler> removed;
+    {
+      std::lock_guard guard(lock_);
+      for (auto entry = handlers_.begin(); entry != handlers_.end(); ++entry) {
+        if (entry->first != token.value) continue;
+        removed = std::move(entry->second);
+        handlers_.erase(entry);
+        break;
+      }
+    }
+    return S_OK;  // the handler is released outside the lock
+  }
+  HRESULT STDCALL add_TargetApplicationChosen(
+      abi::ITypedEventHandler<abi::IDataTransferManager*, abi::ITargetApplicationChosenEventArgs*>*,
+      abi::EventRegistrationToken*) override {
+    return E_NOTIMPL;
+  }
+  HRESULT STDCALL remove_TargetApplicationChosen(abi::EventRegistrationToken) override { return E_NOTIMPL; }
+
+ private:
+  const HWND window_;
+  std::mutex lock_;
+  INT64 nextToken_ = 1;
+  std::vector<std::pair<INT64, Ref<abi::DataRequestedHandler>>> handlers_;
+};
+
+}  // namespace
+
+Ref<abi::IDataTransferManager> ManagerForWindow(HWND window, bool create) noexcept {
+  ManagerTable& table = Managers();
+  std::lock_guard guard(table.lock);
+  try {
+    const auto found = table.byWindow.find(window);
+    if (found != table.byWindow.end() && found->second->TryAddRef()) {
+      return Ref<abi::IDataTransferManager>::Adopt(found->second->DefaultFace());
+    }
+    if (!create) return {};
+    auto* made = new (std::nothrow) DataTransferManagerObject(window);
+    if (made == nullptr) return {};
+    table.byWindow[window] = made;  // replaces a manager on its way out
+    return Ref<abi::IDataTransferManager>::Adopt(made->DefaultFace());
+  } catch (...) {
+    return {};
+  }
+}
+
+ShareData RequestShareData(HWND window) {
+  ShareData data;
+  const Ref<abi::IDataTransferManager> manager = ManagerForWindow(window, false);
+  if (!manager) return data;
+  const Ref<DataPackageObject> package = Ref<DataPackageObject>::Adopt(new (std::nothrow) DataPackageObject());
+  if (!package || !package->Ready()) return data;
+  const Ref<DataRequestObject> request = Ref<DataRequestObject>::Adopt(new (std::nothrow) DataRequestObject(package));
+  if (!request) return data;
+  const Ref<DataRequestedEventArgsObject> args =
+      Ref<DataRequestedEventArgsObject>::Adopt(new (std::nothrow) DataRequestedEventArgsObject(request));
+  if (!args) return data;
+  Note("DataRequested raised");
+  data.handled = static_cast<DataTransferManagerObject*>(manager.Get())->Raise(args->DefaultFace()) > 0;
+  request->CopyInto(data);
+  return data;
+}
+
+}  // namespace sim::classes

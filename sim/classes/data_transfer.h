@@ -1,0 +1,41 @@
+// The share manager of each window, its data request, data package and property set.
+#pragma once
+
+#include <string>
+
+#include "platform/abi/datatransfer.h"
+#include "sim/classes/reference.h"
+
+namespace sim::classes {
+
+// The manager of the window, made on first use; one per window for as long as it is
+// referenced.
+Ref<abi::IDataTransferManager> ManagerForWindow(HWND window, bool create) noexcept;
+
+// What the data request's handlers put into the data package.
+struct ShareData {
+  bool handled = false;  // at least one handler was invoked
+  std::u16string title;
+  bool titleSet = false;
+  std::u16string description;
+  bool descriptionSet = false;
+  bool itemsSet = false;
+  Ref<abi::IIterable<abi::IStorageItem*>> items;
+  bool failed = false;  // the request was failed with a text
+  std::u16string failureText;
+};
+
+// Raises the data request through the handlers of the window's manager, on this thread.
+ShareData RequestShareData(HWND window);
+
+// The share sheet for the window, as ShowShareUIForWindow shows it.
+HRESULT ShowShareSheet(HWND window) noexcept;
+
+}  // namespace sim::classes
+
+namespace sim::classes {
+
+// The share sheet's mode back to its default.
+void ResetShareSheet();
+
+}  // namespace sim::classes

@@ -1,0 +1,160 @@
+// The activation factories: statics for StorageFolder, StorageFile and the launcher,
+// default construction for QueryOptions and LauncherOptions (handing out their default
+// interface, which the library uses without QueryInterface), and the share manager's
+// window interop.
+#include "sim/classes/factories.h"
+
+#include <new>
+
+#include "platform/abi/datatransfer.h"
+#include "platform/abi/launcher.h"
+#include "sim/classes/class_object.h"
+#include "sim/classes/data_transfer.h"
+#include "sim/classes/guarded.h"
+#include "sim/classes/launcher.h"
+#include "sim/classes/launcher_options.h"
+#include "sim/classes/query_settings.h"
+#include "sim/classes/storage_items.h"
+#include "sim/classes/text.h"
+#include "sim/control.h"
+
+namespace sim::classes {
+
+namespace {
+
+// A factory whose class cannot be constructed.
+template <class... Statics>
+class StaticsFactory : public ClassObject<abi::IActivationFactory, Statics...> {
+ public:
+  HRESULT STDCALL ActivateInstance(abi::IInspectable** instance) override {
+    if (instance == nullptr) return E_POINTER;
+    *instance = nullptr;
+    return E_NOTIMPL;
+  }
+
+ protected:
+  explicit StaticsFactory(const char* className) noexcept
+      : ClassObject<abi::IActivationFactory, Statics...>(className) {}
+};
+
+class StorageFolderFactory final : public StaticsFactory<abi::IStorageFolderStatics> {
+ public:
+  StorageFolderFactory() noexcept : StaticsFactory("Windows.Storage.StorageFolder factory") {}
+  HRESULT STDCALL GetFolderFromPathAsync(abi::HSTRING path, abi::FolderOperation** operation) override {
+    return Guarded([&] { return StartFolderLookup(TextOf(path), operation); });
+  }
+};
+
+class StorageFileFactory final : public StaticsFactory<abi::IStorageFileStatics> {
+ public:
+  StorageFileFactory() noexcept : StaticsFactory("Windows.Storage.StorageFile factory") {}
+  HRESULT STDCALL GetFileFromPathAsync(abi::HSTRING path, abi::FileOperation** operation) override {
+    return Guarded([&] { return StartFileLookup(TextOf(path), operation); });
+  }
+  HRESULT STDCALL GetFileFromApplicationUriAsync(abi::IUriRuntimeClass*, abi::FileOperation**) override {
+    return E_NOTIMPL;
+  }
+  HRESULT STDCALL CreateStreamedFileAsync(abi::HSTRING, abi::IStreamedFileDataRequestedHandler*,
+                                          abi::IRandomAccessStreamReference*, abi::FileOperation**) override {
+    return E_NOTIMPL;
+  }
+  HRESULT STDCALL ReplaceWithStreamedFileAsync(abi::IStorageFile*, abi::IStreamedFileDataRequestedHandler*,
+                                               abi::IRandomAccessStreamReference*, abi::FileOperation**) override {
+    return E_NOTIMPL;
+  }
+  HRESULT STDCALL CreateStreamedFileFromUriAsync(abi::HSTRING, abi::IUriRuntimeClass*,
+                                                 abi::IRandomAccessStreamReference*, abi::FileOperation**) override {
+    return E_NOTIMPL;
+  }
+  HRESULT STDCALL ReplaceWithStreamedFileFromUriAsync(abi::IStorageFile*, abi::IUriRuntimeClass*,
+                                                      abi::IRandomAccessStreamReference*,
+                                                      abi::FileOperation**) override {
+    return E_NOTIMPL;
+  }
+};
+
+class LauncherFactory final : public StaticsFactory<abi::ILauncherStatics> {
+ public:
+  LauncherFactory() noexcept : StaticsFactory("Windows.System.Launcher factory") {}
+  HRESULT STDCALL LaunchFileAsync(abi::IStorageFile* file, abi::LaunchOperation** operation) override {
+    return LaunchFile("LaunchFileAsync", file, nullptr, operation);
+  }
+  HRESULT STDCALL LaunchFileWithOptionsAsync(abi::IStorageFile* file, abi::ILauncherOptions* options,
+                                             abi::LaunchOperation** operation) override {
+    if (options == nullptr) {
+      if (operation != nullptr) *operation = nullptr;
+      return E_INVALIDARG;
+    }
+    return LaunchFile("LaunchFileWithOptionsAsync", file, options, operation);
+  }
+  HRESULT STDCALL LaunchUriAsync(abi::IUriRuntimeClass*, abi::LaunchOperation**) override { return E_NOTIMPL; }
+  HRESULT STDCALL LaunchUriWithOptionsAsync(abi::IUriRuntimeClass*, abi::ILauncherOptions*,
+                                            abi::LaunchOperation**) override {
+    return E_NOTIMPL;
+  }
+};
+
+// A factory that constructs its class and hands out the new object's default interface.
+template <class Default, Default* (*Make)() noexcept>
+class ConstructingFactory final : public ClassObject<abi::IActivationFactory> {
+ public:
+  explicit ConstructingFactory(const char* className) noexcept : ClassObject(className) {}
+  HRESULT STDCALL ActivateInstance(abi::IInspectable** instance) override {
+    if (instance == nullptr) return E_POINTER;
+    *instance = nullptr;
+    if (const Fault fault = TakeFault("ActivateInstance")) return fault.failure;
+    Default* made = Make();
+    if (made == nullptr) return E_OUTOFMEMORY;
+    *instance = made;  // the default face is the object's IInspectable
+    return S_OK;
+  }
+};
+
+abi::IQueryOptions* MakeQueryOptions() noexcept { return NewQueryOptions({}); }
+
+class DataTransferManagerFactory final : public StaticsFactory<abi::IDataTransferManagerInterop> {
+ public:
+  DataTransferManagerFactory() noexcept
+      : StaticsFactory("Windows.ApplicationModel.DataTransfer.DataTransferManager factory") {}
+  HRESULT STDCALL GetForWindow(HWND appWindow, REFIID riid, void** dataTransferManager) override {
+    if (dataTransferManager == nullptr) return E_POINTER;
+    *dataTransferManager = nullptr;
+    if (const Fault fault = TakeFault("GetForWindow")) return fault.failure;
+    if (appWindow == nullptr) return E_INVALIDARG;
+    const Ref<abi::IDataTransferManager> manager = ManagerForWindow(appWindow, true);
+    if (!manager) return E_OUTOFMEMORY;
+    return manager->QueryInterface(riid, dataTransferManager);
+  }
+  HRESULT STDCALL ShowShareUIForWindow(HWND appWindow) override {
+    if (const Fault fault = TakeFault("ShowShareUIForWindow")) return fault.failure;
+    if (appWindow == nullptr) return E_INVALIDARG;
+    Note("ShowShareUIForWindow");
+    return ShowShareSheet(appWindow);
+  }
+};
+
+template <class Factory, class... Arguments>
+abi::IActivationFactory* Make(Arguments... arguments) noexcept {
+  auto* made = new (std::nothrow) Factory(arguments...);
+  return made == nullptr ? nullptr : made->DefaultFace();
+}
+
+}  // namespace
+
+abi::IActivationFactory* NewActivationFactory(std::u16string_view className) noexcept {
+  if (className == RuntimeClassNames[0]) return Make<StorageFolderFactory>();
+  if (className == RuntimeClassNames[1]) return Make<StorageFileFactory>();
+  if (className == RuntimeClassNames[2]) {
+    return Make<ConstructingFactory<abi::IQueryOptions, MakeQueryOptions>>(
+        "Windows.Storage.Search.QueryOptions factory");
+  }
+  if (className == RuntimeClassNames[3]) return Make<LauncherFactory>();
+  if (className == RuntimeClassNames[4]) {
+    return Make<ConstructingFactory<abi::ILauncherOptions, NewLauncherOptions>>(
+        "Windows.System.LauncherOptions factory");
+  }
+  if (className == RuntimeClassNames[5]) return Make<DataTransferManagerFactory>();
+  return nullptr;
+}
+
+}  // namespace sim::classes

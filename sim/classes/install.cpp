@@ -1,0 +1,30 @@
+// Installation of the simulated classes and their factories by class name.
+#include "sim/classes/classes_control.h"
+#include "sim/classes/completion_plans.h"
+#include "sim/classes/data_transfer.h"
+#include "sim/classes/factories.h"
+#include "sim/classes/recorder.h"
+#include "sim/classes/workers.h"
+
+namespace sim {
+
+void InstallRuntimeClasses() {
+  classes::WaitForWorkers();
+  classes::ResetCompletionPlans();
+  classes::ResetShareSheet();
+  classes::ResetRecords();
+  classes::RegisterRuntimeClasses();
+}
+
+HRESULT GetRuntimeClassFactory(std::u16string_view className, abi::IActivationFactory** factory) {
+  if (factory == nullptr) return E_POINTER;
+  *factory = nullptr;
+  if (const Fault fault = TakeFault("DllGetActivationFactory")) return fault.failure;
+  bool known = false;
+  for (const std::u16string_view name : classes::RuntimeClassNames) known = known || name == className;
+  if (!known) return REGDB_E_CLASSNOTREG;
+  *factory = classes::NewActivationFactory(className);
+  return *factory != nullptr ? S_OK : E_OUTOFMEMORY;
+}
+
+}  // namespace sim

@@ -1,0 +1,112 @@
+// LauncherOptions: ILauncherOptions by default, ILauncherOptions2 with the neighbouring
+// files query by QueryInterface.
+#include <mutex>
+#include <new>
+
+#include "sim/classes/class_object.h"
+#include "sim/classes/guarded.h"
+#include "sim/classes/launcher_options.h"
+#include "sim/classes/private_face.h"
+#include "sim/control.h"
+
+namespace sim::classes {
+
+namespace {
+
+class LauncherOptionsObject final : public ClassObject<abi::ILauncherOptions, abi::ILauncherOptions2> {
+ public:
+  static constexpr GUID PrivateIid{0x5173C1A5, 0x0004, 0x4E51, {0x9D, 0x0F, 0x51, 0x4C, 0x4F, 0x50, 0x54, 0x53}};
+
+  LauncherOptionsObject() noexcept : ClassObject("Windows.System.LauncherOptions") {}
+
+  Ref<abi::IStorageFileQueryResult> Neighbours() {
+    std::lock_guard guard(lock_);
+    return neighbours_;
+  }
+
+  HRESULT STDCALL get_TreatAsUntrusted(abi::boolean* value) override { return GetFlag(treatAsUntrusted_, value); }
+  HRESULT STDCALL put_TreatAsUntrusted(abi::boolean value) override {
+    return PutFlag("put_TreatAsUntrusted", treatAsUntrusted_, value);
+  }
+  HRESULT STDCALL get_DisplayApplicationPicker(abi::boolean* value) override {
+    return GetFlag(displayApplicationPicker_, value);
+  }
+  HRESULT STDCALL put_DisplayApplicationPicker(abi::boolean value) override {
+    return PutFlag("put_DisplayApplicationPicker", displayApplicationPicker_, value);
+  }
+  HRESULT STDCALL get_UI(abi::ILauncherUIOptions**) override { return E_NOTIMPL; }
+  HRESULT STDCALL get_PreferredApplicationPackageFamilyName(abi::HSTRING*) override { return E_NOTIMPL; }
+  HRESULT STDCALL put_PreferredApplicationPackageFamilyName(abi::HSTRING) override { return E_NOTIMPL; }
+  HRESULT STDCALL get_PreferredApplicationDisplayName(abi::HSTRING*) override { return E_NOTIMPL; }
+  HRESULT STDCALL put_PreferredApplicationDisplayName(abi::HSTRING) override { return E_NOTIMPL; }
+  HRESULT STDCALL get_FallbackUri(abi::IUriRuntimeClass**) override { return E_NOTIMPL; }
+  HRESULT STDCALL put_FallbackUri(abi::IUriRuntimeClass*) override { return E_NOTIMPL; }
+  HRESULT STDCALL get_ContentType(abi::HSTRING*) override { return E_NOTIMPL; }
+  HRESULT STDCALL put_ContentType(abi::HSTRING) override { return E_NOTIMPL; }
+
+  HRESULT STDCALL get_TargetApplicationPackageFamilyName(abi::HSTRING*) override { return E_NOTIMPL; }
+  HRESULT STDCALL put_TargetApplicationPackageFamilyName(abi::HSTRING) override { return E_NOTIMPL; }
+  HRESULT STDCALL get_NeighboringFilesQuery(abi::IStorageFileQueryResult** value) override {
+    if (value == nullptr) return E_POINTER;
+    *value = nullptr;
+    if (const Fault fault = TakeFault("get_NeighboringFilesQuery")) return fault.failure;
+    std::lock_guard guard(lock_);
+    *value = neighbours_.CopyOut();
+    return S_OK;
+  }
+  HRESULT STDCALL put_NeighboringFilesQuery(abi::IStorageFileQueryResult* value) override {
+    if (const Fault fault = TakeFault("put_NeighboringFilesQuery")) return fault.failure;
+    Ref<abi::IStorageFileQueryResult> replaced = Ref<abi::IStorageFileQueryResult>::Copy(value);
+    {
+      std::lock_guard guard(lock_);
+      std::swap(neighbours_, replaced);
+    }
+    return S_OK;  // the old query is released outside the lock
+  }
+
+ private:
+  void* FindPrivateFace(REFIID riid) noexcept override {
+    return abi::SameIid(riid, PrivateIid) ? static_cast<void*>(this) : nullptr;
+  }
+  HRESULT GetFlag(const abi::boolean& flag, abi::boolean* value) {
+    if (value == nullptr) return E_POINTER;
+    std::lock_guard guard(lock_);
+    *value = flag;
+    return S_OK;
+  }
+  HRESULT PutFlag(const char* call, abi::boolean& flag, abi::boolean value) {
+    if (const Fault fault = TakeFault(call)) return fault.failure;
+    std::lock_guard guard(lock_);
+    flag = value != 0;
+    return S_OK;
+  }
+
+  std::mutex lock_;
+  abi::boolean treatAsUntrusted_ = 0;
+  abi::boolean displayApplicationPicker_ = 0;
+  Ref<abi::IStorageFileQueryResult> neighbours_;
+};
+
+}  // namespace
+
+abi::ILauncherOptions* NewLauncherOptions() noexcept {
+  auto* made = new (std::nothrow) LauncherOptionsObject();
+  return made == nullptr ? nullptr : made->DefaultFace();
+}
+
+Ref<abi::IStorageFileQueryResult> NeighbouringFilesOf(abi::ILauncherOptions* options) noexcept {
+  const Ref<LauncherOptionsObject> own = ImplementationOf<LauncherOptionsObject>(options);
+  if (own) return own->Neighbours();
+  // Foreign options: through their second face, if they have one.
+  void* second = nullptr;
+  if (options == nullptr || abi::Failed(options->QueryInterface(abi::IidOf<abi::ILauncherOptions2>, &second))) {
+    return {};
+  }
+  const Ref<abi::ILauncherOptions2> face =
+      Ref<abi::ILauncherOptions2>::Adopt(static_cast<abi::ILauncherOptions2*>(second));
+  abi::IStorageFileQueryResult* query = nullptr;
+  if (abi::Failed(face->get_NeighboringFilesQuery(&query))) return {};
+  return Ref<abi::IStorageFileQueryResult>::Adopt(query);
+}
+
+}  // namespace sim::classes

@@ -1,0 +1,189 @@
+// The share sheet: raises the data request of the window's manager, then reads the items
+// it was given on a worker thread, recording what it saw.
+#include <mutex>
+#include <vector>
+
+#include "platform/runtime_api.h"
+#include "sim/classes/classes_control.h"
+#include "sim/classes/data_transfer.h"
+#include "sim/classes/recorder.h"
+#include "sim/classes/storage_items.h"
+#include "sim/classes/text.h"
+#include "sim/classes/workers.h"
+#include "sim/control.h"
+
+namespace sim::classes {
+
+namespace {
+
+// An iterator that never runs dry is cut off here.
+constexpr std::size_t MostItems = 100000;
+
+struct SheetSettings {
+  std::mutex lock;
+  ShareSheetMode mode;
+};
+
+SheetSettings& Settings() {
+  static SheetSettings settings;
+  return settings;
+}
+
+ShareSheetMode CurrentMode() {
+  SheetSettings& settings = Settings();
+  std::lock_guard guard(settings.lock);
+  return settings.mode;
+}
+
+std::string Hex(HRESULT result) {
+  static const char digits[] = "0123456789ABCDEF";
+  std::string text = "0x";
+  for (int shift = 28; shift >= 0; shift -= 4) text += digits[(static_cast<UINT32>(result) >> shift) & 0xF];
+  return text;
+}
+
+// What the sheet shows of one item: read directly from the platform's own items, through
+// the item's getters from any other.
+SharedItem Describe(abi::IStorageItem* item) {
+  if (const std::optional<ItemRecord> record = RecordOf(item)) {
+    return {record->name, record->PathText(), record->folder ? ItemKind::Folder : ItemKind::File};
+  }
+  SharedItem described;
+  if (item == nullptr) return described;
+  abi::HSTRING text = nullptr;
+  if (abi::Succeeded(item->get_Name(&text))) described.name = TextOf(text);
+  WindowsDeleteString(text);
+  text = nullptr;
+  if (abi::Succeeded(item->get_Path(&text))) described.path = TextOf(text);
+  WindowsDeleteString(text);
+  abi::boolean is = 0;
+  if (abi::Succeeded(item->IsOfType(abi::StorageItemTypesFolder, &is)) && is != 0) {
+    described.kind = ItemKind::Folder;
+  } else if (is = 0; abi::Succeeded(item->IsOfType(abi::StorageItemTypesFile, &is)) && is != 0) {
+    described.kind = ItemKind::File;
+  }
+  return described;
+}
+
+void AddItem(std::size_t sheet, abi::IStorageItem* item) {
+  SharedItem described = Describe(item);
+  UpdateSheet(sheet, [&](SheetRecord& record) { record.items.push_back(std::move(described)); });
+}
+
+void Fail(std::size_t sheet, std::string failure) {
+  Note("share sheet failed: " + failure);
+  UpdateSheet(sheet, [&](SheetRecord& record) {
+    record.failure = std::move(failure);
+    record.finished = true;
+  });
+}
+
+// The MoveNext way: HasCurrent, then Current and MoveNext until the end.
+HRESULT ReadByMoveNext(abi::IIterator<abi::IStorageItem*>* iterator, std::size_t sheet) {
+  abi::boolean has = 0;
+  HRESULT result = iterator->get_HasCurrent(&has);
+  for (std::size_t read = 0; abi::Succeeded(result) && has != 0; ++read) {
+    if (read == MostItems) return E_BOUNDS;
+    abi::IStorageItem* item = nullptr;
+    result = iterator->get_Current(&item);
+    if (abi::Failed(result)) break;
+    AddItem(sheet, item);
+    if (item != nullptr) item->Release();
+    has = 0;
+    result = iterator->MoveNext(&has);
+  }
+  return result;
+}
+
+// The GetMany way: batches until one comes back short.
+HRESULT ReadByGetMany(abi::IIterator<abi::IStorageItem*>* iterator, std::size_t sheet, UINT32 batch) {
+  std::vector<abi::IStorageItem*> items(batch == 0 ? 1 : batch, nullptr);
+  for (std::size_t read = 0; read < MostItems;) {
+    UINT32 actual = 0;
+    const HRESULT result = iterator->GetMany(static_cast<UINT32>(items.size()), items.data(), &actual);
+    if (abi::Failed(result)) return result;
+    if (actual > items.size()) return E_BOUNDS;
+    for (UINT32 i = 0; i < actual; ++i) {
+      AddItem(sheet, items[i]);
+      if (items[i] != nullptr) items[i]->Release();
+      items[i] = nullptr;
+    }
+    read += actual;
+    if (actual < items.size()) return S_OK;
+  }
+  return E_BOUNDS;
+}
+
+void ReadItems(const Ref<abi::IIterable<abi::IStorageItem*>>& items, std::size_t sheet, const ShareSheetMode& mode) {
+  abi::IIterator<abi::IStorageItem*>* first = nullptr;
+  HRESULT result = items->First(&first);
+  const Ref<abi::IIterator<abi::IStorageItem*>> iterator = Ref<abi::IIterator<abi::IStorageItem*>>::Adopt(first);
+  if (abi::Succeeded(result) && !iterator) result = E_POINTER;
+  if (abi::Succeeded(result)) {
+    result = mode.enumeration == ShareEnumeration::MoveNext ? ReadByMoveNext(iterator.Get(), sheet)
+                                                            : ReadByGetMany(iterator.Get(), sheet, mode.batch);
+  }
+  if (abi::Failed(result)) {
+    Fail(sheet, "reading the items failed with " + Hex(result));
+    return;
+  }
+  Note("share sheet shown");
+  UpdateSheet(sheet, [](SheetRecord& record) { record.finished = true; });
+}
+
+void RaiseAndRead(HWND window, std::size_t sheet, ShareSheetMode mode) {
+  ShareData data = RequestShareData(window);
+  if (!data.handled) {
+    Fail(sheet, "no data request handler");
+    return;
+  }
+  UpdateSheet(sheet, [&](SheetRecord& record) {
+    record.title = data.title;
+    record.titleSet = data.titleSet;
+    record.description = data.description;
+    record.descriptionSet = data.descriptionSet;
+    record.itemsSet = data.itemsSet;
+  });
+  if (data.failed) return Fail(sheet, "request failed: " + Utf8(data.failureText));
+  if (!data.titleSet || data.title.empty()) return Fail(sheet, "title missing");
+  if (!data.items) return Fail(sheet, "nothing to share");
+  // The items are read afterwards on a thread of the sheet's own.
+  Ref<abi::IIterable<abi::IStorageItem*>> items = std::move(data.items);
+  if (!RunOnWorker([items, sheet, mode] { ReadItems(items, sheet, mode); })) ReadItems(items, sheet, mode);
+}
+
+}  // namespace
+
+HRESULT ShowShareSheet(HWND window) noexcept {
+  try {
+    const ShareSheetMode mode = CurrentMode();
+    SheetRecord shown;
+    shown.window = window;
+    const std::size_t sheet = RecordSheet(std::move(shown));
+    if (mode.thread == ShareSheetThread::Calling ||
+        !RunOnWorker([window, sheet, mode] { RaiseAndRead(window, sheet, mode); })) {
+      RaiseAndRead(window, sheet, mode);
+    }
+    return S_OK;
+  } catch (...) {
+    return E_OUTOFMEMORY;
+  }
+}
+
+void ResetShareSheet() {
+  SheetSettings& settings = Settings();
+  std::lock_guard guard(settings.lock);
+  settings.mode = {};
+}
+
+}  // namespace sim::classes
+
+namespace sim {
+
+void SetShareSheetMode(ShareSheetMode mode) {
+  classes::SheetSettings& settings = classes::Settings();
+  std::lock_guard guard(settings.lock);
+  settings.mode = mode;
+}
+
+}  // namespace sim

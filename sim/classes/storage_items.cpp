@@ -1,0 +1,358 @@
+#include "sim/classes/storage_items.h"
+
+#include <new>
+
+#include "sim/classes/async_operation.h"
+#include "sim/classes/class_object.h"
+#include "sim/classes/file_query.h"
+#include "sim/classes/file_system.h"
+#include "sim/classes/guarded.h"
+
+namespace sim::classes {
+
+namespace {
+
+constexpr const char* FolderOperationClass = "Windows.Foundation.IAsyncOperation<Windows.Storage.StorageFolder>";
+constexpr const char* FileOperationClass = "Windows.Foundation.IAsyncOperation<Windows.Storage.StorageFile>";
+constexpr const char* ItemOperationClass = "Windows.Foundation.IAsyncOperation<Windows.Storage.IStorageItem>";
+
+// The private face of folders and files alike.
+constexpr GUID ItemIdentityIid{0x5173C1A5, 0x0001, 0x4E51, {0x9D, 0x0F, 0x51, 0x4D, 0x49, 0x54, 0x45, 0x4D}};
+
+class ItemIdentity {
+ public:
+  virtual const ItemRecord& Record() const noexcept = 0;
+  virtual abi::IUnknown* Owner() noexcept = 0;
+
+ protected:
+  ~ItemIdentity() = default;
+};
+
+// The IStorageItem face shared by folders and files.
+template <class Primary, class... Extras>
+class StorageItemObject : public ClassObject<Primary, abi::IStorageItem, Extras...>, public ItemIdentity {
+  using Base = ClassObject<Primary, abi::IStorageItem, Extras...>;
+
+ public:
+  const ItemRecord& Record() const noexcept override { return record_; }
+  abi::IUnknown* Owner() noexcept override { return this->DefaultFace(); }
+
+  HRESULT STDCALL RenameAsyncOverloadDefaultOptions(abi::HSTRING, abi::IAsyncAction**) override { return E_NOTIMPL; }
+  HRESULT STDCALL RenameAsync(abi::HSTRING, abi::NameCollisionOption, abi::IAsyncAction**) override {
+    return E_NOTIMPL;
+  }
+  HRESULT STDCALL DeleteAsyncOverloadDefaultOptions(abi::IAsyncAction**) override { return E_NOTIMPL; }
+  HRESULT STDCALL DeleteAsync(abi::StorageDeleteOption, abi::IAsyncAction**) override { return E_NOTIMPL; }
+  HRESULT STDCALL GetBasicPropertiesAsync(abi::IAsyncOperation<abi::IBasicProperties*>**) override { return E_NOTIMPL; }
+  HRESULT STDCALL get_Name(abi::HSTRING* value) override {
+    if (value == nullptr) return E_POINTER;
+    *value = nullptr;
+    if (const Fault fault = TakeFault("get_Name")) return fault.failure;
+    return Guarded([&] { return MakeString(record_.name, value); });
+  }
+  HRESULT STDCALL get_Path(abi::HSTRING* value) override {
+    if (value == nullptr) return E_POINTER;
+    *value = nullptr;
+    if (const Fault fault = TakeFault("get_Path")) return fault.failure;
+    return Guarded([&] { return MakeString(record_.PathText(), value); });
+  }
+  HRESULT STDCALL get_Attributes(abi::FileAttributes* value) override {
+    if (value == nullptr) return E_POINTER;
+    *value = record_.folder ? abi::FileAttributesDirectory : abi::FileAttributesNormal;
+    return S_OK;
+  }
+  HRESULT STDCALL get_DateCreated(abi::DateTime* value) override {
+    if (value == nullptr) return E_POINTER;
+    *value = {};
+    return S_OK;
+  }
+  HRESULT STDCALL IsOfType(abi::StorageItemTypes type, abi::boolean* value) override {
+    if (value == nullptr) return E_POINTER;
+    *value = 0;
+    if (const Fault fault = TakeFault("IsOfType")) return fault.failure;
+    *value = (type == abi::StorageItemTypesFolder && record_.folder) ||
+             (type == abi::StorageItemTypesFile && !record_.folder);
+    return S_OK;
+  }
+
+ protected:
+  StorageItemObject(const char* className, ItemRecord record) noexcept : Base(className), record_(std::move(record)) {}
+
+ private:
+  void* FindPrivateFace(REFIID riid) noexcept override {
+    return abi::SameIid(riid, ItemIdentityIid) ? static_cast<void*>(static_cast<ItemIdentity*>(this)) : nullptr;
+  }
+
+  const ItemRecord record_;
+};
+
+// The operation of a lookup beneath or at path.
+template <class Result>
+HRESULT StartLookup(const char* className, std::string_view call, const Fault& fault, WindowsPath path, Wanted wanted,
+                    abi::IAsyncOperation<Result>** operation) noexcept {
+  using Op = Operation<Result>;
+  return Guarded([&] {
+    return Op::Start(
+        className, call, fault,
+        [path = std::move(path), wanted](const CompletionPlan&) {
+          const Lookup found = LookUpItem(path, wanted);
+          typename Op::Outcome outcome{found.error, {}};
+          if (abi::Failed(found.error)) return outcome;
+          if constexpr (std::is_same_v<Result, abi::IStorageFolder*>) {
+            outcome.value = Ref<abi::IStorageFolder>::Adopt(NewStorageFolder(found.record));
+          } else if constexpr (std::is_same_v<Result, abi::IStorageFile*>) {
+            outcome.value = Ref<abi::IStorageFile>::Adopt(NewStorageFile(found.record));
+          } else {
+            outcome.value = Ref<abi::IStorageItem>::Adopt(NewStorageItem(found.record));
+          }
+          if (!outcome.value) outcome.error = E_OUTOFMEMORY;
+          return outcome;
+        },
+        operation);
+  });
+}
+
+class StorageFolderObject final : public StorageItemObject<abi::IStorageFolder, abi::IStorageFolderQueryOperations> {
+ public:
+  explicit StorageFolderObject(ItemRecord record) noexcept
+      : StorageItemObject("Windows.Storage.StorageFolder", std::move(record)) {}
+
+  HRESULT STDCALL CreateFileAsyncOverloadDefaultOptions(abi::HSTRING, abi::FileOperation**) override {
+    return E_NOTIMPL;
+  }
+  HRESULT STDCALL CreateFileAsync(abi::HSTRING, abi::CreationCollisionOption, abi::FileOperation**) override {
+    return E_NOTIMPL;
+  }
+  HRESULT STDCALL CreateFolderAsyncOverloadDefaultOptions(abi::HSTRING, abi::FolderOperation**) override {
+    return E_NOTIMPL;
+  }
+  HRESULT STDCALL CreateFolderAsync(abi::HSTRING, abi::CreationCollisionOption, abi::FolderOperation**) override {
+    return E_NOTIMPL;
+  }
+  HRESULT STDCALL GetFileAsync(abi::HSTRING name, abi::FileOperation** operation) override {
+    return GetChild("GetFileAsync", FileOperationClass, name, Wanted::File, operation);
+  }
+  HRESULT STDCALL GetFolderAsync(abi::HSTRING name, abi::FolderOperation** operation) override {
+    return GetChild("GetFolderAsync", FolderOperationClass, name, Wanted::Folder, operation);
+  }
+  HRESULT STDCALL GetItemAsync(abi::HSTRING name, abi::ItemOperation** operation) override {
+    return GetChild("GetItemAsync", ItemOperationClass, name, Wanted::Any, operation);
+  }
+  HRESULT STDCALL GetFilesAsyncOverloadDefaultOptionsStartAndCount(
+      abi::IAsyncOperation<abi::IVectorView<abi::IStorageFile*>*>**) override {
+    return E_NOTIMPL;
+  }
+  HRESULT STDCALL GetFoldersAsyncOverloadDefaultOptionsStartAndCount(
+      abi::IAsyncOperation<abi::IVectorView<abi::IStorageFolder*>*>**) override {
+    return E_NOTIMPL;
+  }
+  HRESULT STDCALL
+  GetItemsAsyncOverloadDefaultStartAndCount(abi::IAsyncOperation<abi::IVectorView<abi::IStorageItem*>*>**) override {
+    return E_NOTIMPL;
+  }
+
+  HRESULT STDCALL GetIndexedStateAsync(abi::IAsyncOperation<abi::IndexedState>**) override { return E_NOTIMPL; }
+  HRESULT STDCALL CreateFileQueryOverloadDefault(abi::IStorageFileQueryResult** value) override {
+    if (value == nullptr) return E_POINTER;
+    *value = nullptr;
+    if (const Fault fault = TakeFault("CreateFileQueryOverloadDefault")) return fault.failure;
+    return MakeQuery(QuerySettings{}, value);
+  }
+  HRESULT STDCALL CreateFileQuery(abi::CommonFileQuery, abi::IStorageFileQueryResult**) override { return E_NOTIMPL; }
+  HRESULT STDCALL CreateFileQueryWithOptions(abi::IQueryOptions* queryOptions,
+                                             abi::IStorageFileQueryResult** value) override {
+    if (value == nullptr) return E_POINTER;
+    *value = nullptr;
+    if (const Fault fault = TakeFault("CreateFileQueryWithOptions")) return fault.failure;
+    if (queryOptions == nullptr) return E_INVALIDARG;
+    const std::optional<QuerySettings> settings = SettingsOf(queryOptions);
+    if (!settings) return E_INVALIDARG;
+    return MakeQuery(*settings, value);
+  }
+  HRESULT STDCALL CreateFolderQueryOverloadDefault(abi::IStorageFolderQueryResult**) override { return E_NOTIMPL; }
+  HRESULT STDCALL CreateFolderQuery(abi::CommonFolderQuery, abi::IStorageFolderQueryResult**) override {
+    return E_NOTIMPL;
+  }
+  HRESULT STDCALL CreateFolderQueryWithOptions(abi::IQueryOptions*, abi::IStorageFolderQueryResult**) override {
+    return E_NOTIMPL;
+  }
+  HRESULT STDCALL CreateItemQuery(abi::IStorageItemQueryResult**) override { return E_NOTIMPL; }
+  HRESULT STDCALL CreateItemQueryWithOptions(abi::IQueryOptions*, abi::IStorageItemQueryResult**) override {
+    return E_NOTIMPL;
+  }
+  HRESULT STDCALL GetFilesAsync(abi::CommonFileQuery, UINT32, UINT32,
+                                abi::IAsyncOperation<abi::IVectorView<abi::IStorageFile*>*>**) override {
+    return E_NOTIMPL;
+  }
+  HRESULT STDCALL GetFilesAsyncOverloadDefaultStartAndCount(
+      abi::CommonFileQuery, abi::IAsyncOperation<abi::IVectorView<abi::IStorageFile*>*>**) override {
+    return E_NOTIMPL;
+  }
+  HRESULT STDCALL GetFoldersAsync(abi::CommonFolderQuery, UINT32, UINT32,
+                                  abi::IAsyncOperation<abi::IVectorView<abi::IStorageFolder*>*>**) override {
+    return E_NOTIMPL;
+  }
+  HRESULT STDCALL GetFoldersAsyncOverloadDefaultStartAndCount(
+      abi::CommonFolderQuery, abi::IAsyncOperation<abi::IVectorView<abi::IStorageFolder*>*>**) override {
+    return E_NOTIMPL;
+  }
+  HRESULT STDCALL GetItemsAsync(UINT32, UINT32,
+                                abi::IAsyncOperation<abi::IVectorView<abi::IStorageItem*>*>**) override {
+    return E_NOTIMPL;
+  }
+  HRESULT STDCALL AreQueryOptionsSupported(abi::IQueryOptions* queryOptions, abi::boolean* value) override {
+    if (value == nullptr) return E_POINTER;
+    *value = queryOptions != nullptr && SettingsOf(queryOptions).has_value();
+    return S_OK;
+  }
+  HRESULT STDCALL IsCommonFolderQuerySupported(abi::CommonFolderQuery, abi::boolean*) override { return E_NOTIMPL; }
+  HRESULT STDCALL IsCommonFileQuerySupported(abi::CommonFileQuery, abi::boolean*) override { return E_NOTIMPL; }
+
+ private:
+  template <class Result>
+  HRESULT GetChild(const char* call, const char* className, abi::HSTRING name, Wanted wanted,
+                   abi::IAsyncOperation<Result>** operation) {
+    if (operation == nullptr) return E_POINTER;
+    *operation = nullptr;
+    const Fault fault = TakeFault(call);
+    if (fault && fault.mode == FaultMode::AtOnce) return fault.failure;
+    return Guarded([&] {
+      const std::u16string text = TextOf(name);
+      if (!IsValidName(text)) return E_INVALIDARG;
+      std::optional<WindowsPath> path =
+          ParseWindowsPath(Record().PathText() + (Record().path.components.empty() ? u"" : u"\\") + text);
+      if (!path) return E_INVALIDARG;
+      return StartLookup(className, call, fault, std::move(*path), wanted, operation);
+    });
+  }
+
+  HRESULT MakeQuery(const QuerySettings& settings, abi::IStorageFileQueryResult** value) {
+    *value = NewFileQuery(DefaultFace(), Record(), settings);
+    return *value != nullptr ? S_OK : E_OUTOFMEMORY;
+  }
+};
+
+class StorageFileObject final : public StorageItemObject<abi::IStorageFile> {
+ public:
+  explicit StorageFileObject(ItemRecord record) noexcept
+      : StorageItemObject("Windows.Storage.StorageFile", std::move(record)) {}
+
+  HRESULT STDCALL get_FileType(abi::HSTRING* value) override {
+    if (value == nullptr) return E_POINTER;
+    *value = nullptr;
+    if (const Fault fault = TakeFault("get_FileType")) return fault.failure;
+    const std::size_t dot = Record().name.rfind(u'.');
+    return Guarded([&] {
+      return MakeString(
+          dot == std::u16string::npos ? std::u16string_view{} : std::u16string_view(Record().name).substr(dot), value);
+    });
+  }
+  HRESULT STDCALL get_ContentType(abi::HSTRING*) override { return E_NOTIMPL; }
+  HRESULT STDCALL OpenAsync(abi::FileAccessMode, abi::IAsyncOperation<abi::IRandomAccessStream*>**) override {
+    return E_NOTIMPL;
+  }
+  HRESULT STDCALL OpenTransactedWriteAsync(abi::IAsyncOperation<abi::IStorageStreamTransaction*>**) override {
+    return E_NOTIMPL;
+  }
+  HRESULT STDCALL CopyOverloadDefaultNameAndOptions(abi::IStorageFolder*, abi::FileOperation**) override {
+    return E_NOTIMPL;
+  }
+  HRESULT STDCALL CopyOverloadDefaultOptions(abi::IStorageFolder*, abi::HSTRING, abi::FileOperation**) override {
+    return E_NOTIMPL;
+  }
+  HRESULT STDCALL CopyOverload(abi::IStorageFolder*, abi::HSTRING, abi::NameCollisionOption,
+                               abi::FileOperation**) override {
+    return E_NOTIMPL;
+  }
+  HRESULT STDCALL CopyAndReplaceAsync(abi::IStorageFile*, abi::IAsyncAction**) override { return E_NOTIMPL; }
+  HRESULT STDCALL MoveOverloadDefaultNameAndOptions(abi::IStorageFolder*, abi::IAsyncAction**) override {
+    return E_NOTIMPL;
+  }
+  HRESULT STDCALL MoveOverloadDefaultOptions(abi::IStorageFolder*, abi::HSTRING, abi::IAsyncAction**) override {
+    return E_NOTIMPL;
+  }
+  HRESULT STDCALL MoveOverload(abi::IStorageFolder*, abi::HSTRING, abi::NameCollisionOption,
+                               abi::IAsyncAction**) override {
+    return E_NOTIMPL;
+  }
+  HRESULT STDCALL MoveAndReplaceAsync(abi::IStorageFile*, abi::IAsyncAction**) override { return E_NOTIMPL; }
+};
+
+}  // namespace
+
+Lookup LookUpItem(const WindowsPath& path, Wanted wanted) {
+  const FoundItem found = LookAt(path);
+  if (found.kind == EntryKind::Missing) return {ErrorFileNotFound, {}};
+  const bool folder = found.kind == EntryKind::Folder;
+  if (wanted == Wanted::Folder && !folder) return {ErrorNotAFolder, {}};
+  if (wanted == Wanted::File && folder) return {E_INVALIDARG, {}};
+  if (path.trailingSeparator && !folder) return {ErrorInvalidName, {}};
+  Lookup result;
+  result.record.path = path;
+  result.record.path.components = found.names;
+  result.record.path.trailingSeparator = false;
+  result.record.folder = folder;
+  result.record.name = found.names.empty() ? result.record.PathText() : found.names.back();
+  return result;
+}
+
+abi::IStorageFolder* NewStorageFolder(ItemRecord record) noexcept {
+  auto* made = new (std::nothrow) StorageFolderObject(std::move(record));
+  return made == nullptr ? nullptr : made->DefaultFace();
+}
+
+abi::IStorageFile* NewStorageFile(ItemRecord record) noexcept {
+  auto* made = new (std::nothrow) StorageFileObject(std::move(record));
+  return made == nullptr ? nullptr : made->DefaultFace();
+}
+
+abi::IStorageItem* NewStorageItem(ItemRecord record) noexcept {
+  if (record.folder) {
+    auto* made = new (std::nothrow) StorageFolderObject(std::move(record));
+    return made == nullptr ? nullptr : static_cast<abi::IStorageItem*>(made);
+  }
+  auto* made = new (std::nothrow) StorageFileObject(std::move(record));
+  return made == nullptr ? nullptr : static_cast<abi::IStorageItem*>(made);
+}
+
+std::optional<ItemRecord> RecordOf(abi::IUnknown* object) noexcept {
+  void* found = nullptr;
+  if (object == nullptr || abi::Failed(object->QueryInterface(ItemIdentityIid, &found)) || found == nullptr) {
+    return std::nullopt;
+  }
+  auto* identity = static_cast<ItemIdentity*>(found);
+  std::optional<ItemRecord> record;
+  try {
+    record = identity->Record();
+  } catch (...) {
+  }
+  identity->Owner()->Release();
+  return record;
+}
+
+HRESULT StartFolderLookup(std::u16string_view text, abi::FolderOperation** operation) noexcept {
+  if (operation == nullptr) return E_POINTER;
+  *operation = nullptr;
+  const Fault fault = TakeFault("GetFolderFromPathAsync");
+  if (fault && fault.mode == FaultMode::AtOnce) return fault.failure;
+  return Guarded([&] {
+    std::optional<WindowsPath> path = ParseWindowsPath(text);
+    if (!path) return E_INVALIDARG;
+    return StartLookup(FolderOperationClass, "GetFolderFromPathAsync", fault, std::move(*path), Wanted::Folder,
+                       operation);
+  });
+}
+
+HRESULT StartFileLookup(std::u16string_view text, abi::FileOperation** operation) noexcept {
+  if (operation == nullptr) return E_POINTER;
+  *operation = nullptr;
+  const Fault fault = TakeFault("GetFileFromPathAsync");
+  if (fault && fault.mode == FaultMode::AtOnce) return fault.failure;
+  return Guarded([&] {
+    std::optional<WindowsPath> path = ParseWindowsPath(text);
+    if (!path) return E_INVALIDARG;
+    return StartLookup(FileOperationClass, "GetFileFromPathAsync", fault, std::move(*path), Wanted::File, operation);
+  });
+}
+
+}  // namespace sim::classes

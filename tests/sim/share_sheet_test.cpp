@@ -1,0 +1,376 @@
+// The share sheet: the data request raised through the window's own manager, the items
+// read through either iterator way, and the failures the platform reports.
+#include <mutex>
+#include <vector>
+
+#include "tests/sim/sim_fixture.h"
+
+namespace simtest {
+namespace {
+
+HWND Window(std::uintptr_t value) { return reinterpret_cast<HWND>(value); }
+
+std::atomic<int> liveFakes{0};
+
+// A reference-counted fake with the given faces' IUnknown behaviour.
+template <class Interface>
+class Fake : public Interface {
+ public:
+  Fake() { ++liveFakes; }
+  virtual ~Fake() { --liveFakes; }
+  HRESULT STDCALL QueryInterface(REFIID riid, void** object) override {
+    *object = nullptr;
+    if (!abi::SameIid(riid, abi::IidOf<abi::IUnknown>) && !abi::SameIid(riid, abi::IidOf<abi::IInspectable>) &&
+        !abi::SameIid(riid, abi::IidOf<Interface>)) {
+      return E_NOINTERFACE;
+    }
+    *object = static_cast<Interface*>(this);
+    AddRef();
+    return S_OK;
+  }
+  ULONG STDCALL AddRef() override { return ++count_; }
+  ULONG STDCALL Release() override {
+    const ULONG left = --count_;
+    if (left == 0) delete this;
+    return left;
+  }
+  HRESULT STDCALL GetIids(ULONG*, IID**) override { return E_NOTIMPL; }
+  HRESULT STDCALL GetRuntimeClassName(abi::HSTRING*) override { return E_NOTIMPL; }
+  HRESULT STDCALL GetTrustLevel(abi::TrustLevel*) override { return E_NOTIMPL; }
+
+ private:
+  std::atomic<ULONG> count_{1};
+};
+
+class FakeItem final : public Fake<abi::IStorageItem> {
+ public:
+  FakeItem(std::u16string name, std::u16string path, bool folder)
+      : name_(std::move(name)), path_(std::move(path)), folder_(folder) {}
+  HRESULT STDCALL RenameAsyncOverloadDefaultOptions(abi::HSTRING, abi::IAsyncAction**) override { return E_NOTIMPL; }
+  HRESULT STDCALL RenameAsync(abi::HSTRING, abi::NameCollisionOption, abi::IAsyncAction**) override {
+    return E_NOTIMPL;
+  }
+  HRESULT STDCALL DeleteAsyncOverloadDefaultOptions(abi::IAsyncAction**) override { return E_NOTIMPL; }
+  HRESULT STDCALL DeleteAsync(abi::StorageDeleteOption, abi::IAsyncAction**) override { return E_NOTIMPL; }
+  HRESULT STDCALL GetBasicPropertiesAsync(abi::IAsyncOperation<abi::IBasicProperties*>**) override { return E_NOTIMPL; }
+  HRESULT STDCALL get_Name(abi::HSTRING* value) override {
+    return WindowsCreateString(name_.data(), static_cast<UINT32>(name_.size()), value);
+  }
+  HRESULT STDCALL get_Path(abi::HSTRING* value) override {
+    return WindowsCreateString(path_.data(), static_cast<UINT32>(path_.size()), value);
+  }
+  HRESULT STDCALL get_Attributes(abi::FileAttributes*) override { return E_NOTIMPL; }
+  HRESULT STDCALL get_DateCreated(abi::DateTime*) override { return E_NOTIMPL; }
+  HRESULT STDCALL IsOfType(abi::StorageItemTypes type, abi::boolean* value) override {
+    *value = (type == abi::StorageItemTypesFolder) == folder_;
+    return S_OK;
+  }
+
+ private:
+  const std::u16string name_;
+  const std::u16string path_;
+  const bool folder_;
+};
+
+struct IteratorCalls {
+  std::atomic<int> moveNext{0};
+  std::atomic<int> getMany{0};
+};
+
+class FakeIterator final : public Fake<abi::IIterator<abi::IStorageItem*>> {
+ public:
+  FakeIterator(std::vector<abi::IStorageItem*> items, IteratorCalls& calls) : items_(std::move(items)), calls_(calls) {
+    for (abi::IStorageItem* item : items_) item->AddRef();
+  }
+  ~FakeIterator() override {
+    for (abi::IStorageItem* item : items_) item->Release();
+  }
+  HRESULT STDCALL get_Current(abi::IStorageItem** current) override {
+    *current = nullptr;
+    if (next_ >= items_.size()) return E_BOUNDS;
+    *current = items_[next_];
+    (*current)->AddRef();
+    return S_OK;
+  }
+  HRESULT STDCALL get_HasCurrent(abi::boolean* has) override {
+    *has = next_ < items_.size();
+    return S_OK;
+  }
+  HRESULT STDCALL MoveNext(abi::boolean* has) override {
+    ++calls_.moveNext;
+    if (next_ < items_.size()) ++next_;
+    *has = next_ < items_.size();
+    return S_OK;
+  }
+  HRESULT STDCALL GetMany(UINT32 capacity, abi::IStorageItem** items, UINT32* actual) override {
+    ++calls_.getMany;
+    *actual = 0;
+    while (*actual < capacity && next_ < items_.size()) {
+      items[*actual] = items_[next_++];
+      items[(*actual)++]->AddRef();
+    }
+    return S_OK;
+  }
+
+ private:
+  std::vector<abi::IStorageItem*> items_;
+  std::size_t next_ = 0;
+  IteratorCalls& calls_;
+};
+
+class FakeIterable final : public Fake<abi::IIterable<abi::IStorageItem*>> {
+ public:
+  explicit FakeIterable(std::vector<abi::IStorageItem*> items) : items_(std::move(items)) {}
+  ~FakeIterable() override {
+    for (abi::IStorageItem* item : items_) item->Release();
+  }
+  HRESULT STDCALL First(abi::IIterator<abi::IStorageItem*>** first) override {
+    *first = new FakeIterator(items_, calls);
+    return S_OK;
+  }
+  IteratorCalls calls;
+
+ private:
+  std::vector<abi::IStorageItem*> items_;  // owned references
+};
+
+// Fills the data package as a share application does.
+class RequestHandler final : public abi::DataRequestedHandler {
+ public:
+  std::optional<std::u16string> title;
+  std::optional<std::u16string> description;
+  abi::IIterable<abi::IStorageItem*>* items = nullptr;  // borrowed
+  std::atomic<int> invocations{0};
+  std::thread::id thread;
+
+  HRESULT STDCALL QueryInterface(REFIID riid, void** object) override {
+    *object = nullptr;
+    if (!abi::SameIid(riid, abi::IidOf<abi::IUnknown>) && !abi::SameIid(riid, abi::IidOf<abi::DataRequestedHandler>)) {
+      return E_NOINTERFACE;
+    }
+    *object = this;
+    AddRef();
+    return S_OK;
+  }
+  ULONG STDCALL AddRef() override { return ++count_; }
+  ULONG STDCALL Release() override {
+    const ULONG left = --count_;
+    if (left == 0) delete this;
+    return left;
+  }
+  HRESULT STDCALL Invoke(abi::IDataTransferManager*, abi::IDataRequestedEventArgs* args) override {
+    thread = std::this_thread::get_id();
+    ++invocations;
+    abi::IDataRequest* request = nullptr;
+    if (abi::Failed(args->get_Request(&request))) return S_OK;
+    abi::IDataPackage* package = nullptr;
+    request->get_Data(&package);
+    abi::IDataPackagePropertySet* properties = nullptr;
+    package->get_Properties(&properties);
+    if (title) properties->put_Title(Text(*title).Get());
+    if (description) properties->put_Description(Text(*description).Get());
+    if (items != nullptr) package->SetStorageItemsReadOnly(items);
+    properties->Release();
+    package->Release();
+    request->Release();
+    return S_OK;
+  }
+
+ private:
+  std::atomic<ULONG> count_{1};
+};
+
+class ShareSheetTest : public SimTest {
+ protected:
+  void SetUp() override {
+    SimTest::SetUp();
+    fakesAtStart_ = liveFakes.load();
+    interop_ = Factory<abi::IDataTransferManagerInterop>(u"Windows.ApplicationModel.DataTransfer.DataTransferManager");
+  }
+  void TearDown() override {
+    sim::WaitUntilIdle();
+    for (abi::IDataTransferManager* manager : managers_) manager->Release();
+    for (RequestHandler* handler : handlers_) handler->Release();
+    interop_->Release();
+    SimTest::TearDown();
+    EXPECT_EQ(liveFakes.load(), fakesAtStart_);
+  }
+
+  // A handler attached to the window's manager; the fixture keeps both.
+  RequestHandler* Attach(HWND window, INT64* token = nullptr) {
+    void* manager = nullptr;
+    EXPECT_EQ(interop_->GetForWindow(window, abi::IidOf<abi::IDataTransferManager>, &manager), S_OK);
+    managers_.push_back(static_cast<abi::IDataTransferManager*>(manager));
+    auto* handler = new RequestHandler;
+    handlers_.push_back(handler);
+    abi::EventRegistrationToken registration{};
+    EXPECT_EQ(managers_.back()->add_DataRequested(handler, &registration), S_OK);
+    if (token != nullptr) *token = registration.value;
+    return handler;
+  }
+
+  static FakeIterable* FiveItems() {
+    std::vector<abi::IStorageItem*> items;
+    for (int i = 0; i < 5; ++i) {
+      const std::u16string name = u"item" + std::u16string(1, static_cast<char16_t>(u'0' + i));
+      items.push_back(new FakeItem(name, u"C:\\share\\" + name, i == 2));
+    }
+    return new FakeIterable(std::move(items));
+  }
+
+  abi::IDataTransferManagerInterop* interop_ = nullptr;
+  int fakesAtStart_ = 0;
+  std::vector<abi::IDataTransferManager*> managers_;
+  std::vector<RequestHandler*> handlers_;
+};
+
+struct SheetCase {
+  const char* name;
+  sim::ShareSheetMode mode;
+  int getManyCalls;  // 0 for the MoveNext way
+};
+
+class ShareSheetModeTest : public ShareSheetTest, public ::testing::WithParamInterface<SheetCase> {};
+
+TEST_P(ShareSheetModeTest, RaisesTheRequestAndReadsEveryItemInOrder) {
+  const SheetCase sheet = GetParam();
+  sim::SetShareSheetMode(sheet.mode);
+  RequestHandler* handler = Attach(Window(0x10));
+  FakeIterable* items = FiveItems();
+  handler->title = u"Holiday";
+  handler->description = u"";
+  handler->items = items;
+
+  ASSERT_EQ(interop_->ShowShareUIForWindow(Window(0x10)), S_OK);
+  const bool raisedInside = handler->invocations.load() == 1;
+  sim::WaitUntilIdle();
+  EXPECT_EQ(handler->invocations.load(), 1);
+  const bool onCaller = handler->thread == std::this_thread::get_id();
+  EXPECT_EQ(onCaller, sheet.mode.thread == sim::ShareSheetThread::Calling);
+  // On another thread the request may come before or after the call returns.
+  if (sheet.mode.thread == sim::ShareSheetThread::Calling) {
+    EXPECT_TRUE(raisedInside);
+  }
+
+  const std::vector<sim::SheetRecord> sheets = sim::SheetsForWindow(Window(0x10));
+  ASSERT_EQ(sheets.size(), 1u);
+  EXPECT_TRUE(sheets[0].finished);
+  EXPECT_EQ(sheets[0].failure, "");
+  EXPECT_EQ(sheets[0].title, u"Holiday");
+  EXPECT_TRUE(sheets[0].titleSet);
+  EXPECT_TRUE(sheets[0].descriptionSet);
+  EXPECT_EQ(sheets[0].description, u"");
+  ASSERT_EQ(sheets[0].items.size(), 5u);
+  for (std::size_t i = 0; i < 5; ++i) {
+    const std::u16string name = u"item" + std::u16string(1, static_cast<char16_t>(u'0' + i));
+    EXPECT_EQ(sheets[0].items[i].name, name);
+    EXPECT_EQ(sheets[0].items[i].path, u"C:\\share\\" + name);
+    EXPECT_EQ(sheets[0].items[i].kind, i == 2 ? sim::ItemKind::Folder : sim::ItemKind::File);
+  }
+  EXPECT_EQ(items->calls.getMany.load(), sheet.getManyCalls);
+  EXPECT_EQ(items->calls.moveNext.load() > 0, sheet.getManyCalls == 0);
+  items->Release();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, ShareSheetModeTest,
+    ::testing::Values(
+        SheetCase{"MoveNextOnCaller", {sim::ShareSheetThread::Calling, sim::ShareEnumeration::MoveNext}, 0},
+        SheetCase{"MoveNextOnOther", {sim::ShareSheetThread::Other, sim::ShareEnumeration::MoveNext}, 0},
+        SheetCase{"GetManyInPairs", {sim::ShareSheetThread::Calling, sim::ShareEnumeration::GetMany, 2}, 3},
+        SheetCase{"GetManyExactBatch", {sim::ShareSheetThread::Other, sim::ShareEnumeration::GetMany, 5}, 2}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ShareSheetTest, TheSheetReadsItemsTheStorageClassesMade) {
+  Create("docs/report.txt");
+  abi::IStorageFolder* docs = Folder(u"C:\\DOCS");
+  ASSERT_NE(docs, nullptr);
+  RequestHandler* handler = Attach(Window(0x11));
+  handler->title = u"Docs";
+  FakeIterable* items = new FakeIterable({As<abi::IStorageItem>(docs)});
+  handler->items = items;
+  interop_->ShowShareUIForWindow(Window(0x11));
+  sim::WaitUntilIdle();
+  const std::vector<sim::SheetRecord> sheets = sim::Sheets();
+  ASSERT_EQ(sheets.size(), 1u);
+  EXPECT_FALSE(sheets[0].descriptionSet);
+  ASSERT_EQ(sheets[0].items.size(), 1u);
+  EXPECT_EQ(sheets[0].items[0].name, u"docs");
+  EXPECT_EQ(sheets[0].items[0].path, u"C:\\docs");
+  EXPECT_EQ(sheets[0].items[0].kind, sim::ItemKind::Folder);
+  items->Release();
+  docs->Release();
+}
+
+TEST_F(ShareSheetTest, EachWindowHasOneManagerAndOnlyItsHandlersAreAsked) {
+  INT64 first = 0;
+  INT64 second = 0;
+  RequestHandler* window1 = Attach(Window(0x20), &first);
+  RequestHandler* window1Again = Attach(Window(0x20), &second);
+  RequestHandler* window2 = Attach(Window(0x21));
+  EXPECT_EQ(managers_[0], managers_[1]);
+  EXPECT_NE(managers_[0], managers_[2]);
+  EXPECT_EQ(first, 1);
+  EXPECT_EQ(second, 2);
+  EXPECT_EQ(managers_[0]->remove_DataRequested({first}), S_OK);
+  window1Again->title = u"T";
+
+  interop_->ShowShareUIForWindow(Window(0x20));
+  sim::WaitUntilIdle();
+  EXPECT_EQ(window1->invocations.load(), 0);
+  EXPECT_EQ(window1Again->invocations.load(), 1);
+  EXPECT_EQ(window2->invocations.load(), 0);
+  EXPECT_EQ(sim::SheetsForWindow(Window(0x20)).size(), 1u);
+  EXPECT_TRUE(sim::SheetsForWindow(Window(0x21)).empty());
+}
+
+struct FailureCase {
+  const char* name;
+  std::optional<std::u16string> title;
+  bool attach;
+  const char* failure;
+};
+
+class ShareSheetFailureTest : public ShareSheetTest, public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(ShareSheetFailureTest, RecordsTheFailureAndReadsNoItems) {
+  const FailureCase share = GetParam();
+  FakeIterable* items = FiveItems();
+  if (share.attach) {
+    RequestHandler* handler = Attach(Window(0x30));
+    handler->title = share.title;
+    handler->items = items;
+  }
+  EXPECT_EQ(interop_->ShowShareUIForWindow(Window(0x30)), S_OK);
+  sim::WaitUntilIdle();
+  const std::vector<sim::SheetRecord> sheets = sim::Sheets();
+  ASSERT_EQ(sheets.size(), 1u);
+  EXPECT_TRUE(sheets[0].finished);
+  EXPECT_EQ(sheets[0].failure, share.failure);
+  EXPECT_TRUE(sheets[0].items.empty());
+  EXPECT_EQ(items->calls.moveNext.load() + items->calls.getMany.load(), 0);
+  items->Release();
+}
+
+INSTANTIATE_TEST_SUITE_P(Failures, ShareSheetFailureTest,
+                         ::testing::Values(FailureCase{"NoTitle", std::nullopt, true, "title missing"},
+                                           FailureCase{"EmptyTitle", u"", true, "title missing"},
+                                           FailureCase{"NoHandler", u"T", false, "no data request handler"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ShareSheetTest, AFailedRequestCallLeavesTheSheetWithoutTitle) {
+  RequestHandler* handler = Attach(Window(0x40));
+  handler->title = u"T";
+  sim::FailCall("get_Request", 1, E_FAIL);
+  sim::FailCall("ShowShareUIForWindow", 2, E_ACCESSDENIED);
+  interop_->ShowShareUIForWindow(Window(0x40));
+  EXPECT_EQ(interop_->ShowShareUIForWindow(Window(0x40)), E_ACCESSDENIED);
+  sim::WaitUntilIdle();
+  const std::vector<sim::SheetRecord> sheets = sim::Sheets();
+  ASSERT_EQ(sheets.size(), 1u);  // the refused call showed nothing
+  EXPECT_EQ(sheets[0].failure, "title missing");
+  EXPECT_EQ(handler->invocations.load(), 1);
+}
+
+}  // namespace
+}  // namespace simtest
