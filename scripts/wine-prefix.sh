@@ -1,17 +1,19 @@
 #!/usr/bin/env bash
-# Prepares the private, headless Wine prefix of a build tree: created once, with the
-# simulated runtime provider registered for every runtime class the library activates.
-# Quick and silent when the prefix already holds this registration.
+# The private, headless Wine prefix of a build tree: created once, with the simulated
+# runtime provider registered for every runtime class the library activates; quick and
+# silent when the prefix already holds this registration. Given a program, it then runs
+# that program under Wine in the prefix, which makes it the build's test emulator.
 #
-#   scripts/wine-prefix.sh PREFIX PROVIDER_DLL
+#   scripts/wine-prefix.sh PREFIX PROVIDER_DLL [PROGRAM [ARGUMENT ...]]
 set -euo pipefail
 
-if [ $# -ne 2 ]; then
-  echo "usage: $0 PREFIX PROVIDER_DLL" >&2
+if [ $# -lt 2 ]; then
+  echo "usage: $0 PREFIX PROVIDER_DLL [PROGRAM [ARGUMENT ...]]" >&2
   exit 2
 fi
 prefix=$(realpath -m "$1")
 provider=$(realpath -m "$2")
+shift 2
 
 classes=(
   Windows.Storage.StorageFolder
@@ -23,8 +25,6 @@ classes=(
 )
 
 export WINEPREFIX=$prefix WINEARCH=win32 WINEDEBUG=-all
-# No Mono or Gecko installer prompts while the prefix is created.
-export WINEDLLOVERRIDES="mscoree,mshtml="
 unset DISPLAY WAYLAND_DISPLAY
 
 # Wine maps Z: onto the host's root.
@@ -51,18 +51,38 @@ registration() {
 
 stamp=$prefix/quillon-registration.reg
 wanted=$(registration)
-if [ -f "$prefix/system.reg" ] && [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$wanted" ]; then
-  exit 0
+
+registered() {
+  [ -f "$prefix/system.reg" ] && [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$wanted" ]
+}
+
+prepare() {
+  if [ ! -f "$prefix/system.reg" ]; then
+    echo "wine-prefix: creating $prefix" >&2
+    # No Mono or Gecko installer prompts while the prefix is made.
+    WINEDLLOVERRIDES="mscoree,mshtml=" wineboot -i >/dev/null 2>&1
+  fi
+  printf '%s\n' "$wanted" >"$stamp.new"
+  wine regedit /S "$(winepath -w "$stamp.new")" >/dev/null 2>&1
+  # The registry reaches the prefix's files when the server ends.
+  wineserver -w
+  mv "$stamp.new" "$stamp"
+  echo "wine-prefix: $provider_windows registered for ${#classes[@]} classes" >&2
+}
+
+if ! registered; then
+  mkdir -p "$prefix"
+  # Test programs discovered or run side by side wait for one preparation.
+  exec 9>"$prefix.lock"
+  flock 9
+  registered || prepare
+  exec 9>&-
 fi
 
-mkdir -p "$prefix"
-if [ ! -f "$prefix/system.reg" ]; then
-  echo "wine-prefix: creating $prefix"
-  wineboot -i >/dev/null 2>&1
+if [ $# -gt 0 ]; then
+  # The server and Wine's own system processes start here, detached from our output:
+  # started by the program instead, they would hold its pipes open for the server's
+  # linger time, and a caller that reads to the end (ctest) would wait that out each time.
+  wine cmd /c exit </dev/null >/dev/null 2>&1 || true
+  exec wine "$@"
 fi
-printf '%s\n' "$wanted" >"$stamp.new"
-wine regedit /S "$(winepath -w "$stamp.new")" >/dev/null 2>&1
-# The registry reaches the prefix's files when the server ends.
-wineserver -w
-mv "$stamp.new" "$stamp"
-echo "wine-prefix: $provider_windows registered for ${#classes[@]} classes"

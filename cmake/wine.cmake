@@ -1,0 +1,30 @@
+# Tests of the PE build: GoogleTest from the system's sources, built with this build's
+# compilers, and every test program run under Wine in the build tree's private prefix,
+# where the simulated runtime provider is registered.
+include_guard(GLOBAL)
+
+if(NOT TARGET gtest)
+  set(CMAKE_POLICY_DEFAULT_CMP0077 NEW)
+  set(INSTALL_GTEST OFF)
+  # Win32 threads underneath, not winpthread.
+  set(gtest_disable_pthreads ON)
+  # Its targets carry the GTest:: names of the native package as well.
+  add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+endif()
+include(GoogleTest)
+
+set(QUILLON_WINE_PREFIX ${CMAKE_BINARY_DIR}/wineprefix)
+get_property(QUILLON_SIM_PROVIDER_DLL GLOBAL PROPERTY QUILLON_SIM_PROVIDER_DLL)
+set(QUILLON_WINE_PREFIX_SCRIPT ${PROJECT_SOURCE_DIR}/scripts/wine-prefix.sh)
+
+# Every test program, and its discovery, runs through the script: it makes the prefix on
+# first use and then runs the program under Wine there, headless.
+set(CMAKE_CROSSCOMPILING_EMULATOR bash ${QUILLON_WINE_PREFIX_SCRIPT} ${QUILLON_WINE_PREFIX}
+                                  ${QUILLON_SIM_PROVIDER_DLL})
+
+# Made while building, so that the first discovery of a test program under Wine does not
+# wait for a new prefix; quick on every later build.
+if(NOT TARGET quillon_wine_prefix)
+  add_custom_target(quillon_wine_prefix ALL COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR}
+                    COMMENT "Wine prefix for the tests" VERBATIM)
+endif()

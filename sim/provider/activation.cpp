@@ -1,0 +1,35 @@
+// The entry points through which Wine's combase activates the simulated runtime classes.
+#include <string>
+
+#include "platform/runtime_api.h"
+#include "sim/control.h"
+#include "sim/provider/control_api.h"
+#include "sim/provider/factories.h"
+
+namespace {
+
+std::u16string_view TextOf(abi::HSTRING string) {
+  UINT32 length = 0;
+  const WCHAR* text = WindowsGetStringRawBuffer(string, &length);
+  return {reinterpret_cast<const char16_t*>(text), length};
+}
+
+}  // namespace
+
+extern "C" {
+
+HRESULT STDCALL DllGetActivationFactory(abi::HSTRING classId, abi::IActivationFactory** factory) {
+  if (factory == nullptr) return E_POINTER;
+  *factory = nullptr;
+  const std::u16string_view name = TextOf(classId);
+  // Counted per class, so that a test sees which classes combase asked for.
+  const std::string perClass = std::string(sim::provider::FactoryRequestName) + ":" + sim::Utf8(name);
+  if (const sim::Fault fault = sim::TakeFault(perClass)) return fault.failure;
+  return sim::provider::MakeFactory(name, factory);
+}
+
+// Never: the faults, the journal and the recorder must outlive every object that combase
+// made, so that a test can read them after the library under test has been freed.
+HRESULT STDCALL DllCanUnloadNow() { return S_FALSE; }
+
+}  // extern "C"

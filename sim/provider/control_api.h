@@ -1,0 +1,77 @@
+// The provider DLL's control API: what a test host reaches with GetProcAddress to drive
+// and observe the simulated runtime classes under Wine. Plain C, the default calling
+// convention, undecorated names.
+#pragma once
+
+#include <cstdint>
+
+extern "C" {
+
+// Faults, call counts and the journal back to their state at load.
+using SimResetFunction = void (*)();
+// The occurrence-th call (counting from 1) of the named call fails with failure; with
+// onward set, every call from that one on. mode: SimFaultAtOnce or SimFaultThroughOperation.
+using SimFailCallFunction = void (*)(const char* name, unsigned occurrence, std::int32_t failure, int mode, int onward);
+using SimCallCountFunction = unsigned (*)(const char* name);
+// Copies the journal, each event ended by a line feed, into buffer (truncated to capacity,
+// always NUL-terminated when capacity > 0) and returns the size the whole text needs,
+// terminator included.
+using SimJournalFunction = unsigned (*)(char* buffer, unsigned capacity);
+// 1 when the simulated runtime classes are linked in; 0 when every factory request
+// answers REGDB_E_CLASSNOTREG.
+using SimServesClassesFunction = int (*)();
+
+inline constexpr int SimFaultAtOnce = 0;
+inline constexpr int SimFaultThroughOperation = 1;
+
+// --- The simulated classes (inert while none is linked in) ----------------------------------
+// How asynchronous operations complete: when (one of SimComplete...), with failure when it
+// is negative, cancelled when cancel is set; launchResult is what a successful launch reports.
+using SimSetDefaultCompletionFunction = void (*)(int when, std::int32_t failure, int cancel, int launchResult);
+// The same for the occurrence-th call of a name ("GetItemAsync", ...), or from it on with onward.
+using SimPlanCompletionFunction = void (*)(const char* call, unsigned occurrence, int onward, int when,
+                                           std::int32_t failure, int cancel, int launchResult);
+// Completes every held operation, each on a worker of its own.
+using SimCompleteAllHeldFunction = void (*)();
+// Returns once no worker runs: every operation not held has completed and every share
+// sheet shown has read its items.
+using SimWaitUntilIdleFunction = void (*)();
+// Where the share sheet raises its data request (0 the calling thread, 1 another) and how
+// it reads the items (0 MoveNext, 1 GetMany of batch items).
+using SimSetShareSheetModeFunction = void (*)(int otherThread, int getMany, unsigned batch);
+// Objects of the simulated classes alive now.
+using SimLiveObjectsFunction = unsigned (*)();
+// What the platform received, as one JSON object: "sheets" (window, title, title_set,
+// description, description_set, items: name, path, kind) and "launches" (file,
+// with_options, neighbours), in call order. Copied as SimJournal copies.
+using SimRecordFunction = unsigned (*)(char* buffer, unsigned capacity);
+
+inline constexpr int SimCompleteOnWorker = 0;
+inline constexpr int SimCompleteAfterAttach = 1;
+inline constexpr int SimCompleteBeforeAttach = 2;
+inline constexpr int SimCompleteInline = 3;
+inline constexpr int SimCompleteHeld = 4;
+
+}  // extern "C"
+
+namespace sim::provider {
+
+// The names the test host looks up; exports.def lists the same.
+inline constexpr const char* ResetName = "SimReset";
+inline constexpr const char* FailCallName = "SimFailCall";
+inline constexpr const char* CallCountName = "SimCallCount";
+inline constexpr const char* JournalName = "SimJournal";
+inline constexpr const char* ServesClassesName = "SimServesClasses";
+inline constexpr const char* SetDefaultCompletionName = "SimSetDefaultCompletion";
+inline constexpr const char* PlanCompletionName = "SimPlanCompletion";
+inline constexpr const char* CompleteAllHeldName = "SimCompleteAllHeld";
+inline constexpr const char* WaitUntilIdleName = "SimWaitUntilIdle";
+inline constexpr const char* SetShareSheetModeName = "SimSetShareSheetMode";
+inline constexpr const char* LiveObjectsName = "SimLiveObjects";
+inline constexpr const char* RecordName = "SimRecord";
+
+// The call name of every factory request that reaches the classes, and of its
+// per-class form, "DllGetActivationFactory:<class name>", counted (and failed) first.
+inline constexpr const char* FactoryRequestName = "DllGetActivationFactory";
+
+}  // namespace sim::provider

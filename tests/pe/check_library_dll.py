@@ -1,0 +1,86 @@
+"""The shipped Quillon.dll as a file: a 32-bit x86 DLL whose export table holds exactly the
+two entry points at their fixed ordinals, which imports only system DLLs, and whose one
+resource is the application manifest.
+
+    check_library_dll.py QUILLON_DLL
+"""
+
+import re
+import sys
+import unittest
+import xml.etree.ElementTree as ElementTree
+
+import pefile
+
+LIBRARY_PATH = None
+
+MACHINE_I386 = 0x14C
+OPTIONAL_HEADER_PE32 = 0x10B
+RT_MANIFEST = 24
+
+EXPECTED_EXPORTS = {1: "LaunchImageViewer", 2: "ShareThisList"}
+
+SYSTEM_DLLS = {"kernel32.dll", "user32.dll", "ole32.dll", "combase.dll", "oleaut32.dll", "msvcrt.dll",
+               "ntdll.dll", "advapi32.dll"}
+API_SET = re.compile(r"^api-ms-win-core-[a-z0-9-]+\.dll$")
+
+
+def is_system_dll(name):
+    name = name.lower()
+    return name in SYSTEM_DLLS or API_SET.match(name) is not None
+
+
+def local_name(tag):
+    return tag.rsplit("}", 1)[-1]
+
+
+class LibraryDll(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.pe = pefile.PE(LIBRARY_PATH)
+
+    def test_is_a_32_bit_x86_dll(self):
+        self.assertEqual(self.pe.FILE_HEADER.Machine, MACHINE_I386)
+        self.assertEqual(self.pe.OPTIONAL_HEADER.Magic, OPTIONAL_HEADER_PE32)
+        self.assertTrue(self.pe.FILE_HEADER.IMAGE_FILE_DLL)
+
+    def test_exports_exactly_the_two_entry_points_by_ordinal_and_plain_name(self):
+        self.assertTrue(hasattr(self.pe, "DIRECTORY_ENTRY_EXPORT"), "no export table")
+        exports = self.pe.DIRECTORY_ENTRY_EXPORT
+        self.assertEqual(exports.struct.Base, 1)
+        self.assertEqual(exports.struct.NumberOfFunctions, len(EXPECTED_EXPORTS))
+        found = {}
+        for symbol in exports.symbols:
+            self.assertIsNone(symbol.forwarder, f"ordinal {symbol.ordinal} is forwarded")
+            self.assertNotEqual(symbol.address, 0, f"ordinal {symbol.ordinal} is empty")
+            found[symbol.ordinal] = symbol.name.decode("ascii") if symbol.name else None
+        self.assertEqual(found, EXPECTED_EXPORTS)
+
+    def test_imports_only_system_dlls(self):
+        imported = [entry.dll.decode("ascii") for entry in getattr(self.pe, "DIRECTORY_ENTRY_IMPORT", [])]
+        imported += [entry.dll.decode("ascii") for entry in getattr(self.pe, "DIRECTORY_ENTRY_DELAY_IMPORT", [])]
+        self.assertIn("kernel32.dll", [name.lower() for name in imported])
+        self.assertEqual([name for name in imported if not is_system_dll(name)], [])
+
+    def test_its_one_resource_is_a_manifest_that_runs_as_invoker_without_ui_access(self):
+        self.assertTrue(hasattr(self.pe, "DIRECTORY_ENTRY_RESOURCE"), "no resources")
+        kinds = self.pe.DIRECTORY_ENTRY_RESOURCE.entries
+        self.assertEqual([kind.id for kind in kinds], [RT_MANIFEST])
+        manifests = kinds[0].directory.entries
+        self.assertEqual(len(manifests), 1)
+        self.assertIn(manifests[0].id, (1, 2))
+        languages = manifests[0].directory.entries
+        self.assertEqual(len(languages), 1)
+        data = languages[0].data.struct
+        text = self.pe.get_data(data.OffsetToData, data.Size)
+        levels = [element for element in ElementTree.fromstring(text).iter()
+                  if local_name(element.tag) == "requestedExecutionLevel"]
+        self.assertEqual(len(levels), 1)
+        self.assertEqual(levels[0].attrib, {"level": "asInvoker", "uiAccess": "false"})
+
+
+if __name__ == "__main__":
+    if len(sys.argv) != 2:
+        sys.exit(__doc__)
+    LIBRARY_PATH = sys.argv.pop()
+    unittest.main(verbosity=2)

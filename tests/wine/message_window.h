@@ -1,0 +1,34 @@
+// A message-only window that stands for the host's window: it needs no display, and the
+// messages posted to it are taken off the queue of the thread that made it.
+#pragma once
+
+#include <windows.h>
+
+#include <vector>
+
+namespace wine_tier {
+
+struct ReceivedMessage {
+  UINT message;
+  WPARAM wParam;
+  LPARAM lParam;
+};
+
+class MessageWindow {
+ public:
+  MessageWindow();
+  MessageWindow(const MessageWindow&) = delete;
+  MessageWindow& operator=(const MessageWindow&) = delete;
+  ~MessageWindow();
+
+  HWND Handle() const { return window_; }
+  // Takes every message posted to the window so far off the queue.
+  std::vector<ReceivedMessage> Pump();
+  // Pumps until at least count messages have arrived or milliseconds have passed.
+  std::vector<ReceivedMessage> WaitFor(std::size_t count, DWORD milliseconds);
+
+ private:
+  HWND window_ = nullptr;
+};
+
+}  // namespace wine_tier

@@ -1,0 +1,62 @@
+// The provider DLL's control API, reached in the very module that combase loads from the
+// prefix's registration (the same path, so the same instance).
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "sim/provider/control_api.h"
+
+namespace wine_tier {
+
+class SimProvider {
+ public:
+  // The provider the build made (QUILLON_SIM_PROVIDER, set by ctest).
+  static std::wstring Path();
+
+  SimProvider();
+  SimProvider(const SimProvider&) = delete;
+  SimProvider& operator=(const SimProvider&) = delete;
+  ~SimProvider();
+
+  bool Loaded() const;
+
+  void Reset() const { reset_(); }
+  void FailCall(const std::string& name, unsigned occurrence, HRESULT failure) const {
+    failCall_(name.c_str(), occurrence, failure, SimFaultAtOnce, 0);
+  }
+  void FailCallsFrom(const std::string& name, unsigned occurrence, HRESULT failure) const {
+    failCall_(name.c_str(), occurrence, failure, SimFaultAtOnce, 1);
+  }
+  unsigned CallCount(const std::string& name) const { return callCount_(name.c_str()); }
+  std::vector<std::string> Journal() const;
+  // Whether the simulated classes are linked in, or every request answers REGDB_E_CLASSNOTREG.
+  bool ServesClasses() const { return servesClasses_() != 0; }
+
+  void WaitUntilIdle() const { waitUntilIdle_(); }
+  unsigned LiveObjects() const { return liveObjects_(); }
+  // What the platform received, as JSON: {"sheets":[...],"launches":[...]}.
+  std::string Record() const;
+
+  // Factory requests that reached the provider through combase: for one class, or for
+  // every class the prefix routes to it.
+  unsigned FactoryRequests(const std::string& className) const;
+  unsigned FactoryRequests() const;
+  // The fault name that fails the factory request of one class.
+  static std::string FactoryRequestOf(const std::string& className);
+
+ private:
+  HMODULE module_ = nullptr;
+  SimResetFunction reset_ = nullptr;
+  SimFailCallFunction failCall_ = nullptr;
+  SimCallCountFunction callCount_ = nullptr;
+  SimJournalFunction journal_ = nullptr;
+  SimServesClassesFunction servesClasses_ = nullptr;
+  SimWaitUntilIdleFunction waitUntilIdle_ = nullptr;
+  SimLiveObjectsFunction liveObjects_ = nullptr;
+  SimRecordFunction record_ = nullptr;
+};
+
+}  // namespace wine_tier

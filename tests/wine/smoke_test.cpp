@@ -1,0 +1,135 @@
+// The shipped Quillon.dll under Wine: loaded and freed per test, its exports called by
+// ordinal with the standard calling convention, Wine's combase activating the simulated
+// classes from the provider registered in the prefix.
+#include <gtest/gtest.h>
+
+#include "tests/wine/debug_output.h"
+#include "tests/wine/library_module.h"
+#include "tests/wine/message_window.h"
+#include "tests/wine/registered_classes.h"
+#include "tests/wine/sim_provider.h"
+#include "tests/wine/stack_measured_call.h"
+
+namespace wine_tier {
+namespace {
+
+// Long enough for a stray message from a platform thread to arrive.
+constexpr DWORD QuietPeriod = 200;
+
+std::wstring ModuleFileName(HMODULE module) {
+  wchar_t path[MAX_PATH] = {};
+  return std::wstring(path, GetModuleFileNameW(module, path, MAX_PATH));
+}
+
+class LibraryTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(provider_.Loaded()) << "the provider's control API is missing (QUILLON_SIM_PROVIDER)";
+    ASSERT_TRUE(debugOutput_.Installed());
+    ASSERT_NE(window_.Handle(), nullptr);
+    ASSERT_TRUE(library_.Loaded()) << "Quillon.dll (QUILLON_DLL) not loaded, or ordinals 1 and 2 missing";
+    provider_.Reset();
+  }
+
+  SimProvider provider_;
+  DebugOutputCapture debugOutput_;
+  MessageWindow window_;
+  // Last, so that it is freed first: the library's teardown runs while the rest lives.
+  LibraryModule library_;
+};
+
+TEST_F(LibraryTest, OrdinalsNameTheTwoExports) {
+  EXPECT_EQ(ExportAtOrdinal(library_.Handle(), LaunchImageViewerOrdinal),
+            GetProcAddress(library_.Handle(), "LaunchImageViewer"));
+  EXPECT_EQ(ExportAtOrdinal(library_.Handle(), ShareThisListOrdinal),
+            GetProcAddress(library_.Handle(), "ShareThisList"));
+  EXPECT_EQ(ExportAtOrdinal(library_.Handle(), 3), nullptr);
+}
+
+TEST_F(LibraryTest, ExportsRemoveTheirOwnArguments) {
+  provider_.FailCallsFrom(SimProvider::FactoryRequestOf(StorageFolderClass), 1, REGDB_E_CLASSNOTREG);
+  const auto window = reinterpret_cast<std::uintptr_t>(window_.Handle());
+  const auto text = reinterpret_cast<std::uintptr_t>(L"");
+
+  const MeasuredCall launch =
+      CallPushingArguments(ExportAtOrdinal(library_.Handle(), LaunchImageViewerOrdinal), {window, 0, 0});
+  EXPECT_EQ(launch.result, 0);
+  EXPECT_EQ(launch.bytesLeftOnStack, 0u);
+
+  const MeasuredCall share =
+      CallPushingArguments(ExportAtOrdinal(library_.Handle(), ShareThisListOrdinal), {window, text, text, text});
+  EXPECT_EQ(share.result, 0);
+  EXPECT_EQ(share.bytesLeftOnStack, 0u);
+}
+
+TEST_F(LibraryTest, EachFreeUnloadsTheModule) {
+  const std::wstring path = ModuleFileName(library_.Handle());
+  ASSERT_FALSE(path.empty());
+  ASSERT_TRUE(library_.Free());
+  EXPECT_EQ(GetModuleHandleW(path.c_str()), nullptr);
+  provider_.FailCallsFrom(SimProvider::FactoryRequestOf(StorageFolderClass), 1, REGDB_E_CLASSNOTREG);
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    LibraryModule library;
+    ASSERT_TRUE(library.Loaded());
+    EXPECT_EQ(library.LaunchImageViewer(window_.Handle(), nullptr, nullptr), 0);
+    EXPECT_EQ(library.ShareThisList(window_.Handle(), L"Z:\\a.txt", L"title", L""), 0);
+    ASSERT_TRUE(library.Free());
+    EXPECT_EQ(GetModuleHandleW(path.c_str()), nullptr);
+  }
+}
+
+TEST_F(LibraryTest, LaunchWithoutAPathReturnsZeroBeforeAnyPlatformCall) {
+  EXPECT_EQ(library_.LaunchImageViewer(window_.Handle(), nullptr, nullptr), 0);
+  EXPECT_EQ(provider_.FactoryRequests(), 0u);
+  EXPECT_TRUE(window_.WaitFor(1, QuietPeriod).empty());
+  EXPECT_TRUE(debugOutput_.Texts().empty());
+}
+
+TEST_F(LibraryTest, LaunchOfAFileThatCannotBeOpenedReturnsZeroAndStartsNothing) {
+  const wchar_t* const paths[] = {L"Z:\\no\\such\\file.jpg", L"no-such-file.jpg", L"Z:/no/such/file.jpg"};
+  for (const wchar_t* path : paths) {
+    SCOPED_TRACE(testing::Message() << path);
+    EXPECT_EQ(library_.LaunchImageViewer(window_.Handle(), path, L"\".jpg\""), 0);
+  }
+  provider_.WaitUntilIdle();
+  EXPECT_EQ(provider_.Record(), R"({"sheets":[],"launches":[]})");
+  EXPECT_TRUE(window_.WaitFor(1, QuietPeriod).empty());
+}
+
+TEST_F(LibraryTest, LaunchStopsWhenTheFolderFactoryIsRefused) {
+  provider_.FailCallsFrom(SimProvider::FactoryRequestOf(StorageFolderClass), 1, E_FAIL);
+  EXPECT_EQ(library_.LaunchImageViewer(window_.Handle(), L"Z:\\no\\such\\file.jpg", nullptr), 0);
+  // The folder factory comes first: no other factory, no existence check.
+  EXPECT_EQ(provider_.FactoryRequests(), provider_.FactoryRequests(StorageFolderClass));
+  EXPECT_TRUE(debugOutput_.Texts().empty());
+  EXPECT_TRUE(window_.WaitFor(1, QuietPeriod).empty());
+}
+
+TEST_F(LibraryTest, AShareWhoseBindingFailsReturnsZeroAndShowsNothing) {
+  provider_.FailCallsFrom(SimProvider::FactoryRequestOf(StorageFolderClass), 1, REGDB_E_CLASSNOTREG);
+  EXPECT_EQ(library_.ShareThisList(window_.Handle(), L"Z:\\a.txt", L"title", L"description"), 0);
+  EXPECT_EQ(library_.ShareThisList(window_.Handle(), L"Z:\\a.txt", L"", L""), 0);
+  // The binding stops at the folder factory: the share manager is never asked for.
+  EXPECT_EQ(provider_.FactoryRequests(TransferManagerClass), 0u);
+  provider_.WaitUntilIdle();
+  EXPECT_EQ(provider_.Record(), R"({"sheets":[],"launches":[]})");
+  EXPECT_TRUE(window_.WaitFor(1, QuietPeriod).empty());
+  EXPECT_TRUE(debugOutput_.Texts().empty());
+}
+
+TEST_F(LibraryTest, UnloadReleasesEverythingTheLibraryHeld) {
+  const unsigned before = provider_.LiveObjects();
+  EXPECT_EQ(library_.LaunchImageViewer(window_.Handle(), L"Z:\\no\\such\\file.jpg", nullptr), 0);
+  // A list without entries ends the walk at once: no share sheet.
+  library_.ShareThisList(window_.Handle(), L"  ", L"title", L"");
+  provider_.WaitUntilIdle();
+  EXPECT_TRUE(window_.WaitFor(1, QuietPeriod).empty());
+  ASSERT_TRUE(library_.Free());
+  provider_.WaitUntilIdle();
+  EXPECT_EQ(provider_.LiveObjects(), before);
+  EXPECT_EQ(provider_.Record(), R"({"sheets":[],"launches":[]})");
+}
+
+}  // namespace
+}  // namespace wine_tier

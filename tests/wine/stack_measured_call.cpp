@@ -1,0 +1,33 @@
+#include "tests/wine/stack_measured_call.h"
+
+#include <vector>
+
+namespace wine_tier {
+
+MeasuredCall CallPushingArguments(FARPROC function, std::initializer_list<std::uintptr_t> arguments) {
+  const std::vector<std::uintptr_t> values(arguments);
+  int result = 0;
+  // In: the argument count; out: the bytes the callee left.
+  unsigned countThenBytes = static_cast<unsigned>(values.size());
+  // The stack pointer is kept in esi, which the callee preserves; the arguments are read
+  // through a register, never relative to the moving stack pointer.
+  asm volatile(
+      "movl %%esp, %%esi\n\t"
+      "1:\n\t"
+      "testl %%ecx, %%ecx\n\t"
+      "jz 2f\n\t"
+      "pushl -4(%%edi,%%ecx,4)\n\t"
+      "decl %%ecx\n\t"
+      "jmp 1b\n\t"
+      "2:\n\t"
+      "call *%%ebx\n\t"
+      "movl %%esi, %%ecx\n\t"
+      "subl %%esp, %%ecx\n\t"
+      "movl %%esi, %%esp\n\t"
+      : "=a"(result), "+c"(countThenBytes)
+      : "b"(function), "D"(values.data())
+      : "esi", "edx", "memory", "cc");
+  return {result, countThenBytes};
+}
+
+}  // namespace wine_tier
