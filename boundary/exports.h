@@ -1,0 +1,25 @@
+// The library's two exports and its entry hook, as the host sees them.
+#pragma once
+
+#include "platform/export.h"
+#include "platform/types.h"
+
+extern "C" {
+
+// Shares the files and folders of a path list through the share sheet of window. 0 when
+// the share sheet could not be bound, or memory ran out before the walk started; 1 once
+// the walk has started.
+LIBRARY_EXPORT int STDCALL ShareThisList(HWND window, PCWSTR pathList, PCWSTR title, PCWSTR description);
+
+// Opens filePath in its default viewer with its folder's files, optionally filtered,
+// browsable. 1 when the launch was started; later failures are posted to window.
+LIBRARY_EXPORT int STDCALL LaunchImageViewer(HWND window, PCWSTR filePath, PCWSTR filter);
+
+// TRUE for every notification. At a process-exit detach (reserved not null) it tells the
+// holders to let go without calling into the platform, which may be gone by then.
+LIBRARY_EXPORT BOOL STDCALL DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved);
+}
+
+using ShareThisListFunction = int(STDCALL*)(HWND, PCWSTR, PCWSTR, PCWSTR);
+using LaunchImageViewerFunction = int(STDCALL*)(HWND, PCWSTR, PCWSTR);
+using DllMainFunction = BOOL(STDCALL*)(HINSTANCE, DWORD, LPVOID);

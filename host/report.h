@@ -1,0 +1,31 @@
+// What the host tells after an export has run: for people, or as one JSON object with
+// result, sheets, launches, messages and debug_output.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace host {
+
+struct Message {
+  std::uintptr_t window = 0;
+  std::uint32_t message = 0;
+  std::uintptr_t wParam = 0;
+  std::intptr_t lParam = 0;
+};
+
+struct Outcome {
+  std::string exportName;  // the export that was called
+  int result = 0;
+  std::vector<Message> messages;
+  std::vector<std::u16string> debugOutput;
+};
+
+std::string JsonReport(const Outcome& outcome);
+std::string PeopleReport(const Outcome& outcome);
+
+// A JSON string literal, quotes included, of UTF-16 text.
+std::string JsonString(const std::u16string& text);
+
+}  // namespace host

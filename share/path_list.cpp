@@ -1,0 +1,49 @@
+#include "share/path_list.h"
+
+namespace share {
+
+namespace {
+
+constexpr PathRead Malformed{.outcome = PathOutcome::MalformedEntry, .folder = {}, .name = {}, .next = 0};
+
+constexpr WCHAR Space = WIDE(' ');
+constexpr WCHAR Quote = WIDE('"');
+constexpr WCHAR Backslash = WIDE('\\');
+constexpr WCHAR Terminator = 0;
+
+// The first unit at or after from that is wanted or the terminator.
+std::size_t Find(const WCHAR* list, std::size_t from, WCHAR wanted) noexcept {
+  while (list[from] != Terminator && list[from] != wanted) ++from;
+  return from;
+}
+
+}  // namespace
+
+PathRead ReadNextPath(const WCHAR* list, std::size_t position) noexcept {
+  while (list[position] == Space) ++position;
+  if (list[position] == Terminator) return {};
+
+  PathText path;
+  std::size_t next = 0;
+  if (list[position] == Quote) {
+    const std::size_t opening = position;
+    const std::size_t closing = Find(list, opening + 1, Quote);
+    if (list[closing] == Terminator) return Malformed;
+    path = PathText(list + opening + 1, closing - opening - 1);
+    next = closing + 1;
+  } else {
+    const std::size_t end = Find(list, position, Space);
+    path = PathText(list + position, end - position);
+    // An entry that runs to the end leaves the reader on the terminator.
+    next = list[end] == Space ? end + 1 : end;
+  }
+
+  const std::size_t lastBackslash = path.rfind(Backslash);
+  if (lastBackslash == PathText::npos) return Malformed;
+  return {.outcome = PathOutcome::PathFound,
+          .folder = path.substr(0, lastBackslash + 1),
+          .name = path.substr(lastBackslash + 1),
+          .next = next};
+}
+
+}  // namespace share

@@ -1,0 +1,34 @@
+// Reads one entry of a path list: entries separated by spaces, an entry holding a space in
+// double quotes, each path split at its last backslash into folder part and name part.
+// Pure text logic: no platform call, no state between calls.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+#include "platform/types.h"
+
+namespace share {
+
+enum class PathOutcome {
+  PathFound,       // an entry was read and split
+  ListEnd,         // only spaces, or nothing, remain
+  MalformedEntry,  // an unclosed quote, or a path without a backslash
+};
+
+using PathText = std::basic_string_view<WCHAR>;
+
+struct PathRead {
+  PathOutcome outcome = PathOutcome::ListEnd;
+  // Set for PathFound only; both view the list itself.
+  PathText folder;  // up to and including the last backslash
+  PathText name;    // the rest of the path, possibly empty
+  // Where the following entry begins, in UTF-16 units from the start of the list.
+  std::size_t next = 0;
+};
+
+// Reads from position, which is 0 or the next position of an earlier PathFound on the same
+// list. The list is not changed.
+PathRead ReadNextPath(const WCHAR* list, std::size_t position) noexcept;
+
+}  // namespace share

@@ -1,0 +1,101 @@
+// The host's command line: what reaches the exports, and what is a usage error.
+#include "host/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+#include "sim/control.h"
+
+namespace {
+
+using host::Command;
+
+host::ParsedCommandLine Parse(std::vector<std::string> arguments) {
+  return host::ParseCommandLine(arguments, [](std::string_view path) { return sim::WindowsPath(path); });
+}
+
+struct ShareCase {
+  const char* label;
+  std::vector<std::string> arguments;
+  std::u16string pathList;
+};
+
+std::ostream& operator<<(std::ostream& out, const ShareCase& c) { return out << c.label; }
+
+class SharePathList : public testing::TestWithParam<ShareCase> {
+ protected:
+  void SetUp() override { sim::Reset(); }
+};
+
+TEST_P(SharePathList, IsWhatReachesTheExport) {
+  const host::ParsedCommandLine parsed = Parse(GetParam().arguments);
+  ASSERT_TRUE(parsed.request) << parsed.usageError;
+  EXPECT_EQ(parsed.request->command, Command::Share);
+  EXPECT_EQ(parsed.request->pathList, GetParam().pathList);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lists, SharePathList,
+    testing::Values(
+        ShareCase{"no_paths", {"share"}, u""},
+        ShareCase{"joined_by_single_spaces", {"share", "C:\\a.txt", "D:\\b\\"}, u"C:\\a.txt D:\\b\\"},
+        ShareCase{
+            "space_means_quotes", {"share", "C:\\My Files\\a b.txt", "C:\\x"}, u"\"C:\\My Files\\a b.txt\" C:\\x"},
+        ShareCase{"host_path_through_mount_table", {"share", "/home/a/b.txt"}, u"Z:\\home\\a\\b.txt"},
+        ShareCase{"raw_list_unchanged", {"share", "--raw-list", "  \"C:\\a\"C:\\b  "}, u"  \"C:\\a\"C:\\b  "},
+        ShareCase{"raw_list_not_mapped", {"share", "--raw-list", "/home/a"}, u"/home/a"},
+        ShareCase{"options_between_paths", {"share", "C:\\a", "--json", "C:\\b"}, u"C:\\a C:\\b"},
+        ShareCase{"double_dash_ends_options", {"share", "--", "--json"}, u"--json"},
+        ShareCase{"non_ascii_path", {"share", "C:\\caf\xc3\xa9.txt"}, u"C:\\caf\u00e9.txt"}),
+    [](const testing::TestParamInfo<ShareCase>& info) { return info.param.label; });
+
+TEST(HostCommandLine, ShareTakesTitleDescriptionAndJson) {
+  const host::ParsedCommandLine parsed =
+      Parse({"share", "--title", "Holiday", "--description", "", "--json", "C:\\a.txt"});
+  ASSERT_TRUE(parsed.request) << parsed.usageError;
+  EXPECT_EQ(parsed.request->title, u"Holiday");
+  EXPECT_EQ(parsed.request->description, u"");
+  EXPECT_TRUE(parsed.request->json);
+}
+
+TEST(HostCommandLine, ViewPassesPathAndFilterUnchanged) {
+  sim::Reset();
+  const host::ParsedCommandLine withFilter = Parse({"view", "--filter", "\".jpg\"", "C:\\p\\a b.jpg"});
+  ASSERT_TRUE(withFilter.request) << withFilter.usageError;
+  EXPECT_EQ(withFilter.request->command, Command::View);
+  EXPECT_EQ(withFilter.request->file, u"C:\\p\\a b.jpg");
+  EXPECT_EQ(withFilter.request->filter, u"\".jpg\"");
+  EXPECT_FALSE(withFilter.request->json);
+
+  // No --filter is no filter at all, which is not the same as an empty one.
+  const host::ParsedCommandLine without = Parse({"view", "/srv/a.png"});
+  ASSERT_TRUE(without.request) << without.usageError;
+  EXPECT_EQ(without.request->file, u"Z:\\srv\\a.png");
+  EXPECT_FALSE(without.request->filter.has_value());
+  const host::ParsedCommandLine empty = Parse({"view", "--filter", "", "C:\\a.png"});
+  ASSERT_TRUE(empty.request) << empty.usageError;
+  EXPECT_EQ(empty.request->filter, u"");
+}
+
+TEST(HostCommandLine, UsageErrorsAreOneLine) {
+  const std::vector<std::vector<std::string>> mistakes = {
+      {},
+      {"print"},
+      {"view"},
+      {"view", "C:\\a", "C:\\b"},
+      {"share", "--title"},
+      {"share", "--filter", "x"},
+      {"view", "--title", "t", "C:\\a"},
+      {"share", "--raw-list", "C:\\a", "C:\\b"},
+  };
+  for (const auto& arguments : mistakes) {
+    SCOPED_TRACE(testing::PrintToString(arguments));
+    const host::ParsedCommandLine parsed = Parse(arguments);
+    EXPECT_FALSE(parsed.request);
+    EXPECT_FALSE(parsed.usageError.empty());
+    EXPECT_EQ(parsed.usageError.find('\n'), std::string::npos);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,69 @@
+#include "tests/support/library_module.h"
+
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+namespace test_support {
+
+namespace {
+
+// The loader's own arguments: a non-null reserved argument at detach means the process ends.
+int processExitMarker = 0;
+
+template <class Function>
+Function Symbol(void* handle, const char* name) {
+  return reinterpret_cast<Function>(dlsym(handle, name));
+}
+
+}  // namespace
+
+const char* LibraryPath() { return QUILLON_LIBRARY_PATH; }
+
+LibraryModule::LibraryModule(std::string path) : path_(std::move(path)) {
+  if (dlopen(path_.c_str(), RTLD_NOW | RTLD_NOLOAD) != nullptr) {
+    // Left loaded by an earlier test: its state would not start as at load.
+    failure_ = path_ + " is still loaded";
+    return;
+  }
+  handle_ = dlopen(path_.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (handle_ == nullptr) {
+    failure_ = dlerror();
+    return;
+  }
+  share_ = Symbol<ShareThisListFunction>(handle_, "ShareThisList");
+  launch_ = Symbol<LaunchImageViewerFunction>(handle_, "LaunchImageViewer");
+  dllMain_ = Symbol<DllMainFunction>(handle_, "DllMain");
+  if (share_ == nullptr || launch_ == nullptr || dllMain_ == nullptr) {
+    failure_ = "an entry point is missing from " + path_;
+    return;
+  }
+  attached_ = Notify(DLL_PROCESS_ATTACH, nullptr) == TRUE;
+  if (!attached_) failure_ = "the attach notification did not return TRUE";
+}
+
+LibraryModule::~LibraryModule() {
+  if (handle_ != nullptr) {
+    EXPECT_TRUE(Unload()) << path_ << " stayed loaded after its unload";
+  }
+}
+
+void* LibraryModule::Find(const char* name) const { return dlsym(handle_, name); }
+
+bool LibraryModule::UnloadAtProcessExit() { return Detach(&processExitMarker); }
+
+bool LibraryModule::Detach(LPVOID reserved) {
+  if (handle_ == nullptr) return false;
+  const bool detached = !attached_ || Notify(DLL_PROCESS_DETACH, reserved) == TRUE;
+  dlclose(handle_);
+  handle_ = nullptr;
+  attached_ = false;
+  // A refcount of this handle's own would keep it; a module still mapped is not unloaded.
+  void* still = dlopen(path_.c_str(), RTLD_NOW | RTLD_NOLOAD);
+  if (still != nullptr) {
+    dlclose(still);
+    return false;
+  }
+  return detached;
+}
+
+}  // namespace test_support
