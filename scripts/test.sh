@@ -6,6 +6,10 @@ cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 
 jobs=$(nproc)
+# The release build has no tests of its own, but the optimiser's warnings are errors too.
+cmake --preset native-release >/dev/null
+cmake --build --preset native-release -j "$jobs"
+
 for preset in native native-asan native-tsan pe32; do
   echo "== $preset"
   cmake --preset "$preset" >/dev/null

@@ -146,7 +146,7 @@ void ResetMounts() {
   MountTable& table = Mounts();
   std::lock_guard guard(table.lock);
   table.roots.clear();
-  table.roots[u"Z:"] = "/";
+  table.roots.insert_or_assign(u"Z:", std::string(1, '/'));
 }
 
 }  // namespace sim
