@@ -1,35 +1,87 @@
+// Natively: libQuillon.so over the simulated runtime and its runtime classes, on the
+// host's real files.
 #include <dlfcn.h>
 
+#include <cstdio>
+
+#include "boundary/exports.h"
 #include "host/library.h"
+#include "sim/classes/classes_control.h"
+#include "sim/control.h"
 
 namespace host {
 
 namespace {
-// A non-null reserved argument at detach: the process is ending.
-int processExit = 0;
+// The host's own window; the simulated platform takes any handle.
+const HWND HostWindow = reinterpret_cast<HWND>(0x10010);
 }  // namespace
 
-Library::Library(const std::string& path) {
-  handle_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (handle_ == nullptr) {
+struct Library::Platform {
+  void* handle = nullptr;
+  ShareThisListFunction shareThisList = nullptr;
+  LaunchImageViewerFunction launchImageViewer = nullptr;
+  DllMainFunction dllMain = nullptr;
+};
+
+Library::Library() : platform_(std::make_unique<Platform>()) {
+  // The library meets the simulated platform with every runtime class in place.
+  sim::Reset();
+  sim::InstallRuntimeClasses();
+
+  const char* const path = QUILLON_LIBRARY_PATH;
+  Platform& p = *platform_;
+  p.handle = dlopen(path, RTLD_NOW | RTLD_LOCAL);
+  if (p.handle == nullptr) {
     failure_ = dlerror();
     return;
   }
-  ShareThisList = reinterpret_cast<ShareThisListFunction>(dlsym(handle_, "ShareThisList"));
-  LaunchImageViewer = reinterpret_cast<LaunchImageViewerFunction>(dlsym(handle_, "LaunchImageViewer"));
-  dllMain_ = reinterpret_cast<DllMainFunction>(dlsym(handle_, "DllMain"));
-  if (ShareThisList == nullptr || LaunchImageViewer == nullptr || dllMain_ == nullptr) {
-    failure_ = path + " lacks ShareThisList, LaunchImageViewer or DllMain";
-  } else if (dllMain_(nullptr, DLL_PROCESS_ATTACH, nullptr) != TRUE) {
-    failure_ = path + " refused to attach";
-    dllMain_ = nullptr;
+  p.shareThisList = reinterpret_cast<ShareThisListFunction>(dlsym(p.handle, "ShareThisList"));
+  p.launchImageViewer = reinterpret_cast<LaunchImageViewerFunction>(dlsym(p.handle, "LaunchImageViewer"));
+  p.dllMain = reinterpret_cast<DllMainFunction>(dlsym(p.handle, "DllMain"));
+  if (p.shareThisList == nullptr || p.launchImageViewer == nullptr || p.dllMain == nullptr) {
+    failure_ = std::string(path) + " lacks ShareThisList, LaunchImageViewer or DllMain";
+  } else if (p.dllMain(nullptr, DLL_PROCESS_ATTACH, nullptr) != TRUE) {
+    failure_ = std::string(path) + " refused to attach";
+    p.dllMain = nullptr;
   }
 }
 
-// A file manager does not free the library before it exits; the module stays mapped and
-// its static destructors run after this, as at the end of a Windows process.
+// Freed before the host ends, as FreeLibrary frees it: the detach (reserved null), then the
+// unload, whose teardown releases what the library holds while the platform still lives.
+// The reset then drops the platform's own references, so that nothing is left behind.
 Library::~Library() {
-  if (dllMain_ != nullptr) dllMain_(nullptr, DLL_PROCESS_DETACH, &processExit);
+  Platform& p = *platform_;
+  if (p.dllMain != nullptr) p.dllMain(nullptr, DLL_PROCESS_DETACH, nullptr);
+  if (p.handle != nullptr) dlclose(p.handle);
+  sim::WaitUntilIdle();
+  sim::Reset();
 }
+
+int Library::ShareThisList(const std::u16string& pathList, const std::u16string& title,
+                           const std::u16string& description) {
+  return platform_->shareThisList(HostWindow, pathList.c_str(), title.c_str(), description.c_str());
+}
+
+int Library::LaunchImageViewer(const std::u16string& file, const std::optional<std::u16string>& filter) {
+  return platform_->launchImageViewer(HostWindow, file.c_str(), filter ? filter->c_str() : nullptr);
+}
+
+std::string Library::WaitAndObserve(Outcome& outcome) {
+  sim::WaitUntilIdle();
+  outcome.sheets = sim::Sheets();
+  outcome.launches = sim::Launches();
+  for (const sim::PostedMessage& posted : sim::PostedMessages()) {
+    outcome.messages.push_back({reinterpret_cast<std::uintptr_t>(posted.window), posted.message,
+                                static_cast<std::uintptr_t>(posted.wParam), static_cast<std::intptr_t>(posted.lParam)});
+  }
+  outcome.debugOutput = sim::DebugOutput();
+  return {};
+}
+
+std::vector<std::string> ProgramArguments(int argc, char** argv) { return {argv + 1, argv + argc}; }
+
+std::u16string WindowsFormOf(std::string_view hostPath) { return sim::WindowsPath(hostPath); }
+
+void WriteReport(const std::string& report) { std::fwrite(report.data(), 1, report.size(), stdout); }
 
 }  // namespace host

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "sim/classes/classes_control.h"
+
 namespace host {
 
 struct Message {
@@ -18,9 +20,15 @@ struct Message {
 struct Outcome {
   std::string exportName;  // the export that was called
   int result = 0;
+  // What the platform received, in the order it received it.
+  std::vector<sim::SheetRecord> sheets;
+  std::vector<sim::LaunchRecord> launches;
   std::vector<Message> messages;
   std::vector<std::u16string> debugOutput;
 };
+
+// The message the library posts when a launch fails after its export has returned.
+inline constexpr std::uint32_t LaunchFailureMessage = 0x0463;
 
 std::string JsonReport(const Outcome& outcome);
 std::string PeopleReport(const Outcome& outcome);

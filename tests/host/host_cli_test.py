@@ -1,40 +1,54 @@
-"""quillon-host run as scripts run it: exit status, one-line usage errors, one JSON object."""
+"""quillon-host run as scripts run it: exit status, one-line usage errors, one JSON object,
+and what it reports of a run over a small folder of real files.
+
+    host_cli_test.py COMMAND...   (the program, or a runner followed by the program)
+"""
 import json
+import os
 import subprocess
 import sys
+import tempfile
 import unittest
 
-HOST = sys.argv.pop(1)
+HOST = sys.argv[1:]
+del sys.argv[1:]
 
 REPORT_FIELDS = {"result": int, "sheets": list, "launches": list, "messages": list, "debug_output": list}
 
 
 def run(*arguments):
-    return subprocess.run([HOST, *arguments], capture_output=True, text=True, timeout=60)
+    return subprocess.run([*HOST, *arguments], capture_output=True, text=True, timeout=120)
+
+
+def json_report(test, *arguments):
+    """The report of a --json run, after checking its shape."""
+    completed = run(*arguments, "--json")
+    test.assertEqual(completed.returncode, 0, completed.stderr)
+    # Nothing the host could not see: the library loaded, and the platform's record was read.
+    test.assertEqual(completed.stderr, "")
+    report = json.loads(completed.stdout)
+    test.assertEqual(set(report), set(REPORT_FIELDS))
+    for field, kind in REPORT_FIELDS.items():
+        test.assertIsInstance(report[field], kind, field)
+    test.assertEqual(completed.stdout.count("\n"), 1, "one object on one line")
+    test.assertTrue(completed.stdout.endswith("}\n"), repr(completed.stdout[-4:]))
+    return report
 
 
 class HostProgram(unittest.TestCase):
-    def assert_json_report(self, completed):
-        self.assertEqual(completed.returncode, 0, completed.stderr)
-        report = json.loads(completed.stdout)
-        self.assertEqual(set(report), set(REPORT_FIELDS))
-        for field, kind in REPORT_FIELDS.items():
-            self.assertIsInstance(report[field], kind, field)
-        self.assertEqual(completed.stdout.count("\n"), 1, "one object on one line")
-
     def test_share_reports_one_json_object(self):
-        self.assert_json_report(run("share", "--json", "--title", 'a "quoted" title', "/tmp/a b.txt", "C:\\x.txt"))
-        self.assert_json_report(run("share", "--json", "--raw-list", ""))
+        json_report(self, "share", "--title", 'a "quoted" title', "/tmp/a b.txt", "C:\\x.txt")
+        json_report(self, "share", "--raw-list", "")
 
     def test_view_reports_one_json_object(self):
-        self.assert_json_report(run("view", "--json", "--filter", '".png"', "/tmp/missing.png"))
+        json_report(self, "view", "--filter", '".png"', "/tmp/missing.png")
 
     def test_report_for_people_names_the_export_and_its_result(self):
         for arguments, export in ((["share", "C:\\a.txt"], "ShareThisList"),
                                   (["view", "C:\\a.png"], "LaunchImageViewer")):
             completed = run(*arguments)
             self.assertEqual(completed.returncode, 0, completed.stderr)
-            self.assertRegex(completed.stdout, export + r" returned -?\d+\n")
+            self.assertRegex(completed.stdout, "^" + export + r" returned -?\d+\n")
 
     def test_usage_errors_exit_2_with_one_line(self):
         for arguments in ([], ["print"], ["view"], ["view", "a", "b"], ["share", "--title"], ["share", "--x"]):
@@ -44,6 +58,47 @@ class HostProgram(unittest.TestCase):
                 self.assertEqual(completed.stdout, "")
                 self.assertEqual(completed.stderr.count("\n"), 1)
                 self.assertTrue(completed.stderr.startswith("quillon-host: "), completed.stderr)
+
+
+class HostOverRealFiles(unittest.TestCase):
+    """A folder with a space in its name, two photos and a note, shared and viewed."""
+
+    def setUp(self):
+        self.folder = tempfile.TemporaryDirectory()
+        self.photos = os.path.join(self.folder.name, "Photos 2024")
+        os.mkdir(self.photos)
+        for name in ("beach.jpg", "dunes.png", "notes.txt"):
+            with open(os.path.join(self.photos, name), "w") as file:
+                file.write(name)
+
+    def tearDown(self):
+        self.folder.cleanup()
+
+    def test_share_of_files_and_their_folder(self):
+        report = json_report(self, "share", "--title", "Holiday", "--description", "Two photos",
+                                         os.path.join(self.photos, "beach.jpg"),
+                                         os.path.join(self.photos, "dunes.png"), self.photos)
+        # The share sheet binding is not built yet: ShareThisList returns 0 and no sheet opens.
+        self.assertEqual(report["result"], 0)
+        self.assertEqual(report["sheets"], [])
+        self.assertEqual(report["launches"], [])
+        self.assertEqual(report["messages"], [])
+        self.assertEqual(report["debug_output"], [])
+
+        people = run("share", "--title", "Holiday", os.path.join(self.photos, "beach.jpg"))
+        self.assertEqual(people.returncode, 0, people.stderr)
+        self.assertEqual(people.stdout, "ShareThisList returned 0\nno share sheet shown and nothing launched\n"
+                                        "no window messages\nno debug output\n")
+
+    def test_view_of_a_photo_with_its_neighbouring_images(self):
+        report = json_report(self, "view", "--filter", '".jpg" OR ".png"',
+                                         os.path.join(self.photos, "beach.jpg"))
+        # The launch preparation is not built yet: LaunchImageViewer returns 0 and starts nothing.
+        self.assertEqual(report["result"], 0)
+        self.assertEqual(report["launches"], [])
+        self.assertEqual(report["sheets"], [])
+        self.assertEqual(report["messages"], [])
+        self.assertEqual(report["debug_output"], [])
 
 
 if __name__ == "__main__":
