@@ -24,4 +24,4 @@ echo "== share two files and the folder"
 echo "== view a photo with its neighbouring images"
 "$host" view --filter '".jpg" OR ".png"' "$samples/Photos 2024/beach.jpg"
 echo
-echo "Quillon.dll: build/pe32/boundary/Quillon.dll"
+echo "Quillon.dll: build/pe32/boundary/Quillon.dll (the Windows host beside it: build/pe32/host/quillon-host.exe)"
