@@ -1,7 +1,6 @@
-// The probe's own part of the module: the state in reach, the doubles, and non-throwing
-// allocation that can be made to fail. Everything else is the library's boundary as shipped.
-#include <atomic>
-#include <new>
+// The probe's own part of the module: the state in reach, the doubles, and (linked in from
+// tests/support) non-throwing allocation that can be made to fail. Everything else is the
+// library's boundary as shipped.
 #include <string>
 
 #include "boundary/process_state.h"
@@ -11,6 +10,7 @@
 #include "share/share_walk.h"
 #include "sim/control.h"
 #include "tests/boundary/probe_access.h"
+#include "tests/support/failing_allocation.h"
 
 namespace {
 
@@ -18,48 +18,7 @@ int bindResult = 0;
 int launchResult = 0;
 boundary_probe::HandOver handOver;
 
-std::atomic<unsigned> allocationCountdown{0};
-std::atomic<bool> allocationFailed{false};
-
-bool ThisAllocationFails() {
-  unsigned left = allocationCountdown.load();
-  while (left != 0) {
-    if (allocationCountdown.compare_exchange_weak(left, left - 1)) {
-      if (left != 1) return false;
-      allocationFailed.store(true);
-      return true;
-    }
-  }
-  return false;
-}
-
-void FailAllocation(unsigned occurrence) {
-  allocationFailed.store(false);
-  allocationCountdown.store(occurrence);
-}
-
-bool AllocationFailed() { return allocationFailed.load(); }
-
 }  // namespace
-
-// Defer to the ordinary forms, so that a sanitizer's new and delete still pair up.
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-  if (ThisAllocationFails()) return nullptr;
-  try {
-    return ::operator new(size);
-  } catch (...) {
-    return nullptr;
-  }
-}
-
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-  if (ThisAllocationFails()) return nullptr;
-  try {
-    return ::operator new[](size);
-  } catch (...) {
-    return nullptr;
-  }
-}
 
 namespace share {
 
@@ -113,8 +72,8 @@ extern "C" LIBRARY_EXPORT boundary_probe::Access* QuillonProbeAccess() {
       .bindResult = &bindResult,
       .launchResult = &launchResult,
       .handOver = &handOver,
-      .failAllocation = &FailAllocation,
-      .allocationFailed = &AllocationFailed,
+      .failAllocation = &test_support::FailAllocation,
+      .allocationFailed = &test_support::AllocationFailed,
   };
   return &access;
 }

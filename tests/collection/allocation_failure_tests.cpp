@@ -1,12 +1,13 @@
 // Allocation failures: every non-throwing allocation of the vector, the iterator and the
 // weak reference fails in turn, and nothing is half done or lost.
 #include "tests/collection/collection_fixture.h"
-#include "tests/collection/failing_allocation.h"
+#include "tests/support/failing_allocation.h"
 
 namespace collection_test {
 namespace {
 
 using AllocationFailureTest = CollectionTest;
+using test_support::FailingAllocation;
 
 // First through the iterable face gives either an iterator or E_OUTOFMEMORY and nothing.
 ::testing::AssertionResult FirstOrNothing(ItemVector* vector, InterfaceHolder<ItemIterator>& iterator) {

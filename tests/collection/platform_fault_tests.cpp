@@ -5,12 +5,13 @@
 #include "platform/runtime_api.h"
 #include "sim/control.h"
 #include "tests/collection/collection_fixture.h"
-#include "tests/collection/failing_allocation.h"
+#include "tests/support/failing_allocation.h"
 
 namespace collection_test {
 namespace {
 
 using PlatformFaultTest = CollectionTest;
+using test_support::FailingAllocation;
 
 InterfaceHolder<abi::IMarshal> MarshalFace(abi::IUnknown* object) {
   InterfaceHolder<abi::IMarshal> marshal;

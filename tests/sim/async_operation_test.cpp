@@ -35,7 +35,12 @@ TEST_P(CompletionModeTest, InvokesTheHandlerExactlyOnceAndRefusesASecond) {
   ASSERT_NE(operation, nullptr);
   auto* handler = new FolderHandler;
   ASSERT_EQ(operation->put_Completed(handler), S_OK);
-  EXPECT_EQ(handler->invocations.load() == 1, mode.invokedWhileAttaching);
+  // A worker may already have run the handler by now; only a run on this thread was inside
+  // put_Completed. Worker races the attach, so either may happen there.
+  const bool invokedInside = handler->invocations.load() == 1 && handler->thread == std::this_thread::get_id();
+  if (mode.when != sim::Completion::Worker) {
+    EXPECT_EQ(invokedInside, mode.invokedWhileAttaching);
+  }
   if (mode.when == sim::Completion::Held) {
     const std::vector<sim::HeldOperation> held = sim::HeldOperations();
     ASSERT_EQ(held.size(), 1u);

@@ -4,80 +4,24 @@
 #include <vector>
 
 #include "tests/sim/sim_fixture.h"
+#include "tests/support/fake_storage_item.h"
 
 namespace simtest {
 namespace {
 
 HWND Window(std::uintptr_t value) { return reinterpret_cast<HWND>(value); }
 
-std::atomic<int> liveFakes{0};
-
-// A reference-counted fake with the given faces' IUnknown behaviour.
-template <class Interface>
-class Fake : public Interface {
- public:
-  Fake() { ++liveFakes; }
-  virtual ~Fake() { --liveFakes; }
-  HRESULT STDCALL QueryInterface(REFIID riid, void** object) override {
-    *object = nullptr;
-    if (!abi::SameIid(riid, abi::IidOf<abi::IUnknown>) && !abi::SameIid(riid, abi::IidOf<abi::IInspectable>) &&
-        !abi::SameIid(riid, abi::IidOf<Interface>)) {
-      return E_NOINTERFACE;
-    }
-    *object = static_cast<Interface*>(this);
-    AddRef();
-    return S_OK;
-  }
-  ULONG STDCALL AddRef() override { return ++count_; }
-  ULONG STDCALL Release() override {
-    const ULONG left = --count_;
-    if (left == 0) delete this;
-    return left;
-  }
-  HRESULT STDCALL GetIids(ULONG*, IID**) override { return E_NOTIMPL; }
-  HRESULT STDCALL GetRuntimeClassName(abi::HSTRING*) override { return E_NOTIMPL; }
-  HRESULT STDCALL GetTrustLevel(abi::TrustLevel*) override { return E_NOTIMPL; }
-
- private:
-  std::atomic<ULONG> count_{1};
-};
-
-class FakeItem final : public Fake<abi::IStorageItem> {
- public:
-  FakeItem(std::u16string name, std::u16string path, bool folder)
-      : name_(std::move(name)), path_(std::move(path)), folder_(folder) {}
-  HRESULT STDCALL RenameAsyncOverloadDefaultOptions(abi::HSTRING, abi::IAsyncAction**) override { return E_NOTIMPL; }
-  HRESULT STDCALL RenameAsync(abi::HSTRING, abi::NameCollisionOption, abi::IAsyncAction**) override {
-    return E_NOTIMPL;
-  }
-  HRESULT STDCALL DeleteAsyncOverloadDefaultOptions(abi::IAsyncAction**) override { return E_NOTIMPL; }
-  HRESULT STDCALL DeleteAsync(abi::StorageDeleteOption, abi::IAsyncAction**) override { return E_NOTIMPL; }
-  HRESULT STDCALL GetBasicPropertiesAsync(abi::IAsyncOperation<abi::IBasicProperties*>**) override { return E_NOTIMPL; }
-  HRESULT STDCALL get_Name(abi::HSTRING* value) override {
-    return WindowsCreateString(name_.data(), static_cast<UINT32>(name_.size()), value);
-  }
-  HRESULT STDCALL get_Path(abi::HSTRING* value) override {
-    return WindowsCreateString(path_.data(), static_cast<UINT32>(path_.size()), value);
-  }
-  HRESULT STDCALL get_Attributes(abi::FileAttributes*) override { return E_NOTIMPL; }
-  HRESULT STDCALL get_DateCreated(abi::DateTime*) override { return E_NOTIMPL; }
-  HRESULT STDCALL IsOfType(abi::StorageItemTypes type, abi::boolean* value) override {
-    *value = (type == abi::StorageItemTypesFolder) == folder_;
-    return S_OK;
-  }
-
- private:
-  const std::u16string name_;
-  const std::u16string path_;
-  const bool folder_;
-};
+using test_support::FakeObject;
+using test_support::FakeStorageItem;
+using test_support::ItemKind;
+using test_support::LiveFakes;
 
 struct IteratorCalls {
   std::atomic<int> moveNext{0};
   std::atomic<int> getMany{0};
 };
 
-class FakeIterator final : public Fake<abi::IIterator<abi::IStorageItem*>> {
+class FakeIterator final : public FakeObject<abi::IIterator<abi::IStorageItem*>> {
  public:
   FakeIterator(std::vector<abi::IStorageItem*> items, IteratorCalls& calls) : items_(std::move(items)), calls_(calls) {
     for (abi::IStorageItem* item : items_) item->AddRef();
@@ -118,7 +62,7 @@ class FakeIterator final : public Fake<abi::IIterator<abi::IStorageItem*>> {
   IteratorCalls& calls_;
 };
 
-class FakeIterable final : public Fake<abi::IIterable<abi::IStorageItem*>> {
+class FakeIterable final : public FakeObject<abi::IIterable<abi::IStorageItem*>> {
  public:
   explicit FakeIterable(std::vector<abi::IStorageItem*> items) : items_(std::move(items)) {}
   ~FakeIterable() override {
@@ -135,7 +79,7 @@ class FakeIterable final : public Fake<abi::IIterable<abi::IStorageItem*>> {
 };
 
 // Fills the data package as a share application does.
-class RequestHandler final : public abi::DataRequestedHandler {
+class RequestHandler final : public FakeObject<abi::DataRequestedHandler> {
  public:
   std::optional<std::u16string> title;
   std::optional<std::u16string> description;
@@ -143,21 +87,6 @@ class RequestHandler final : public abi::DataRequestedHandler {
   std::atomic<int> invocations{0};
   std::thread::id thread;
 
-  HRESULT STDCALL QueryInterface(REFIID riid, void** object) override {
-    *object = nullptr;
-    if (!abi::SameIid(riid, abi::IidOf<abi::IUnknown>) && !abi::SameIid(riid, abi::IidOf<abi::DataRequestedHandler>)) {
-      return E_NOINTERFACE;
-    }
-    *object = this;
-    AddRef();
-    return S_OK;
-  }
-  ULONG STDCALL AddRef() override { return ++count_; }
-  ULONG STDCALL Release() override {
-    const ULONG left = --count_;
-    if (left == 0) delete this;
-    return left;
-  }
   HRESULT STDCALL Invoke(abi::IDataTransferManager*, abi::IDataRequestedEventArgs* args) override {
     thread = std::this_thread::get_id();
     ++invocations;
@@ -175,16 +104,13 @@ class RequestHandler final : public abi::DataRequestedHandler {
     request->Release();
     return S_OK;
   }
-
- private:
-  std::atomic<ULONG> count_{1};
 };
 
 class ShareSheetTest : public SimTest {
  protected:
   void SetUp() override {
     SimTest::SetUp();
-    fakesAtStart_ = liveFakes.load();
+    fakesAtStart_ = LiveFakes().load();
     interop_ = Factory<abi::IDataTransferManagerInterop>(u"Windows.ApplicationModel.DataTransfer.DataTransferManager");
   }
   void TearDown() override {
@@ -193,7 +119,7 @@ class ShareSheetTest : public SimTest {
     for (RequestHandler* handler : handlers_) handler->Release();
     interop_->Release();
     SimTest::TearDown();
-    EXPECT_EQ(liveFakes.load(), fakesAtStart_);
+    EXPECT_EQ(LiveFakes().load(), fakesAtStart_);
   }
 
   // A handler attached to the window's manager; the fixture keeps both.
@@ -213,7 +139,7 @@ class ShareSheetTest : public SimTest {
     std::vector<abi::IStorageItem*> items;
     for (int i = 0; i < 5; ++i) {
       const std::u16string name = u"item" + std::u16string(1, static_cast<char16_t>(u'0' + i));
-      items.push_back(new FakeItem(name, u"C:\\share\\" + name, i == 2));
+      items.push_back(new FakeStorageItem(name, u"C:\\share\\" + name, i == 2 ? ItemKind::Folder : ItemKind::File));
     }
     return new FakeIterable(std::move(items));
   }

@@ -15,6 +15,7 @@
 #include "platform/runtime_api.h"
 #include "sim/classes/classes_control.h"
 #include "sim/control.h"
+#include "tests/support/fake_object.h"
 
 namespace simtest {
 
@@ -51,27 +52,11 @@ Interface* As(abi::IUnknown* object) {
 
 // A completion handler that remembers each invocation.
 template <class Result>
-class RecordingHandler final : public abi::IAsyncOperationCompletedHandler<Result> {
+class RecordingHandler final : public test_support::FakeObject<abi::IAsyncOperationCompletedHandler<Result>> {
  public:
   using Operation = abi::IAsyncOperation<Result>;
   std::function<void(Operation*)> onInvoke;
 
-  HRESULT STDCALL QueryInterface(REFIID riid, void** object) override {
-    *object = nullptr;
-    if (!abi::SameIid(riid, abi::IidOf<abi::IUnknown>) &&
-        !abi::SameIid(riid, abi::IidOf<abi::IAsyncOperationCompletedHandler<Result>>)) {
-      return E_NOINTERFACE;
-    }
-    *object = this;
-    AddRef();
-    return S_OK;
-  }
-  ULONG STDCALL AddRef() override { return ++count_; }
-  ULONG STDCALL Release() override {
-    const ULONG left = --count_;
-    if (left == 0) delete this;
-    return left;
-  }
   HRESULT STDCALL Invoke(Operation* operation, abi::AsyncStatus status) override {
     thread = std::this_thread::get_id();
     this->status = status;
@@ -83,9 +68,6 @@ class RecordingHandler final : public abi::IAsyncOperationCompletedHandler<Resul
   std::atomic<int> invocations{0};
   std::atomic<abi::AsyncStatus> status{abi::AsyncStatus::Started};
   std::thread::id thread;
-
- private:
-  std::atomic<ULONG> count_{1};
 };
 
 class SimTest : public ::testing::Test {

@@ -3,20 +3,19 @@
 // lets go of its objects is visible. The test owns it; it is never freed by Release.
 #pragma once
 
-#include <atomic>
-#include <functional>
 #include <string>
+#include <utility>
 
 #include "platform/abi/base.h"
+#include "sim/control.h"
+#include "tests/support/fake_object.h"
 
 namespace test_support {
 
-class CountedFake final : public abi::IInspectable {
+class CountedFake final : public FakeObject<abi::IInspectable> {
  public:
   // Starts with the one reference that the test hands over.
-  explicit CountedFake(std::string name) : name_(std::move(name)) {}
-  CountedFake(const CountedFake&) = delete;
-  CountedFake& operator=(const CountedFake&) = delete;
+  explicit CountedFake(std::string name) : FakeObject(std::move(name)) {}
 
   // Stands in for any interface whose holder only ever calls IUnknown on it.
   template <class Interface>
@@ -24,21 +23,8 @@ class CountedFake final : public abi::IInspectable {
     return reinterpret_cast<Interface*>(static_cast<abi::IInspectable*>(this));
   }
 
-  ULONG References() const { return references_.load(); }
-  // Runs on the last release, before the journal entry.
-  void WhenReleased(std::function<void()> check) { whenReleased_ = std::move(check); }
-
-  HRESULT STDCALL QueryInterface(REFIID iid, void** object) override;
-  ULONG STDCALL AddRef() override { return ++references_; }
-  ULONG STDCALL Release() override;
-  HRESULT STDCALL GetIids(ULONG* count, IID** iids) override;
-  HRESULT STDCALL GetRuntimeClassName(abi::HSTRING* name) override;
-  HRESULT STDCALL GetTrustLevel(abi::TrustLevel* level) override;
-
  private:
-  std::string name_;
-  std::atomic<ULONG> references_{1};
-  std::function<void()> whenReleased_;
+  void LastReleased() override { sim::Note("release " + Name()); }
 };
 
 }  // namespace test_support

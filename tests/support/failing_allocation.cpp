@@ -1,0 +1,56 @@
+// Replaces the non-throwing forms of operator new for the program or module it is linked
+// into. They defer to the ordinary operator new, so that a sanitizer's own new and delete
+// still pair up.
+#include "tests/support/failing_allocation.h"
+
+#include <atomic>
+#include <cstddef>
+#include <new>
+
+namespace {
+
+std::atomic<unsigned> countdown{0};  // 0: nothing armed
+std::atomic<bool> happened{false};
+
+bool ThisOneFails() {
+  unsigned left = countdown.load();
+  while (left != 0) {
+    if (countdown.compare_exchange_weak(left, left - 1)) {
+      if (left != 1) return false;
+      happened.store(true);
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+  if (ThisOneFails()) return nullptr;
+  try {
+    return ::operator new(size);
+  } catch (...) {
+    return nullptr;
+  }
+}
+
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+  if (ThisOneFails()) return nullptr;
+  try {
+    return ::operator new[](size);
+  } catch (...) {
+    return nullptr;
+  }
+}
+
+namespace test_support {
+
+void FailAllocation(unsigned occurrence) {
+  happened.store(false);
+  countdown.store(occurrence);
+}
+
+bool AllocationFailed() { return happened.load(); }
+
+}  // namespace test_support
