@@ -8,12 +8,14 @@
 #include <windows.h>
 
 #include <cstdio>
-#include <mutex>
+#include <optional>
 
 #include "boundary/exports.h"
 #include "host/library.h"
 #include "host/record_reader.h"
 #include "host/text.h"
+#include "sim/provider/client/control_text.h"
+#include "sim/provider/client/debug_output_capture.h"
 #include "sim/provider/control_api.h"
 
 namespace host {
@@ -27,9 +29,6 @@ constexpr const wchar_t* WindowClassName = L"QuillonHostWindow";
 constexpr const wchar_t* ProviderRegistration =
     L"Software\\Microsoft\\WindowsRuntime\\ActivatableClassId\\Windows.Storage.StorageFolder";
 
-constexpr DWORD DebugPrint = 0x40010006;      // DBG_PRINTEXCEPTION_C: length, ANSI text
-constexpr DWORD DebugPrintWide = 0x4001000A;  // DBG_PRINTEXCEPTION_WIDE_C: length, UTF-16 text
-
 std::wstring Wide(const std::u16string& text) { return std::wstring(text.begin(), text.end()); }
 std::u16string FromWide(std::wstring_view text) { return std::u16string(text.begin(), text.end()); }
 
@@ -37,42 +36,6 @@ template <class Function>
 Function ExportAs(FARPROC address) {
   // Through void(*)(), which GCC accepts as a deliberate change of function type.
   return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(address));
-}
-
-// --- Debug output: OutputDebugString raises a debug-print exception on the writing thread ---
-struct CapturedOutput {
-  std::mutex lock;
-  std::vector<std::u16string> texts;
-};
-
-CapturedOutput& Captured() {
-  static CapturedOutput captured;
-  return captured;
-}
-
-std::u16string FromAnsi(const char* text, int length) {
-  const int size = MultiByteToWideChar(CP_ACP, 0, text, length, nullptr, 0);
-  std::wstring wide(static_cast<std::size_t>(size), L'\0');
-  MultiByteToWideChar(CP_ACP, 0, text, length, wide.data(), size);
-  return FromWide(wide);
-}
-
-LONG CALLBACK OnDebugPrint(EXCEPTION_POINTERS* exception) {
-  const EXCEPTION_RECORD& record = *exception->ExceptionRecord;
-  if (record.ExceptionCode != DebugPrint && record.ExceptionCode != DebugPrintWide) return EXCEPTION_CONTINUE_SEARCH;
-  if (record.NumberParameters < 2) return EXCEPTION_CONTINUE_EXECUTION;
-  // The length counts the terminator.
-  const auto length = static_cast<std::size_t>(record.ExceptionInformation[0]);
-  const std::size_t units = length == 0 ? 0 : length - 1;
-  std::u16string text =
-      record.ExceptionCode == DebugPrintWide
-          ? FromWide({reinterpret_cast<const wchar_t*>(record.ExceptionInformation[1]), units})
-          : FromAnsi(reinterpret_cast<const char*>(record.ExceptionInformation[1]), static_cast<int>(units));
-  CapturedOutput& captured = Captured();
-  std::lock_guard guard(captured.lock);
-  captured.texts.push_back(std::move(text));
-  // Dismissed: OutputDebugStringW then returns without raising the ANSI form as well.
-  return EXCEPTION_CONTINUE_EXECUTION;
 }
 
 // --- The host's window: message-only, so no display is needed -------------------------------
@@ -118,23 +81,11 @@ std::wstring RegisteredProviderPath() {
   return path;
 }
 
-// A text of the control API, asked again while it grows between the calls.
-std::string TextFrom(SimRecordFunction copyOut) {
-  std::string buffer(copyOut(nullptr, 0), '\0');
-  unsigned needed = copyOut(buffer.data(), static_cast<unsigned>(buffer.size()));
-  while (needed > buffer.size()) {
-    buffer.assign(needed, '\0');
-    needed = copyOut(buffer.data(), static_cast<unsigned>(buffer.size()));
-  }
-  buffer.resize(needed - 1);
-  return buffer;
-}
-
 }  // namespace
 
 struct Library::Platform {
   bool apartment = false;
-  void* debugPrintHandler = nullptr;
+  std::optional<sim::provider::DebugOutputCapture> debugOutput;
   HWND window = nullptr;
   // Kept to the end: the objects the library holds until it is freed come from it.
   HMODULE provider = nullptr;
@@ -153,7 +104,7 @@ Library::Library() : platform_(std::make_unique<Platform>()) {
     failure_ = "CoInitializeEx failed";
     return;
   }
-  p.debugPrintHandler = AddVectoredExceptionHandler(1, OnDebugPrint);
+  p.debugOutput.emplace();
   p.window = CreateHostWindow();
   if (p.window == nullptr) {
     failure_ = "no window for the host";
@@ -187,7 +138,7 @@ Library::~Library() {
   Platform& p = *platform_;
   if (p.library != nullptr) FreeLibrary(p.library);
   if (p.window != nullptr) DestroyWindow(p.window);
-  if (p.debugPrintHandler != nullptr) RemoveVectoredExceptionHandler(p.debugPrintHandler);
+  p.debugOutput.reset();
   if (p.apartment) CoUninitialize();
 }
 
@@ -207,7 +158,7 @@ std::string Library::WaitAndObserve(Outcome& outcome) {
   std::string unseen;
   if (p.waitUntilIdle != nullptr && p.record != nullptr) {
     p.waitUntilIdle();
-    const std::string record = TextFrom(p.record);
+    const std::string record = sim::provider::ReadControlText(p.record);
     if (std::optional<PlatformRecord> read = ReadPlatformRecord(record)) {
       outcome.sheets = std::move(read->sheets);
       outcome.launches = std::move(read->launches);
@@ -226,9 +177,9 @@ std::string Library::WaitAndObserve(Outcome& outcome) {
                                 static_cast<std::intptr_t>(message.lParam)});
   }
 
-  CapturedOutput& captured = Captured();
-  std::lock_guard guard(captured.lock);
-  outcome.debugOutput = captured.texts;
+  if (p.debugOutput) {
+    for (const std::wstring& text : p.debugOutput->Texts()) outcome.debugOutput.push_back(FromWide(text));
+  }
   return unseen;
 }
 

@@ -4,14 +4,14 @@
 
 #include <thread>
 
-#include "tests/wine/debug_output.h"
+#include "sim/provider/client/debug_output_capture.h"
 #include "tests/wine/message_window.h"
 
 namespace wine_tier {
 namespace {
 
 TEST(Harness, SeesMessagesAndDebugOutputFromAnyThread) {
-  DebugOutputCapture debugOutput;
+  sim::provider::DebugOutputCapture debugOutput;
   ASSERT_TRUE(debugOutput.Installed());
   MessageWindow window;
   ASSERT_NE(window.Handle(), nullptr);

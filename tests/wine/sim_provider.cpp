@@ -1,5 +1,6 @@
 #include "tests/wine/sim_provider.h"
 
+#include "sim/provider/client/control_text.h"
 #include "tests/wine/modules.h"
 #include "tests/wine/registered_classes.h"
 
@@ -40,26 +41,10 @@ bool SimProvider::Loaded() const {
          servesClasses_ != nullptr && waitUntilIdle_ != nullptr && liveObjects_ != nullptr && record_ != nullptr;
 }
 
-namespace {
-
-std::string TextFrom(unsigned (*copyOut)(char*, unsigned)) {
-  std::string buffer(copyOut(nullptr, 0), '\0');
-  unsigned needed = copyOut(buffer.data(), static_cast<unsigned>(buffer.size()));
-  // Asked again while the text grows between the calls.
-  while (needed > buffer.size()) {
-    buffer.assign(needed, '\0');
-    needed = copyOut(buffer.data(), static_cast<unsigned>(buffer.size()));
-  }
-  buffer.resize(needed - 1);
-  return buffer;
-}
-
-}  // namespace
-
-std::string SimProvider::Record() const { return TextFrom(record_); }
+std::string SimProvider::Record() const { return sim::provider::ReadControlText(record_); }
 
 std::vector<std::string> SimProvider::Journal() const {
-  const std::string text = TextFrom(journal_);
+  const std::string text = sim::provider::ReadControlText(journal_);
   std::vector<std::string> events;
   std::size_t start = 0;
   for (std::size_t end = text.find('\n'); end != std::string::npos; end = text.find('\n', start)) {

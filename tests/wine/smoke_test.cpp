@@ -3,7 +3,7 @@
 // classes from the provider registered in the prefix.
 #include <gtest/gtest.h>
 
-#include "tests/wine/debug_output.h"
+#include "sim/provider/client/debug_output_capture.h"
 #include "tests/wine/library_module.h"
 #include "tests/wine/message_window.h"
 #include "tests/wine/registered_classes.h"
@@ -32,7 +32,7 @@ class LibraryTest : public testing::Test {
   }
 
   SimProvider provider_;
-  DebugOutputCapture debugOutput_;
+  sim::provider::DebugOutputCapture debugOutput_;
   MessageWindow window_;
   // Last, so that it is freed first: the library's teardown runs while the rest lives.
   LibraryModule library_;

@@ -1,8 +1,8 @@
-#include "tests/wine/debug_output.h"
+#include "sim/provider/client/debug_output_capture.h"
 
 #include <mutex>
 
-namespace wine_tier {
+namespace sim::provider {
 
 namespace {
 
@@ -62,4 +62,4 @@ std::vector<std::wstring> DebugOutputCapture::Texts() const {
   return captured.texts;
 }
 
-}  // namespace wine_tier
+}  // namespace sim::provider

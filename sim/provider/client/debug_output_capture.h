@@ -1,7 +1,8 @@
 // Captures what the process writes to the debugger output, from any thread, while it
 // lives: OutputDebugString raises a debug-print exception, which a vectored exception
-// handler sees first and dismisses. GoogleTest writes each failed assertion there too, so
-// a test that has already failed sees those texts as well.
+// handler sees first and dismisses. Under Wine this is how a host sees the library's
+// debug output; a test framework that writes there (GoogleTest does, for each failed
+// assertion) is seen too.
 #pragma once
 
 #include <windows.h>
@@ -9,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace wine_tier {
+namespace sim::provider {
 
 class DebugOutputCapture {
  public:
@@ -26,4 +27,4 @@ class DebugOutputCapture {
   void* handler_;
 };
 
-}  // namespace wine_tier
+}  // namespace sim::provider
