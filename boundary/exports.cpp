@@ -11,11 +11,11 @@
 
 namespace {
 
-constexpr WCHAR EmptyText[] = WIDE("");
+constexpr WCHAR EmptyText[] = QUILLON_WIDE("");
 
 // A new buffer of exactly the text's length plus its terminator; null when memory runs out.
 WCHAR* CopyText(PCWSTR text) noexcept {
-  const UINT32 length = platform::TextLength(text);
+  const UINT32 length = quillon::platform::TextLength(text);
   WCHAR* copy = new (std::nothrow) WCHAR[length + 1];
   if (copy != nullptr) std::char_traits<WCHAR>::copy(copy, text, length + 1);
   return copy;
@@ -27,7 +27,7 @@ struct NewShareState {
   WCHAR* pathList = nullptr;
   WCHAR* title = nullptr;
   WCHAR* description = nullptr;
-  abi::IVector<abi::IStorageItem*>* items = nullptr;
+  quillon::abi::IVector<quillon::abi::IStorageItem*>* items = nullptr;
 
   NewShareState() = default;
   NewShareState(const NewShareState&) = delete;
@@ -40,7 +40,7 @@ struct NewShareState {
   }
 
   bool Make(PCWSTR pathListText, PCWSTR titleText, PCWSTR descriptionText) noexcept {
-    if (abi::Failed(collection::CreateStorageItemVector(&items))) return false;
+    if (quillon::abi::Failed(quillon::collection::CreateStorageItemVector(&items))) return false;
     pathList = CopyText(pathListText);
     title = CopyText(titleText);
     description = CopyText(descriptionText);
@@ -56,12 +56,12 @@ void Replace(WCHAR*& slot, WCHAR*& made) noexcept {
 
 }  // namespace
 
-int STDCALL ShareThisList(HWND window, PCWSTR pathList, PCWSTR title, PCWSTR description) {
-  state::OwnerWindow = window;
+int QUILLON_STDCALL ShareThisList(HWND window, PCWSTR pathList, PCWSTR title, PCWSTR description) {
+  quillon::state::OwnerWindow = window;
 
-  if (state::FirstShareCall) {
-    if (share::BindShareSheet(window) == 0) return 0;
-    state::FirstShareCall = false;
+  if (quillon::state::FirstShareCall) {
+    if (quillon::share::BindShareSheet(window) == 0) return 0;
+    quillon::state::FirstShareCall = false;
   }
 
   // A missing string is taken as empty text. Everything new is made first, so that running
@@ -74,17 +74,17 @@ int STDCALL ShareThisList(HWND window, PCWSTR pathList, PCWSTR title, PCWSTR des
 
   // The new collection is stored before the old one is released; the share sheet's data
   // package may keep the old one alive.
-  state::ShareItems.Attach(made.items);
+  quillon::state::ShareItems.Attach(made.items);
   made.items = nullptr;
-  Replace(state::PathListCopy, made.pathList);
-  Replace(state::ShareTitle, made.title);
-  Replace(state::ShareDescription, made.description);
+  Replace(quillon::state::PathListCopy, made.pathList);
+  Replace(quillon::state::ShareTitle, made.title);
+  Replace(quillon::state::ShareDescription, made.description);
 
-  share::ResolveNextSharePath(0);
+  quillon::share::ResolveNextSharePath(0);
   return 1;
 }
 
-int STDCALL LaunchImageViewer(HWND window, PCWSTR filePath, PCWSTR filter) {
-  state::OwnerWindow = window;
-  return launch::PrepareViewerLaunch(filePath, filter);
+int QUILLON_STDCALL LaunchImageViewer(HWND window, PCWSTR filePath, PCWSTR filter) {
+  quillon::state::OwnerWindow = window;
+  return quillon::launch::PrepareViewerLaunch(filePath, filter);
 }

@@ -3,7 +3,7 @@
 // order here, from CachedFolderPath back to TransferManagerInterop.
 #include "boundary/process_state.h"
 
-namespace state {
+namespace quillon::state {
 
 HWND OwnerWindow = nullptr;
 bool FirstShareCall = true;
@@ -27,4 +27,4 @@ constinit platform::StringHolder CurrentFolderPath;
 constinit platform::StringHolder CurrentItemName;
 constinit platform::StringHolder CachedFolderPath;
 
-}  // namespace state
+}  // namespace quillon::state

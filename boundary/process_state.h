@@ -13,7 +13,7 @@
 #include "platform/interface_holder.h"
 #include "platform/strings.h"
 
-namespace state {
+namespace quillon::state {
 
 // A value that unloading the library leaves alone: constructed at load without work, and
 // never destroyed.
@@ -70,4 +70,4 @@ extern platform::StringHolder CurrentFolderPath;
 extern platform::StringHolder CurrentItemName;
 extern platform::StringHolder CachedFolderPath;
 
-}  // namespace state
+}  // namespace quillon::state

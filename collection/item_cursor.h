@@ -7,7 +7,7 @@
 
 #include "collection/item_store.h"
 
-namespace collection {
+namespace quillon::collection {
 
 template <class Store>
 class ItemCursor {
@@ -58,4 +58,4 @@ class ItemCursor {
   bool hasCurrent_;
 };
 
-}  // namespace collection
+}  // namespace quillon::collection

@@ -12,7 +12,7 @@
 #include <new>
 #include <type_traits>
 
-namespace collection {
+namespace quillon::collection {
 
 // An interface pointer; null is stored as it is and never counted.
 template <class Element>
@@ -198,4 +198,4 @@ class StoreShare {
   Store* store_ = nullptr;
 };
 
-}  // namespace collection
+}  // namespace quillon::collection

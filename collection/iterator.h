@@ -8,7 +8,7 @@
 #include "platform/abi/collections.h"
 #include "platform/runtime_object.h"
 
-namespace collection {
+namespace quillon::collection {
 
 template <class Element>
 class Iterator final : public platform::RuntimeObject<abi::IIterator<Element>> {
@@ -22,19 +22,19 @@ class Iterator final : public platform::RuntimeObject<abi::IIterator<Element>> {
     return *made == nullptr ? E_OUTOFMEMORY : S_OK;
   }
 
-  HRESULT STDCALL get_Current(Element* current) override {
+  HRESULT QUILLON_STDCALL get_Current(Element* current) noexcept override {
     cursor_.Current(current);
     return S_OK;
   }
-  HRESULT STDCALL get_HasCurrent(abi::boolean* hasCurrent) override {
+  HRESULT QUILLON_STDCALL get_HasCurrent(abi::boolean* hasCurrent) noexcept override {
     *hasCurrent = cursor_.HasCurrent();
     return S_OK;
   }
-  HRESULT STDCALL MoveNext(abi::boolean* hasCurrent) override {
+  HRESULT QUILLON_STDCALL MoveNext(abi::boolean* hasCurrent) noexcept override {
     *hasCurrent = cursor_.MoveNext();
     return S_OK;
   }
-  HRESULT STDCALL GetMany(UINT32 capacity, Element* items, UINT32* actual) override {
+  HRESULT QUILLON_STDCALL GetMany(UINT32 capacity, Element* items, UINT32* actual) noexcept override {
     *actual = cursor_.CopyRun(capacity, items);
     return S_OK;
   }
@@ -46,4 +46,4 @@ class Iterator final : public platform::RuntimeObject<abi::IIterator<Element>> {
   ItemCursor<Store> cursor_;
 };
 
-}  // namespace collection
+}  // namespace quillon::collection

@@ -2,10 +2,10 @@
 
 #include "collection/vector.h"
 
-namespace collection {
+namespace quillon::collection {
 
 HRESULT CreateStorageItemVector(abi::IVector<abi::IStorageItem*>** vector) noexcept {
   return Vector<abi::IStorageItem*>::Create(vector);
 }
 
-}  // namespace collection
+}  // namespace quillon::collection

@@ -3,9 +3,9 @@
 
 #include "platform/abi/storage.h"
 
-namespace collection {
+namespace quillon::collection {
 
 // A new, empty vector with the caller's one reference; E_OUTOFMEMORY and null on failure.
 HRESULT CreateStorageItemVector(abi::IVector<abi::IStorageItem*>** vector) noexcept;
 
-}  // namespace collection
+}  // namespace quillon::collection

@@ -11,7 +11,7 @@
 #include "platform/result.h"
 #include "platform/runtime_object.h"
 
-namespace collection {
+namespace quillon::collection {
 
 template <class Element>
 class Vector final : public platform::RuntimeObject<abi::IVector<Element>, abi::IIterable<Element>> {
@@ -32,45 +32,48 @@ class Vector final : public platform::RuntimeObject<abi::IVector<Element>, abi::
     return S_OK;
   }
 
-  HRESULT STDCALL GetAt(UINT32 index, Element* item) override {
+  HRESULT QUILLON_STDCALL GetAt(UINT32 index, Element* item) noexcept override {
     if (store_->CopyAt(index, item)) return S_OK;
     *item = Element{};
     return E_BOUNDS;
   }
-  HRESULT STDCALL get_Size(UINT32* size) override {
+  HRESULT QUILLON_STDCALL get_Size(UINT32* size) noexcept override {
     *size = store_->Size();
     return S_OK;
   }
   // Not offered; unlike the inspectable operations it originates no error.
-  HRESULT STDCALL GetView(abi::IVectorView<Element>**) override { return E_NOTIMPL; }
-  HRESULT STDCALL IndexOf(Element value, UINT32* index, abi::boolean* found) override {
+  HRESULT QUILLON_STDCALL GetView(abi::IVectorView<Element>**) noexcept override { return E_NOTIMPL; }
+  HRESULT QUILLON_STDCALL IndexOf(Element value, UINT32* index, abi::boolean* found) noexcept override {
     *found = store_->Find(value, index);
     return S_OK;
   }
-  HRESULT STDCALL SetAt(UINT32 index, Element item) override {
+  HRESULT QUILLON_STDCALL SetAt(UINT32 index, Element item) noexcept override {
     store_->Replace(index, item);
     return S_OK;
   }
-  HRESULT STDCALL InsertAt(UINT32 index, Element item) override { return ResultOf(store_->Insert(index, item)); }
-  HRESULT STDCALL RemoveAt(UINT32 index) override {
+  HRESULT QUILLON_STDCALL InsertAt(UINT32 index, Element item) noexcept override {
+    return ResultOf(store_->Insert(index, item));
+  }
+  HRESULT QUILLON_STDCALL RemoveAt(UINT32 index) noexcept override {
     store_->RemoveAt(index);
     return S_OK;
   }
-  HRESULT STDCALL Append(Element item) override { return ResultOf(store_->Append(item)); }
-  HRESULT STDCALL RemoveAtEnd() override {
+  HRESULT QUILLON_STDCALL Append(Element item) noexcept override { return ResultOf(store_->Append(item)); }
+  HRESULT QUILLON_STDCALL RemoveAtEnd() noexcept override {
     store_->RemoveLast();
     return S_OK;
   }
-  HRESULT STDCALL Clear() override {
+  HRESULT QUILLON_STDCALL Clear() noexcept override {
     store_->Clear();
     return S_OK;
   }
-  HRESULT STDCALL GetMany(UINT32 startIndex, UINT32 capacity, Element* items, UINT32* actual) override {
+  HRESULT QUILLON_STDCALL GetMany(UINT32 startIndex, UINT32 capacity, Element* items,
+                                  UINT32* actual) noexcept override {
     return ResultOf(store_->CopyRun(startIndex, capacity, items, actual));
   }
   // Clear, then Append each item in order; a failed Append clears again and is returned.
-  HRESULT STDCALL ReplaceAll(UINT32 count, Element* items) override {
-    RETURN_IF_FAILED(Clear());
+  HRESULT QUILLON_STDCALL ReplaceAll(UINT32 count, Element* items) noexcept override {
+    QUILLON_RETURN_IF_FAILED(Clear());
     for (UINT32 i = 0; i < count; ++i) {
       const HRESULT appended = Append(items[i]);
       if (abi::Failed(appended)) {
@@ -81,7 +84,7 @@ class Vector final : public platform::RuntimeObject<abi::IVector<Element>, abi::
     return S_OK;
   }
 
-  HRESULT STDCALL First(abi::IIterator<Element>** first) override {
+  HRESULT QUILLON_STDCALL First(abi::IIterator<Element>** first) noexcept override {
     return Iterator<Element>::Create(*store_.Get(), first);
   }
 
@@ -104,4 +107,4 @@ class Vector final : public platform::RuntimeObject<abi::IVector<Element>, abi::
   StoreShare<Store> store_;
 };
 
-}  // namespace collection
+}  // namespace quillon::collection

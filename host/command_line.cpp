@@ -2,7 +2,7 @@
 
 #include "host/text.h"
 
-namespace host {
+namespace quillon::host {
 
 namespace {
 
@@ -72,4 +72,4 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments, co
   return {std::move(request), {}};
 }
 
-}  // namespace host
+}  // namespace quillon::host

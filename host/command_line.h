@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-namespace host {
+namespace quillon::host {
 
 enum class Command { Share, View };
 
@@ -43,4 +43,4 @@ inline constexpr char Usage[] =
     "usage: quillon-host share [--title T] [--description D] [--raw-list L] [--json] [PATH ...] | "
     "quillon-host view [--filter F] [--json] PATH";
 
-}  // namespace host
+}  // namespace quillon::host

@@ -12,7 +12,7 @@
 
 #include "host/report.h"
 
-namespace host {
+namespace quillon::host {
 
 class Library {
  public:
@@ -47,4 +47,4 @@ std::u16string WindowsFormOf(std::string_view hostPath);
 // Writes the report to standard output byte for byte.
 void WriteReport(const std::string& report);
 
-}  // namespace host
+}  // namespace quillon::host

@@ -9,7 +9,7 @@
 #include "sim/classes/classes_control.h"
 #include "sim/control.h"
 
-namespace host {
+namespace quillon::host {
 
 namespace {
 // The host's own window; the simulated platform takes any handle.
@@ -84,4 +84,4 @@ std::u16string WindowsFormOf(std::string_view hostPath) { return sim::WindowsPat
 
 void WriteReport(const std::string& report) { std::fwrite(report.data(), 1, report.size(), stdout); }
 
-}  // namespace host
+}  // namespace quillon::host

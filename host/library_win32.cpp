@@ -18,7 +18,7 @@
 #include "sim/provider/client/debug_output_capture.h"
 #include "sim/provider/control_api.h"
 
-namespace host {
+namespace quillon::host {
 
 namespace {
 
@@ -210,4 +210,4 @@ void WriteReport(const std::string& report) {
   std::fflush(stdout);
 }
 
-}  // namespace host
+}  // namespace quillon::host

@@ -17,22 +17,22 @@ constexpr int UsageMistake = 2;
 }  // namespace
 
 int main(int argc, char** argv) {
-  const host::ParsedCommandLine parsed =
-      host::ParseCommandLine(host::ProgramArguments(argc, argv), host::WindowsFormOf);
+  const quillon::host::ParsedCommandLine parsed =
+      quillon::host::ParseCommandLine(quillon::host::ProgramArguments(argc, argv), quillon::host::WindowsFormOf);
   if (!parsed.request) {
-    std::fprintf(stderr, "quillon-host: %s; %s\n", parsed.usageError.c_str(), host::Usage);
+    std::fprintf(stderr, "quillon-host: %s; %s\n", parsed.usageError.c_str(), quillon::host::Usage);
     return UsageMistake;
   }
-  const host::Request& request = *parsed.request;
+  const quillon::host::Request& request = *parsed.request;
 
-  host::Library library;
+  quillon::host::Library library;
   if (!library.Failure().empty()) {
     std::fprintf(stderr, "quillon-host: cannot load the library: %s\n", library.Failure().c_str());
     return LibraryMissing;
   }
 
-  host::Outcome outcome;
-  if (request.command == host::Command::Share) {
+  quillon::host::Outcome outcome;
+  if (request.command == quillon::host::Command::Share) {
     outcome.exportName = "ShareThisList";
     outcome.result = library.ShareThisList(request.pathList, request.title, request.description);
   } else {
@@ -42,6 +42,6 @@ int main(int argc, char** argv) {
   const std::string unseen = library.WaitAndObserve(outcome);
   if (!unseen.empty()) std::fprintf(stderr, "quillon-host: %s\n", unseen.c_str());
 
-  host::WriteReport(request.json ? host::JsonReport(outcome) : host::PeopleReport(outcome));
+  quillon::host::WriteReport(request.json ? quillon::host::JsonReport(outcome) : quillon::host::PeopleReport(outcome));
   return ExportCalled;
 }

@@ -6,7 +6,7 @@
 
 #include "host/text.h"
 
-namespace host {
+namespace quillon::host {
 
 namespace {
 
@@ -300,4 +300,4 @@ std::optional<PlatformRecord> ReadPlatformRecord(std::string_view json) {
   return record;
 }
 
-}  // namespace host
+}  // namespace quillon::host

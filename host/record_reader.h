@@ -9,7 +9,7 @@
 
 #include "sim/classes/classes_control.h"
 
-namespace host {
+namespace quillon::host {
 
 struct PlatformRecord {
   std::vector<sim::SheetRecord> sheets;
@@ -20,4 +20,4 @@ struct PlatformRecord {
 // wrong type. Fields it does not know are passed over.
 std::optional<PlatformRecord> ReadPlatformRecord(std::string_view json);
 
-}  // namespace host
+}  // namespace quillon::host

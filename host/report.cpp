@@ -4,7 +4,7 @@
 
 #include "host/text.h"
 
-namespace host {
+namespace quillon::host {
 
 namespace {
 
@@ -181,4 +181,4 @@ std::string PeopleReport(const Outcome& outcome) {
   return report;
 }
 
-}  // namespace host
+}  // namespace quillon::host

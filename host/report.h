@@ -8,7 +8,7 @@
 
 #include "sim/classes/classes_control.h"
 
-namespace host {
+namespace quillon::host {
 
 struct Message {
   std::uintptr_t window = 0;
@@ -36,4 +36,4 @@ std::string PeopleReport(const Outcome& outcome);
 // A JSON string literal, quotes included, of UTF-16 text.
 std::string JsonString(const std::u16string& text);
 
-}  // namespace host
+}  // namespace quillon::host

@@ -1,6 +1,6 @@
 #include "host/text.h"
 
-namespace host {
+namespace quillon::host {
 
 namespace {
 
@@ -86,4 +86,4 @@ std::u16string Utf16(std::string_view text) {
   return out;
 }
 
-}  // namespace host
+}  // namespace quillon::host

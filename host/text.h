@@ -4,10 +4,10 @@
 #include <string>
 #include <string_view>
 
-namespace host {
+namespace quillon::host {
 
 // A lone surrogate, or a malformed UTF-8 sequence, becomes U+FFFD.
 std::string Utf8(std::u16string_view text);
 std::u16string Utf16(std::string_view text);
 
-}  // namespace host
+}  // namespace quillon::host

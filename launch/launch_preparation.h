@@ -4,10 +4,10 @@
 
 #include "platform/types.h"
 
-namespace launch {
+namespace quillon::launch {
 
 // 1 when both lookups were started and the chain's first handler attached; 0 when nothing
 // was started that will report back.
 int PrepareViewerLaunch(PCWSTR filePath, PCWSTR filter) noexcept;
 
-}  // namespace launch
+}  // namespace quillon::launch

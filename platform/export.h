@@ -3,7 +3,7 @@
 #pragma once
 
 #if defined(_WIN32)
-#define LIBRARY_EXPORT
+#define QUILLON_EXPORT
 #else
-#define LIBRARY_EXPORT __attribute__((visibility("default")))
+#define QUILLON_EXPORT __attribute__((visibility("default")))
 #endif

@@ -10,7 +10,7 @@
 #include "platform/abi/base.h"
 #include "platform/process.h"
 
-namespace platform {
+namespace quillon::platform {
 
 namespace detail {
 
@@ -31,7 +31,7 @@ class HandlerObject;
 template <class Interface, auto Function, class... Arguments>
 class HandlerObject<Interface, Function, std::tuple<Arguments...>> final : public Interface {
  public:
-  HRESULT STDCALL QueryInterface(REFIID riid, void** object) override {
+  HRESULT QUILLON_STDCALL QueryInterface(REFIID riid, void** object) noexcept override {
     if (object == nullptr) return E_POINTER;
     *object = nullptr;
     if (!abi::SameIid(riid, abi::IidOf<abi::IUnknown>) && !abi::SameIid(riid, abi::IidOf<Interface>)) {
@@ -41,14 +41,14 @@ class HandlerObject<Interface, Function, std::tuple<Arguments...>> final : publi
     AddRef();
     return S_OK;
   }
-  ULONG STDCALL AddRef() override { return count_.fetch_add(1, std::memory_order_relaxed) + 1; }
-  ULONG STDCALL Release() override {
+  ULONG QUILLON_STDCALL AddRef() noexcept override { return count_.fetch_add(1, std::memory_order_relaxed) + 1; }
+  ULONG QUILLON_STDCALL Release() noexcept override {
     const ULONG before = count_.fetch_sub(1, std::memory_order_acq_rel);
     if (before == 0) FailFast();
     if (before == 1) delete this;
     return before - 1;
   }
-  HRESULT STDCALL Invoke(Arguments... arguments) override { return Function(arguments...); }
+  HRESULT QUILLON_STDCALL Invoke(Arguments... arguments) noexcept override { return Function(arguments...); }
 
  private:
   std::atomic<ULONG> count_{1};
@@ -63,4 +63,4 @@ Interface* CreateHandler() noexcept {
   return new (std::nothrow) detail::HandlerObject<Interface, Function, Arguments>();
 }
 
-}  // namespace platform
+}  // namespace quillon::platform

@@ -4,7 +4,7 @@
 #include "platform/abi/base.h"
 #include "platform/process.h"
 
-namespace platform {
+namespace quillon::platform {
 
 template <class Interface>
 class InterfaceHolder {
@@ -68,4 +68,4 @@ class InterfaceHolder {
   Interface* object_ = nullptr;
 };
 
-}  // namespace platform
+}  // namespace quillon::platform

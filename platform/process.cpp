@@ -5,7 +5,7 @@
 
 #include "platform/runtime_api.h"
 
-namespace platform {
+namespace quillon::platform {
 
 namespace {
 std::atomic<bool> processTerminating{false};
@@ -23,4 +23,4 @@ void RaiseFatal(HRESULT failure) noexcept {
   FailFast();
 }
 
-}  // namespace platform
+}  // namespace quillon::platform

@@ -5,7 +5,7 @@
 
 #include "platform/types.h"
 
-namespace platform {
+namespace quillon::platform {
 
 void NoteProcessTermination() noexcept;
 bool ProcessIsTerminating() noexcept;
@@ -15,4 +15,4 @@ bool ProcessIsTerminating() noexcept;
 // Raises the non-continuable structured exception that carries a failing result.
 [[noreturn]] void RaiseFatal(HRESULT failure) noexcept;
 
-}  // namespace platform
+}  // namespace quillon::platform

@@ -4,12 +4,12 @@
 
 #include "platform/process.h"
 
-namespace platform {
+namespace quillon::platform {
 
 WeakReferenceRecord::WeakReferenceRecord(abi::IInspectable* target, ULONG strongCount) noexcept
     : strong_(strongCount), target_(target) {}
 
-HRESULT STDCALL WeakReferenceRecord::QueryInterface(REFIID riid, void** object) {
+HRESULT QUILLON_STDCALL WeakReferenceRecord::QueryInterface(REFIID riid, void** object) noexcept {
   if (object == nullptr) return E_POINTER;
   *object = nullptr;
   if (!abi::SameIid(riid, abi::IidOf<abi::IUnknown>) && !abi::SameIid(riid, abi::IidOf<abi::IWeakReference>)) {
@@ -20,16 +20,18 @@ HRESULT STDCALL WeakReferenceRecord::QueryInterface(REFIID riid, void** object) 
   return S_OK;
 }
 
-ULONG STDCALL WeakReferenceRecord::AddRef() { return weak_.fetch_add(1, std::memory_order_relaxed) + 1; }
+ULONG QUILLON_STDCALL WeakReferenceRecord::AddRef() noexcept {
+  return weak_.fetch_add(1, std::memory_order_relaxed) + 1;
+}
 
-ULONG STDCALL WeakReferenceRecord::Release() {
+ULONG QUILLON_STDCALL WeakReferenceRecord::Release() noexcept {
   const ULONG before = weak_.fetch_sub(1, std::memory_order_acq_rel);
   if (before == 0) FailFast();
   if (before == 1) delete this;
   return before - 1;
 }
 
-HRESULT STDCALL WeakReferenceRecord::Resolve(REFIID riid, abi::IInspectable** objectReference) {
+HRESULT QUILLON_STDCALL WeakReferenceRecord::Resolve(REFIID riid, abi::IInspectable** objectReference) noexcept {
   if (objectReference == nullptr) return E_POINTER;
   *objectReference = nullptr;
   // Take a strong reference only while the count is above zero: a count that has
@@ -113,4 +115,4 @@ HRESULT ReferenceCount::GetWeakReference(abi::IInspectable* target, abi::IWeakRe
   return S_OK;
 }
 
-}  // namespace platform
+}  // namespace quillon::platform

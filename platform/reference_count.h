@@ -9,16 +9,16 @@
 
 #include "platform/abi/base.h"
 
-namespace platform {
+namespace quillon::platform {
 
 class WeakReferenceRecord final : public abi::IWeakReference {
  public:
   WeakReferenceRecord(abi::IInspectable* target, ULONG strongCount) noexcept;
 
-  HRESULT STDCALL QueryInterface(REFIID riid, void** object) override;
-  ULONG STDCALL AddRef() override;
-  ULONG STDCALL Release() override;
-  HRESULT STDCALL Resolve(REFIID riid, abi::IInspectable** objectReference) override;
+  HRESULT QUILLON_STDCALL QueryInterface(REFIID riid, void** object) noexcept override;
+  ULONG QUILLON_STDCALL AddRef() noexcept override;
+  ULONG QUILLON_STDCALL Release() noexcept override;
+  HRESULT QUILLON_STDCALL Resolve(REFIID riid, abi::IInspectable** objectReference) noexcept override;
 
   ULONG IncrementStrong() noexcept;
   ULONG DecrementStrong() noexcept;
@@ -60,4 +60,4 @@ class ReferenceCount {
   WeakReferenceRecord* record_ = nullptr;
 };
 
-}  // namespace platform
+}  // namespace quillon::platform

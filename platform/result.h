@@ -6,10 +6,10 @@
 
 #include "platform/types.h"
 
-#define RETURN_IF_FAILED(expression)                                                  \
+#define QUILLON_RETURN_IF_FAILED(expression)                                          \
   do {                                                                                \
     static_assert(std::is_same_v<std::remove_cvref_t<decltype(expression)>, HRESULT>, \
-                  "RETURN_IF_FAILED takes an HRESULT");                               \
+                  "QUILLON_RETURN_IF_FAILED takes an HRESULT");                       \
     const HRESULT resultOfCall = (expression);                                        \
     if (resultOfCall < 0) return resultOfCall;                                        \
   } while (false)

@@ -9,25 +9,27 @@
 using ULONG_PTR = std::uintptr_t;
 
 extern "C" {
-BOOL STDCALL PostMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-DWORD STDCALL GetFileAttributesW(LPCWSTR path);
-void STDCALL OutputDebugStringW(LPCWSTR text);
-void STDCALL RaiseException(DWORD code, DWORD flags, DWORD argumentCount, const ULONG_PTR* arguments);
+BOOL QUILLON_STDCALL PostMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+DWORD QUILLON_STDCALL GetFileAttributesW(LPCWSTR path);
+void QUILLON_STDCALL OutputDebugStringW(LPCWSTR text);
+void QUILLON_STDCALL RaiseException(DWORD code, DWORD flags, DWORD argumentCount, const ULONG_PTR* arguments);
 }
 #endif
 
 extern "C" {
-HRESULT STDCALL RoGetActivationFactory(abi::HSTRING classId, REFIID iid, void** factory);
-HRESULT STDCALL RoActivateInstance(abi::HSTRING classId, abi::IInspectable** instance);
-BOOL STDCALL RoOriginateError(HRESULT error, abi::HSTRING message);
-HRESULT STDCALL WindowsCreateString(PCWSTR text, UINT32 length, abi::HSTRING* string);
-HRESULT STDCALL WindowsCreateStringReference(PCWSTR text, UINT32 length, abi::HSTRING_HEADER* header,
-                                             abi::HSTRING* string);
-HRESULT STDCALL WindowsDeleteString(abi::HSTRING string);
-HRESULT STDCALL WindowsDuplicateString(abi::HSTRING string, abi::HSTRING* newString);
-HRESULT STDCALL WindowsCompareStringOrdinal(abi::HSTRING string1, abi::HSTRING string2, INT32* result);
-PCWSTR STDCALL WindowsGetStringRawBuffer(abi::HSTRING string, UINT32* length);
-void* STDCALL CoTaskMemAlloc(SIZE_T size);
-void STDCALL CoTaskMemFree(void* block);
-HRESULT STDCALL CoCreateFreeThreadedMarshaler(abi::IUnknown* outer, abi::IUnknown** marshaler);
+HRESULT QUILLON_STDCALL RoGetActivationFactory(quillon::abi::HSTRING classId, REFIID iid, void** factory);
+HRESULT QUILLON_STDCALL RoActivateInstance(quillon::abi::HSTRING classId, quillon::abi::IInspectable** instance);
+BOOL QUILLON_STDCALL RoOriginateError(HRESULT error, quillon::abi::HSTRING message);
+HRESULT QUILLON_STDCALL WindowsCreateString(PCWSTR text, UINT32 length, quillon::abi::HSTRING* string);
+HRESULT QUILLON_STDCALL WindowsCreateStringReference(PCWSTR text, UINT32 length, quillon::abi::HSTRING_HEADER* header,
+                                                     quillon::abi::HSTRING* string);
+HRESULT QUILLON_STDCALL WindowsDeleteString(quillon::abi::HSTRING string);
+HRESULT QUILLON_STDCALL WindowsDuplicateString(quillon::abi::HSTRING string, quillon::abi::HSTRING* newString);
+HRESULT QUILLON_STDCALL WindowsCompareStringOrdinal(quillon::abi::HSTRING string1, quillon::abi::HSTRING string2,
+                                                    INT32* result);
+PCWSTR QUILLON_STDCALL WindowsGetStringRawBuffer(quillon::abi::HSTRING string, UINT32* length);
+void* QUILLON_STDCALL CoTaskMemAlloc(SIZE_T size);
+void QUILLON_STDCALL CoTaskMemFree(void* block);
+HRESULT QUILLON_STDCALL CoCreateFreeThreadedMarshaler(quillon::abi::IUnknown* outer,
+                                                      quillon::abi::IUnknown** marshaler);
 }

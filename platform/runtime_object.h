@@ -12,7 +12,7 @@
 #include "platform/reference_count.h"
 #include "platform/runtime_api.h"
 
-namespace platform {
+namespace quillon::platform {
 
 template <class Primary, class... Extras>
 class RuntimeObject : public Primary, public abi::IWeakReferenceSource, public abi::IMarshal, public Extras... {
@@ -20,21 +20,21 @@ class RuntimeObject : public Primary, public abi::IWeakReferenceSource, public a
   RuntimeObject(const RuntimeObject&) = delete;
   RuntimeObject& operator=(const RuntimeObject&) = delete;
 
-  HRESULT STDCALL QueryInterface(REFIID riid, void** object) override {
+  HRESULT QUILLON_STDCALL QueryInterface(REFIID riid, void** object) noexcept override {
     if (object == nullptr) return E_POINTER;
     *object = FindFace(riid);
     if (*object == nullptr) return E_NOINTERFACE;
     AddRef();
     return S_OK;
   }
-  ULONG STDCALL AddRef() override { return count_.Increment(); }
-  ULONG STDCALL Release() override {
+  ULONG QUILLON_STDCALL AddRef() noexcept override { return count_.Increment(); }
+  ULONG QUILLON_STDCALL Release() noexcept override {
     const ULONG count = count_.Decrement();
     if (count == 0) delete this;
     return count;
   }
 
-  HRESULT STDCALL GetIids(ULONG* iidCount, IID** iids) override {
+  HRESULT QUILLON_STDCALL GetIids(ULONG* iidCount, IID** iids) noexcept override {
     *iidCount = 0;
     *iids = nullptr;
     constexpr ULONG count = 2 + sizeof...(Extras);
@@ -46,44 +46,44 @@ class RuntimeObject : public Primary, public abi::IWeakReferenceSource, public a
     *iids = array;
     return S_OK;
   }
-  HRESULT STDCALL GetRuntimeClassName(abi::HSTRING* className) override {
+  HRESULT QUILLON_STDCALL GetRuntimeClassName(abi::HSTRING* className) noexcept override {
     *className = nullptr;
     RoOriginateError(E_NOTIMPL, nullptr);
     return E_NOTIMPL;
   }
-  HRESULT STDCALL GetTrustLevel(abi::TrustLevel*) override {
+  HRESULT QUILLON_STDCALL GetTrustLevel(abi::TrustLevel*) noexcept override {
     RoOriginateError(E_NOTIMPL, nullptr);
     return E_NOTIMPL;
   }
 
-  HRESULT STDCALL GetWeakReference(abi::IWeakReference** weakReference) override {
+  HRESULT QUILLON_STDCALL GetWeakReference(abi::IWeakReference** weakReference) noexcept override {
     return count_.GetWeakReference(Identity(), weakReference);
   }
 
-  HRESULT STDCALL GetUnmarshalClass(REFIID riid, void* pv, DWORD destContext, void* pvDestContext, DWORD mshlflags,
-                                    CLSID* pCid) override {
+  HRESULT QUILLON_STDCALL GetUnmarshalClass(REFIID riid, void* pv, DWORD destContext, void* pvDestContext,
+                                            DWORD mshlflags, CLSID* pCid) noexcept override {
     if (!marshaler_) return E_OUTOFMEMORY;
     return marshaler_->GetUnmarshalClass(riid, pv, destContext, pvDestContext, mshlflags, pCid);
   }
-  HRESULT STDCALL GetMarshalSizeMax(REFIID riid, void* pv, DWORD destContext, void* pvDestContext, DWORD mshlflags,
-                                    DWORD* pSize) override {
+  HRESULT QUILLON_STDCALL GetMarshalSizeMax(REFIID riid, void* pv, DWORD destContext, void* pvDestContext,
+                                            DWORD mshlflags, DWORD* pSize) noexcept override {
     if (!marshaler_) return E_OUTOFMEMORY;
     return marshaler_->GetMarshalSizeMax(riid, pv, destContext, pvDestContext, mshlflags, pSize);
   }
-  HRESULT STDCALL MarshalInterface(abi::IStream* stm, REFIID riid, void* pv, DWORD destContext, void* pvDestContext,
-                                   DWORD mshlflags) override {
+  HRESULT QUILLON_STDCALL MarshalInterface(abi::IStream* stm, REFIID riid, void* pv, DWORD destContext,
+                                           void* pvDestContext, DWORD mshlflags) noexcept override {
     if (!marshaler_) return E_OUTOFMEMORY;
     return marshaler_->MarshalInterface(stm, riid, pv, destContext, pvDestContext, mshlflags);
   }
-  HRESULT STDCALL UnmarshalInterface(abi::IStream* stm, REFIID riid, void** ppv) override {
+  HRESULT QUILLON_STDCALL UnmarshalInterface(abi::IStream* stm, REFIID riid, void** ppv) noexcept override {
     if (!marshaler_) return E_OUTOFMEMORY;
     return marshaler_->UnmarshalInterface(stm, riid, ppv);
   }
-  HRESULT STDCALL ReleaseMarshalData(abi::IStream* stm) override {
+  HRESULT QUILLON_STDCALL ReleaseMarshalData(abi::IStream* stm) noexcept override {
     if (!marshaler_) return E_OUTOFMEMORY;
     return marshaler_->ReleaseMarshalData(stm);
   }
-  HRESULT STDCALL DisconnectObject(DWORD reserved) override {
+  HRESULT QUILLON_STDCALL DisconnectObject(DWORD reserved) noexcept override {
     if (!marshaler_) return E_OUTOFMEMORY;
     return marshaler_->DisconnectObject(reserved);
   }
@@ -131,4 +131,4 @@ class RuntimeObject : public Primary, public abi::IWeakReferenceSource, public a
   ReferenceCount count_;
 };
 
-}  // namespace platform
+}  // namespace quillon::platform

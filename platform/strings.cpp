@@ -4,7 +4,7 @@
 #include "platform/runtime_api.h"
 #include "platform/text.h"
 
-namespace platform {
+namespace quillon::platform {
 
 StringHolder::~StringHolder() {
   if (!ProcessIsTerminating()) Clear();
@@ -41,4 +41,4 @@ INT32 CompareOrdinal(abi::HSTRING a, abi::HSTRING b) noexcept {
   return order;
 }
 
-}  // namespace platform
+}  // namespace quillon::platform

@@ -5,7 +5,7 @@
 
 #include "platform/abi/base.h"
 
-namespace platform {
+namespace quillon::platform {
 
 // Owns one runtime string; the empty string and "unset" are the same null handle.
 class StringHolder {
@@ -51,4 +51,4 @@ class StringReference {
 // 0 when both strings hold the same UTF-16 code units.
 INT32 CompareOrdinal(abi::HSTRING a, abi::HSTRING b) noexcept;
 
-}  // namespace platform
+}  // namespace quillon::platform

@@ -5,10 +5,10 @@
 
 #include "platform/types.h"
 
-namespace platform {
+namespace quillon::platform {
 
 inline UINT32 TextLength(const WCHAR* text) noexcept {
   return static_cast<UINT32>(std::char_traits<WCHAR>::length(text));
 }
 
-}  // namespace platform
+}  // namespace quillon::platform

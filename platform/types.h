@@ -15,15 +15,15 @@
 #endif
 #include <windows.h>
 #if defined(_M_IX86) || defined(__i386__)
-#define STDCALL __stdcall
+#define QUILLON_STDCALL __stdcall
 #else
-#define STDCALL
+#define QUILLON_STDCALL
 #endif
 // UTF-16 text: wchar_t on Windows.
-#define WIDE(text) L##text
+#define QUILLON_WIDE(text) L##text
 #else
-#define STDCALL
-#define WIDE(text) u##text
+#define QUILLON_STDCALL
+#define QUILLON_WIDE(text) u##text
 
 using HRESULT = std::int32_t;
 using ULONG = std::uint32_t;
@@ -97,7 +97,7 @@ inline constexpr HRESULT REGDB_E_CLASSNOTREG = static_cast<HRESULT>(0x80040154u)
 #define E_ILLEGAL_DELEGATE_ASSIGNMENT static_cast<HRESULT>(0x80000018u)
 #endif
 
-namespace abi {
+namespace quillon::abi {
 
 // The Windows Runtime Boolean: one byte, 0 or 1 (not the 4-byte BOOL).
 using boolean = std::uint8_t;
@@ -130,4 +130,4 @@ constexpr bool Succeeded(HRESULT hr) { return hr >= 0; }
 
 inline bool SameIid(const GUID& a, const GUID& b) { return std::memcmp(&a, &b, sizeof(GUID)) == 0; }
 
-}  // namespace abi
+}  // namespace quillon::abi

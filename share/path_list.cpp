@@ -1,14 +1,14 @@
 #include "share/path_list.h"
 
-namespace share {
+namespace quillon::share {
 
 namespace {
 
 constexpr PathRead Malformed{.outcome = PathOutcome::MalformedEntry, .folder = {}, .name = {}, .next = 0};
 
-constexpr WCHAR Space = WIDE(' ');
-constexpr WCHAR Quote = WIDE('"');
-constexpr WCHAR Backslash = WIDE('\\');
+constexpr WCHAR Space = QUILLON_WIDE(' ');
+constexpr WCHAR Quote = QUILLON_WIDE('"');
+constexpr WCHAR Backslash = QUILLON_WIDE('\\');
 constexpr WCHAR Terminator = 0;
 
 // The first unit at or after from that is wanted or the terminator.
@@ -46,4 +46,4 @@ PathRead ReadNextPath(const WCHAR* list, std::size_t position) noexcept {
           .next = next};
 }
 
-}  // namespace share
+}  // namespace quillon::share

@@ -8,7 +8,7 @@
 
 #include "platform/types.h"
 
-namespace share {
+namespace quillon::share {
 
 enum class PathOutcome {
   PathFound,       // an entry was read and split
@@ -31,4 +31,4 @@ struct PathRead {
 // list. The list is not changed.
 PathRead ReadNextPath(const WCHAR* list, std::size_t position) noexcept;
 
-}  // namespace share
+}  // namespace quillon::share

@@ -3,10 +3,10 @@
 
 #include "platform/types.h"
 
-namespace share {
+namespace quillon::share {
 
 // Obtains the factories the share pipeline needs and the share manager of the window, and
 // attaches the data-request handler to it. 1 when bound, 0 otherwise.
 int BindShareSheet(HWND window) noexcept;
 
-}  // namespace share
+}  // namespace quillon::share

@@ -4,10 +4,10 @@
 
 #include <cstddef>
 
-namespace share {
+namespace quillon::share {
 
 // One step of the walk from a position in PathListCopy (UTF-16 units from its start): reads
 // the entry there and starts its lookup, or ends the walk.
 void ResolveNextSharePath(std::size_t position) noexcept;
 
-}  // namespace share
+}  // namespace quillon::share

@@ -9,7 +9,7 @@
 
 #include "platform/abi/base.h"
 
-namespace sim {
+namespace quillon::sim {
 
 // Everything back to its state at start: faults, call counts, factories, queues, the
 // journal, captured output and the mount table (Z: is / again).
@@ -86,4 +86,4 @@ std::u16string WindowsPath(std::string_view hostPath);
 std::string Utf8(std::u16string_view text);
 std::u16string Utf16(std::string_view text);
 
-}  // namespace sim
+}  // namespace quillon::sim

@@ -4,7 +4,7 @@
 
 #include "platform/types.h"
 
-namespace abi {
+namespace quillon::abi {
 
 template <class Interface>
 struct InterfaceId;
@@ -12,10 +12,10 @@ struct InterfaceId;
 template <class Interface>
 inline constexpr const GUID& IidOf = InterfaceId<Interface>::value;
 
-}  // namespace abi
+}  // namespace quillon::abi
 
-#define ABI_DECLARE_IID(Interface, d1, d2, d3, b0, b1, b2, b3, b4, b5, b6, b7) \
-  template <>                                                                  \
-  struct abi::InterfaceId<Interface> {                                         \
-    static constexpr GUID value{d1, d2, d3, {b0, b1, b2, b3, b4, b5, b6, b7}}; \
+#define QUILLON_DECLARE_IID(Interface, d1, d2, d3, b0, b1, b2, b3, b4, b5, b6, b7) \
+  template <>                                                                      \
+  struct quillon::abi::InterfaceId<Interface> {                                    \
+    static constexpr GUID value{d1, d2, d3, {b0, b1, b2, b3, b4, b5, b6, b7}};     \
   }

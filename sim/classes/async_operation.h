@@ -22,7 +22,7 @@
 #include "sim/classes/workers.h"
 #include "sim/control.h"
 
-namespace sim::classes {
+namespace quillon::sim::classes {
 
 inline constexpr HRESULT ErrorCancelled = static_cast<HRESULT>(0x800704C7u);
 inline constexpr HRESULT ErrorIllegalStateChange = static_cast<HRESULT>(0x8000000Du);
@@ -97,7 +97,7 @@ class Operation final : public ClassObject<abi::IAsyncOperation<Result>, abi::IA
     return S_OK;
   }
 
-  HRESULT STDCALL put_Completed(Handler* handler) override {
+  HRESULT QUILLON_STDCALL put_Completed(Handler* handler) noexcept override {
     if (const Fault fault = TakeFault("put_Completed")) return fault.failure;
     if (handler == nullptr) return E_INVALIDARG;
     abi::AsyncStatus finished = abi::AsyncStatus::Started;
@@ -122,7 +122,7 @@ class Operation final : public ClassObject<abi::IAsyncOperation<Result>, abi::IA
     }
     return S_OK;
   }
-  HRESULT STDCALL get_Completed(Handler** handler) override {
+  HRESULT QUILLON_STDCALL get_Completed(Handler** handler) noexcept override {
     if (handler == nullptr) return E_POINTER;
     *handler = nullptr;
     if (const Fault fault = TakeFault("get_Completed")) return fault.failure;
@@ -130,7 +130,7 @@ class Operation final : public ClassObject<abi::IAsyncOperation<Result>, abi::IA
     *handler = handler_.CopyOut();
     return S_OK;
   }
-  HRESULT STDCALL GetResults(Result* results) override {
+  HRESULT QUILLON_STDCALL GetResults(Result* results) noexcept override {
     if (results == nullptr) return E_POINTER;
     *results = Result{};
     if (const Fault fault = TakeFault("GetResults")) return fault.failure;
@@ -142,29 +142,29 @@ class Operation final : public ClassObject<abi::IAsyncOperation<Result>, abi::IA
     return S_OK;
   }
 
-  HRESULT STDCALL get_Id(UINT32* id) override {
+  HRESULT QUILLON_STDCALL get_Id(UINT32* id) noexcept override {
     if (id == nullptr) return E_POINTER;
     *id = id_;
     return S_OK;
   }
-  HRESULT STDCALL get_Status(abi::AsyncStatus* status) override {
+  HRESULT QUILLON_STDCALL get_Status(abi::AsyncStatus* status) noexcept override {
     if (status == nullptr) return E_POINTER;
     std::lock_guard guard(lock_);
     *status = status_;
     return S_OK;
   }
-  HRESULT STDCALL get_ErrorCode(HRESULT* errorCode) override {
+  HRESULT QUILLON_STDCALL get_ErrorCode(HRESULT* errorCode) noexcept override {
     if (errorCode == nullptr) return E_POINTER;
     std::lock_guard guard(lock_);
     *errorCode = error_;
     return S_OK;
   }
-  HRESULT STDCALL Cancel() override {
+  HRESULT QUILLON_STDCALL Cancel() noexcept override {
     if (const Fault fault = TakeFault("Cancel")) return fault.failure;
     Finish(abi::AsyncStatus::Canceled, ErrorCancelled, Value{});
     return S_OK;
   }
-  HRESULT STDCALL Close() override {
+  HRESULT QUILLON_STDCALL Close() noexcept override {
     std::lock_guard guard(lock_);
     if (status_ == abi::AsyncStatus::Started) return ErrorIllegalStateChange;
     closed_ = true;
@@ -257,4 +257,4 @@ class Operation final : public ClassObject<abi::IAsyncOperation<Result>, abi::IA
   bool closed_ = false;
 };
 
-}  // namespace sim::classes
+}  // namespace quillon::sim::classes

@@ -13,7 +13,7 @@
 #include "sim/classes/live_objects.h"
 #include "sim/classes/text.h"
 
-namespace sim::classes {
+namespace quillon::sim::classes {
 
 // Whether a class answers IAgileObject: most platform classes do, the share manager not.
 enum class Agility { Agile, NotAgile };
@@ -24,15 +24,15 @@ class ClassObject : public Primary, public Extras... {
   ClassObject(const ClassObject&) = delete;
   ClassObject& operator=(const ClassObject&) = delete;
 
-  HRESULT STDCALL QueryInterface(REFIID riid, void** object) override {
+  HRESULT QUILLON_STDCALL QueryInterface(REFIID riid, void** object) noexcept override {
     if (object == nullptr) return E_POINTER;
     *object = FindFace(riid);
     if (*object == nullptr) return E_NOINTERFACE;
     AddRef();
     return S_OK;
   }
-  ULONG STDCALL AddRef() override { return count_.fetch_add(1, std::memory_order_relaxed) + 1; }
-  ULONG STDCALL Release() override {
+  ULONG QUILLON_STDCALL AddRef() noexcept override { return count_.fetch_add(1, std::memory_order_relaxed) + 1; }
+  ULONG QUILLON_STDCALL Release() noexcept override {
     // acq_rel rather than release plus a fence at zero: the same ordering, and one that
     // ThreadSanitizer understands.
     const ULONG before = count_.fetch_sub(1, std::memory_order_acq_rel);
@@ -47,7 +47,7 @@ class ClassObject : public Primary, public Extras... {
     return before - 1;
   }
 
-  HRESULT STDCALL GetIids(ULONG* iidCount, IID** iids) override {
+  HRESULT QUILLON_STDCALL GetIids(ULONG* iidCount, IID** iids) noexcept override {
     if (iidCount == nullptr || iids == nullptr) return E_POINTER;
     *iidCount = 0;
     *iids = nullptr;
@@ -60,13 +60,13 @@ class ClassObject : public Primary, public Extras... {
     *iids = array;
     return S_OK;
   }
-  HRESULT STDCALL GetRuntimeClassName(abi::HSTRING* className) override {
+  HRESULT QUILLON_STDCALL GetRuntimeClassName(abi::HSTRING* className) noexcept override {
     if (className == nullptr) return E_POINTER;
     std::u16string name;
     for (const char* unit = className_; *unit != '\0'; ++unit) name += static_cast<char16_t>(*unit);
     return MakeString(name, className);
   }
-  HRESULT STDCALL GetTrustLevel(abi::TrustLevel* level) override {
+  HRESULT QUILLON_STDCALL GetTrustLevel(abi::TrustLevel* level) noexcept override {
     if (level == nullptr) return E_POINTER;
     *level = abi::TrustLevel::BaseTrust;
     return S_OK;
@@ -116,4 +116,4 @@ class ClassObject : public Primary, public Extras... {
   const bool agile_;
 };
 
-}  // namespace sim::classes
+}  // namespace quillon::sim::classes

@@ -13,7 +13,7 @@
 
 #include "platform/abi/search.h"
 
-namespace sim {
+namespace quillon::sim {
 
 // --- Installation ------------------------------------------------------------------------
 // Called after sim::Reset(): waits for outstanding workers, clears the plans, the share
@@ -121,4 +121,4 @@ QueryEvaluation EvaluateFileQuery(abi::IStorageFileQueryResult* query);
 std::size_t LiveObjects();
 std::map<std::string, std::size_t> LiveObjectsByClass();
 
-}  // namespace sim
+}  // namespace quillon::sim

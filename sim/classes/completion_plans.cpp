@@ -6,7 +6,7 @@
 
 #include "sim/classes/workers.h"
 
-namespace sim::classes {
+namespace quillon::sim::classes {
 
 namespace {
 
@@ -106,9 +106,9 @@ void ResetCompletionPlans() {
   // Dropped outside the lock: releasing an operation may release a handler.
 }
 
-}  // namespace sim::classes
+}  // namespace quillon::sim::classes
 
-namespace sim {
+namespace quillon::sim {
 
 void SetDefaultCompletion(CompletionPlan plan) {
   classes::PlanTable& table = classes::Table();
@@ -152,4 +152,4 @@ void CompleteAllHeld() {
 
 void WaitUntilIdle() { classes::WaitForWorkers(); }
 
-}  // namespace sim
+}  // namespace quillon::sim

@@ -8,7 +8,7 @@
 #include "sim/classes/classes_control.h"
 #include "sim/control.h"
 
-namespace sim::classes {
+namespace quillon::sim::classes {
 
 // Counts the call and gives its plan; a fault that fails through the operation becomes
 // the plan's failure.
@@ -19,4 +19,4 @@ void HoldOperation(std::string call, std::function<void()> complete) noexcept;
 
 void ResetCompletionPlans();
 
-}  // namespace sim::classes
+}  // namespace quillon::sim::classes

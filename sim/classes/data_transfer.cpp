@@ -11,7 +11,7 @@
 #include "sim/classes/private_face.h"
 #include "sim/control.h"
 
-namespace sim::classes {
+namespace quillon::sim::classes {
 
 namespace {
 
@@ -27,21 +27,25 @@ class PropertySetObject final : public ClassObject<abi::IDataPackagePropertySet>
     data.descriptionSet = descriptionSet_;
   }
 
-  HRESULT STDCALL get_Title(abi::HSTRING* value) override { return GetText("get_Title", title_, value); }
-  HRESULT STDCALL put_Title(abi::HSTRING value) override { return PutText("put_Title", title_, titleSet_, value); }
-  HRESULT STDCALL get_Description(abi::HSTRING* value) override {
+  HRESULT QUILLON_STDCALL get_Title(abi::HSTRING* value) noexcept override {
+    return GetText("get_Title", title_, value);
+  }
+  HRESULT QUILLON_STDCALL put_Title(abi::HSTRING value) noexcept override {
+    return PutText("put_Title", title_, titleSet_, value);
+  }
+  HRESULT QUILLON_STDCALL get_Description(abi::HSTRING* value) noexcept override {
     return GetText("get_Description", description_, value);
   }
-  HRESULT STDCALL put_Description(abi::HSTRING value) override {
+  HRESULT QUILLON_STDCALL put_Description(abi::HSTRING value) noexcept override {
     return PutText("put_Description", description_, descriptionSet_, value);
   }
-  HRESULT STDCALL get_Thumbnail(abi::IRandomAccessStreamReference**) override { return E_NOTIMPL; }
-  HRESULT STDCALL put_Thumbnail(abi::IRandomAccessStreamReference*) override { return E_NOTIMPL; }
-  HRESULT STDCALL get_FileTypes(abi::IVector<abi::HSTRING>**) override { return E_NOTIMPL; }
-  HRESULT STDCALL get_ApplicationName(abi::HSTRING*) override { return E_NOTIMPL; }
-  HRESULT STDCALL put_ApplicationName(abi::HSTRING) override { return E_NOTIMPL; }
-  HRESULT STDCALL get_ApplicationListingUri(abi::IUriRuntimeClass**) override { return E_NOTIMPL; }
-  HRESULT STDCALL put_ApplicationListingUri(abi::IUriRuntimeClass*) override { return E_NOTIMPL; }
+  HRESULT QUILLON_STDCALL get_Thumbnail(abi::IRandomAccessStreamReference**) noexcept override { return E_NOTIMPL; }
+  HRESULT QUILLON_STDCALL put_Thumbnail(abi::IRandomAccessStreamReference*) noexcept override { return E_NOTIMPL; }
+  HRESULT QUILLON_STDCALL get_FileTypes(abi::IVector<abi::HSTRING>**) noexcept override { return E_NOTIMPL; }
+  HRESULT QUILLON_STDCALL get_ApplicationName(abi::HSTRING*) noexcept override { return E_NOTIMPL; }
+  HRESULT QUILLON_STDCALL put_ApplicationName(abi::HSTRING) noexcept override { return E_NOTIMPL; }
+  HRESULT QUILLON_STDCALL get_ApplicationListingUri(abi::IUriRuntimeClass**) noexcept override { return E_NOTIMPL; }
+  HRESULT QUILLON_STDCALL put_ApplicationListingUri(abi::IUriRuntimeClass*) noexcept override { return E_NOTIMPL; }
 
  private:
   HRESULT GetText(const char* call, const std::u16string& text, abi::HSTRING* value) {
@@ -89,8 +93,8 @@ class DataPackageObject final : public ClassObject<abi::IDataPackage> {
     data.items = items_;
   }
 
-  HRESULT STDCALL GetView(abi::IDataPackageView**) override { return E_NOTIMPL; }
-  HRESULT STDCALL get_Properties(abi::IDataPackagePropertySet** value) override {
+  HRESULT QUILLON_STDCALL GetView(abi::IDataPackageView**) noexcept override { return E_NOTIMPL; }
+  HRESULT QUILLON_STDCALL get_Properties(abi::IDataPackagePropertySet** value) noexcept override {
     if (value == nullptr) return E_POINTER;
     *value = nullptr;
     if (const Fault fault = TakeFault("get_Properties")) return fault.failure;
@@ -98,41 +102,45 @@ class DataPackageObject final : public ClassObject<abi::IDataPackage> {
     *value = properties_->DefaultFace();
     return S_OK;
   }
-  HRESULT STDCALL get_RequestedOperation(abi::DataPackageOperation* value) override {
+  HRESULT QUILLON_STDCALL get_RequestedOperation(abi::DataPackageOperation* value) noexcept override {
     if (value == nullptr) return E_POINTER;
     std::lock_guard guard(lock_);
     *value = operation_;
     return S_OK;
   }
-  HRESULT STDCALL put_RequestedOperation(abi::DataPackageOperation value) override {
+  HRESULT QUILLON_STDCALL put_RequestedOperation(abi::DataPackageOperation value) noexcept override {
     if (const Fault fault = TakeFault("put_RequestedOperation")) return fault.failure;
     std::lock_guard guard(lock_);
     operation_ = value;
     return S_OK;
   }
-  HRESULT STDCALL
+  HRESULT QUILLON_STDCALL
   add_OperationCompleted(abi::ITypedEventHandler<abi::IDataPackage*, abi::IOperationCompletedEventArgs*>*,
-                         abi::EventRegistrationToken*) override {
+                         abi::EventRegistrationToken*) noexcept override {
     return E_NOTIMPL;
   }
-  HRESULT STDCALL remove_OperationCompleted(abi::EventRegistrationToken) override { return E_NOTIMPL; }
-  HRESULT STDCALL add_Destroyed(abi::ITypedEventHandler<abi::IDataPackage*, abi::IInspectable*>*,
-                                abi::EventRegistrationToken*) override {
+  HRESULT QUILLON_STDCALL remove_OperationCompleted(abi::EventRegistrationToken) noexcept override { return E_NOTIMPL; }
+  HRESULT QUILLON_STDCALL add_Destroyed(abi::ITypedEventHandler<abi::IDataPackage*, abi::IInspectable*>*,
+                                        abi::EventRegistrationToken*) noexcept override {
     return E_NOTIMPL;
   }
-  HRESULT STDCALL remove_Destroyed(abi::EventRegistrationToken) override { return E_NOTIMPL; }
-  HRESULT STDCALL SetData(abi::HSTRING, abi::IInspectable*) override { return E_NOTIMPL; }
-  HRESULT STDCALL SetDataProvider(abi::HSTRING, abi::IDataProviderHandler*) override { return E_NOTIMPL; }
-  HRESULT STDCALL SetText(abi::HSTRING) override { return E_NOTIMPL; }
-  HRESULT STDCALL SetUri(abi::IUriRuntimeClass*) override { return E_NOTIMPL; }
-  HRESULT STDCALL SetHtmlFormat(abi::HSTRING) override { return E_NOTIMPL; }
-  HRESULT STDCALL get_ResourceMap(abi::IRandomAccessStreamReferenceMap**) override { return E_NOTIMPL; }
-  HRESULT STDCALL SetRtf(abi::HSTRING) override { return E_NOTIMPL; }
-  HRESULT STDCALL SetBitmap(abi::IRandomAccessStreamReference*) override { return E_NOTIMPL; }
-  HRESULT STDCALL SetStorageItemsReadOnly(abi::IIterable<abi::IStorageItem*>* value) override {
+  HRESULT QUILLON_STDCALL remove_Destroyed(abi::EventRegistrationToken) noexcept override { return E_NOTIMPL; }
+  HRESULT QUILLON_STDCALL SetData(abi::HSTRING, abi::IInspectable*) noexcept override { return E_NOTIMPL; }
+  HRESULT QUILLON_STDCALL SetDataProvider(abi::HSTRING, abi::IDataProviderHandler*) noexcept override {
+    return E_NOTIMPL;
+  }
+  HRESULT QUILLON_STDCALL SetText(abi::HSTRING) noexcept override { return E_NOTIMPL; }
+  HRESULT QUILLON_STDCALL SetUri(abi::IUriRuntimeClass*) noexcept override { return E_NOTIMPL; }
+  HRESULT QUILLON_STDCALL SetHtmlFormat(abi::HSTRING) noexcept override { return E_NOTIMPL; }
+  HRESULT QUILLON_STDCALL get_ResourceMap(abi::IRandomAccessStreamReferenceMap**) noexcept override {
+    return E_NOTIMPL;
+  }
+  HRESULT QUILLON_STDCALL SetRtf(abi::HSTRING) noexcept override { return E_NOTIMPL; }
+  HRESULT QUILLON_STDCALL SetBitmap(abi::IRandomAccessStreamReference*) noexcept override { return E_NOTIMPL; }
+  HRESULT QUILLON_STDCALL SetStorageItemsReadOnly(abi::IIterable<abi::IStorageItem*>* value) noexcept override {
     return SetItems("SetStorageItemsReadOnly", value);
   }
-  HRESULT STDCALL SetStorageItems(abi::IIterable<abi::IStorageItem*>* value, abi::boolean) override {
+  HRESULT QUILLON_STDCALL SetStorageItems(abi::IIterable<abi::IStorageItem*>* value, abi::boolean) noexcept override {
     return SetItems("SetStorageItems", value);
   }
 
@@ -175,7 +183,7 @@ class DataRequestObject final : public ClassObject<abi::IDataRequest> {
     if (package) package->CopyInto(data);
   }
 
-  HRESULT STDCALL get_Data(abi::IDataPackage** value) override {
+  HRESULT QUILLON_STDCALL get_Data(abi::IDataPackage** value) noexcept override {
     if (value == nullptr) return E_POINTER;
     *value = nullptr;
     if (const Fault fault = TakeFault("get_Data")) return fault.failure;
@@ -185,7 +193,7 @@ class DataRequestObject final : public ClassObject<abi::IDataRequest> {
     *value = package_->DefaultFace();
     return S_OK;
   }
-  HRESULT STDCALL put_Data(abi::IDataPackage* value) override {
+  HRESULT QUILLON_STDCALL put_Data(abi::IDataPackage* value) noexcept override {
     if (const Fault fault = TakeFault("put_Data")) return fault.failure;
     // Only packages of the platform's own make can carry data to the sheet.
     Ref<DataPackageObject> replaced = ImplementationOf<DataPackageObject>(value);
@@ -196,12 +204,12 @@ class DataRequestObject final : public ClassObject<abi::IDataRequest> {
     }
     return S_OK;
   }
-  HRESULT STDCALL get_Deadline(abi::DateTime* value) override {
+  HRESULT QUILLON_STDCALL get_Deadline(abi::DateTime* value) noexcept override {
     if (value == nullptr) return E_POINTER;
     *value = {};
     return S_OK;
   }
-  HRESULT STDCALL FailWithDisplayText(abi::HSTRING value) override {
+  HRESULT QUILLON_STDCALL FailWithDisplayText(abi::HSTRING value) noexcept override {
     if (const Fault fault = TakeFault("FailWithDisplayText")) return fault.failure;
     return Guarded([&] {
       std::u16string text = TextOf(value);
@@ -211,7 +219,7 @@ class DataRequestObject final : public ClassObject<abi::IDataRequest> {
       return S_OK;
     });
   }
-  HRESULT STDCALL GetDeferral(abi::IDataRequestDeferral**) override { return E_NOTIMPL; }
+  HRESULT QUILLON_STDCALL GetDeferral(abi::IDataRequestDeferral**) noexcept override { return E_NOTIMPL; }
 
  private:
   std::mutex lock_;
@@ -225,7 +233,7 @@ class DataRequestedEventArgsObject final : public ClassObject<abi::IDataRequeste
   explicit DataRequestedEventArgsObject(Ref<DataRequestObject> request) noexcept
       : ClassObject("Windows.ApplicationModel.DataTransfer.DataRequestedEventArgs"), request_(std::move(request)) {}
 
-  HRESULT STDCALL get_Request(abi::IDataRequest** value) override {
+  HRESULT QUILLON_STDCALL get_Request(abi::IDataRequest** value) noexcept override {
     if (value == nullptr) return E_POINTER;
     *value = nullptr;
     if (const Fault fault = TakeFault("get_Request")) return fault.failure;
@@ -274,7 +282,8 @@ class DataTransferManagerObject final : public ClassObject<abi::IDataTransferMan
     return handlers.size();
   }
 
-  HRESULT STDCALL add_DataRequested(abi::DataRequestedHandler* handler, abi::EventRegistrationToken* token) override {
+  HRESULT QUILLON_STDCALL add_DataRequested(abi::DataRequestedHandler* handler,
+                                            abi::EventRegistrationToken* token) noexcept override {
     if (token == nullptr) return E_POINTER;
     *token = {};
     if (const Fault fault = TakeFault("add_DataRequested")) return fault.failure;
@@ -287,7 +296,7 @@ class DataTransferManagerObject final : public ClassObject<abi::IDataTransferMan
       return S_OK;
     });
   }
-  HRESULT STDCALL remove_DataRequested(abi::EventRegistrationToken token) override {
+  HRESULT QUILLON_STDCALL remove_DataRequested(abi::EventRegistrationToken token) noexcept override {
     if (const Fault fault = TakeFault("remove_DataRequested")) return fault.failure;
     Ref<abi::DataRequestedHandler> removed;
     {
@@ -301,12 +310,14 @@ class DataTransferManagerObject final : public ClassObject<abi::IDataTransferMan
     }
     return S_OK;  // the handler is released outside the lock
   }
-  HRESULT STDCALL add_TargetApplicationChosen(
+  HRESULT QUILLON_STDCALL add_TargetApplicationChosen(
       abi::ITypedEventHandler<abi::IDataTransferManager*, abi::ITargetApplicationChosenEventArgs*>*,
-      abi::EventRegistrationToken*) override {
+      abi::EventRegistrationToken*) noexcept override {
     return E_NOTIMPL;
   }
-  HRESULT STDCALL remove_TargetApplicationChosen(abi::EventRegistrationToken) override { return E_NOTIMPL; }
+  HRESULT QUILLON_STDCALL remove_TargetApplicationChosen(abi::EventRegistrationToken) noexcept override {
+    return E_NOTIMPL;
+  }
 
  private:
   const HWND window_;
@@ -352,4 +363,4 @@ ShareData RequestShareData(HWND window) {
   return data;
 }
 
-}  // namespace sim::classes
+}  // namespace quillon::sim::classes

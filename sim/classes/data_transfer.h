@@ -6,7 +6,7 @@
 #include "platform/abi/datatransfer.h"
 #include "sim/classes/reference.h"
 
-namespace sim::classes {
+namespace quillon::sim::classes {
 
 // The manager of the window, made on first use; one per window for as long as it is
 // referenced.
@@ -31,11 +31,11 @@ ShareData RequestShareData(HWND window);
 // The share sheet for the window, as ShowShareUIForWindow shows it.
 HRESULT ShowShareSheet(HWND window) noexcept;
 
-}  // namespace sim::classes
+}  // namespace quillon::sim::classes
 
-namespace sim::classes {
+namespace quillon::sim::classes {
 
 // The share sheet's mode back to its default.
 void ResetShareSheet();
 
-}  // namespace sim::classes
+}  // namespace quillon::sim::classes

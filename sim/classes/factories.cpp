@@ -18,7 +18,7 @@
 #include "sim/classes/text.h"
 #include "sim/control.h"
 
-namespace sim::classes {
+namespace quillon::sim::classes {
 
 namespace {
 
@@ -26,7 +26,7 @@ namespace {
 template <class... Statics>
 class StaticsFactory : public ClassObject<abi::IActivationFactory, Statics...> {
  public:
-  HRESULT STDCALL ActivateInstance(abi::IInspectable** instance) override {
+  HRESULT QUILLON_STDCALL ActivateInstance(abi::IInspectable** instance) noexcept override {
     if (instance == nullptr) return E_POINTER;
     *instance = nullptr;
     return E_NOTIMPL;
@@ -40,7 +40,8 @@ class StaticsFactory : public ClassObject<abi::IActivationFactory, Statics...> {
 class StorageFolderFactory final : public StaticsFactory<abi::IStorageFolderStatics> {
  public:
   StorageFolderFactory() noexcept : StaticsFactory("Windows.Storage.StorageFolder factory") {}
-  HRESULT STDCALL GetFolderFromPathAsync(abi::HSTRING path, abi::FolderOperation** operation) override {
+  HRESULT QUILLON_STDCALL GetFolderFromPathAsync(abi::HSTRING path,
+                                                 abi::FolderOperation** operation) noexcept override {
     return Guarded([&] { return StartFolderLookup(TextOf(path), operation); });
   }
 };
@@ -48,27 +49,31 @@ class StorageFolderFactory final : public StaticsFactory<abi::IStorageFolderStat
 class StorageFileFactory final : public StaticsFactory<abi::IStorageFileStatics> {
  public:
   StorageFileFactory() noexcept : StaticsFactory("Windows.Storage.StorageFile factory") {}
-  HRESULT STDCALL GetFileFromPathAsync(abi::HSTRING path, abi::FileOperation** operation) override {
+  HRESULT QUILLON_STDCALL GetFileFromPathAsync(abi::HSTRING path, abi::FileOperation** operation) noexcept override {
     return Guarded([&] { return StartFileLookup(TextOf(path), operation); });
   }
-  HRESULT STDCALL GetFileFromApplicationUriAsync(abi::IUriRuntimeClass*, abi::FileOperation**) override {
+  HRESULT QUILLON_STDCALL GetFileFromApplicationUriAsync(abi::IUriRuntimeClass*,
+                                                         abi::FileOperation**) noexcept override {
     return E_NOTIMPL;
   }
-  HRESULT STDCALL CreateStreamedFileAsync(abi::HSTRING, abi::IStreamedFileDataRequestedHandler*,
-                                          abi::IRandomAccessStreamReference*, abi::FileOperation**) override {
+  HRESULT QUILLON_STDCALL CreateStreamedFileAsync(abi::HSTRING, abi::IStreamedFileDataRequestedHandler*,
+                                                  abi::IRandomAccessStreamReference*,
+                                                  abi::FileOperation**) noexcept override {
     return E_NOTIMPL;
   }
-  HRESULT STDCALL ReplaceWithStreamedFileAsync(abi::IStorageFile*, abi::IStreamedFileDataRequestedHandler*,
-                                               abi::IRandomAccessStreamReference*, abi::FileOperation**) override {
+  HRESULT QUILLON_STDCALL ReplaceWithStreamedFileAsync(abi::IStorageFile*, abi::IStreamedFileDataRequestedHandler*,
+                                                       abi::IRandomAccessStreamReference*,
+                                                       abi::FileOperation**) noexcept override {
     return E_NOTIMPL;
   }
-  HRESULT STDCALL CreateStreamedFileFromUriAsync(abi::HSTRING, abi::IUriRuntimeClass*,
-                                                 abi::IRandomAccessStreamReference*, abi::FileOperation**) override {
+  HRESULT QUILLON_STDCALL CreateStreamedFileFromUriAsync(abi::HSTRING, abi::IUriRuntimeClass*,
+                                                         abi::IRandomAccessStreamReference*,
+                                                         abi::FileOperation**) noexcept override {
     return E_NOTIMPL;
   }
-  HRESULT STDCALL ReplaceWithStreamedFileFromUriAsync(abi::IStorageFile*, abi::IUriRuntimeClass*,
-                                                      abi::IRandomAccessStreamReference*,
-                                                      abi::FileOperation**) override {
+  HRESULT QUILLON_STDCALL ReplaceWithStreamedFileFromUriAsync(abi::IStorageFile*, abi::IUriRuntimeClass*,
+                                                              abi::IRandomAccessStreamReference*,
+                                                              abi::FileOperation**) noexcept override {
     return E_NOTIMPL;
   }
 };
@@ -76,20 +81,22 @@ class StorageFileFactory final : public StaticsFactory<abi::IStorageFileStatics>
 class LauncherFactory final : public StaticsFactory<abi::ILauncherStatics> {
  public:
   LauncherFactory() noexcept : StaticsFactory("Windows.System.Launcher factory") {}
-  HRESULT STDCALL LaunchFileAsync(abi::IStorageFile* file, abi::LaunchOperation** operation) override {
+  HRESULT QUILLON_STDCALL LaunchFileAsync(abi::IStorageFile* file, abi::LaunchOperation** operation) noexcept override {
     return LaunchFile("LaunchFileAsync", file, nullptr, operation);
   }
-  HRESULT STDCALL LaunchFileWithOptionsAsync(abi::IStorageFile* file, abi::ILauncherOptions* options,
-                                             abi::LaunchOperation** operation) override {
+  HRESULT QUILLON_STDCALL LaunchFileWithOptionsAsync(abi::IStorageFile* file, abi::ILauncherOptions* options,
+                                                     abi::LaunchOperation** operation) noexcept override {
     if (options == nullptr) {
       if (operation != nullptr) *operation = nullptr;
       return E_INVALIDARG;
     }
     return LaunchFile("LaunchFileWithOptionsAsync", file, options, operation);
   }
-  HRESULT STDCALL LaunchUriAsync(abi::IUriRuntimeClass*, abi::LaunchOperation**) override { return E_NOTIMPL; }
-  HRESULT STDCALL LaunchUriWithOptionsAsync(abi::IUriRuntimeClass*, abi::ILauncherOptions*,
-                                            abi::LaunchOperation**) override {
+  HRESULT QUILLON_STDCALL LaunchUriAsync(abi::IUriRuntimeClass*, abi::LaunchOperation**) noexcept override {
+    return E_NOTIMPL;
+  }
+  HRESULT QUILLON_STDCALL LaunchUriWithOptionsAsync(abi::IUriRuntimeClass*, abi::ILauncherOptions*,
+                                                    abi::LaunchOperation**) noexcept override {
     return E_NOTIMPL;
   }
 };
@@ -99,7 +106,7 @@ template <class Default, Default* (*Make)() noexcept>
 class ConstructingFactory final : public ClassObject<abi::IActivationFactory> {
  public:
   explicit ConstructingFactory(const char* className) noexcept : ClassObject(className) {}
-  HRESULT STDCALL ActivateInstance(abi::IInspectable** instance) override {
+  HRESULT QUILLON_STDCALL ActivateInstance(abi::IInspectable** instance) noexcept override {
     if (instance == nullptr) return E_POINTER;
     *instance = nullptr;
     if (const Fault fault = TakeFault("ActivateInstance")) return fault.failure;
@@ -116,7 +123,7 @@ class DataTransferManagerFactory final : public StaticsFactory<abi::IDataTransfe
  public:
   DataTransferManagerFactory() noexcept
       : StaticsFactory("Windows.ApplicationModel.DataTransfer.DataTransferManager factory") {}
-  HRESULT STDCALL GetForWindow(HWND appWindow, REFIID riid, void** dataTransferManager) override {
+  HRESULT QUILLON_STDCALL GetForWindow(HWND appWindow, REFIID riid, void** dataTransferManager) noexcept override {
     if (dataTransferManager == nullptr) return E_POINTER;
     *dataTransferManager = nullptr;
     if (const Fault fault = TakeFault("GetForWindow")) return fault.failure;
@@ -125,7 +132,7 @@ class DataTransferManagerFactory final : public StaticsFactory<abi::IDataTransfe
     if (!manager) return E_OUTOFMEMORY;
     return manager->QueryInterface(riid, dataTransferManager);
   }
-  HRESULT STDCALL ShowShareUIForWindow(HWND appWindow) override {
+  HRESULT QUILLON_STDCALL ShowShareUIForWindow(HWND appWindow) noexcept override {
     if (const Fault fault = TakeFault("ShowShareUIForWindow")) return fault.failure;
     if (appWindow == nullptr) return E_INVALIDARG;
     Note("ShowShareUIForWindow");
@@ -157,4 +164,4 @@ abi::IActivationFactory* NewActivationFactory(std::u16string_view className) noe
   return nullptr;
 }
 
-}  // namespace sim::classes
+}  // namespace quillon::sim::classes

@@ -5,7 +5,7 @@
 
 #include "platform/abi/base.h"
 
-namespace sim::classes {
+namespace quillon::sim::classes {
 
 // The class names the simulation provides, in the order they are registered.
 inline constexpr std::u16string_view RuntimeClassNames[] = {
@@ -20,4 +20,4 @@ abi::IActivationFactory* NewActivationFactory(std::u16string_view className) noe
 // Puts every class in the activation table where the build has one of its own.
 void RegisterRuntimeClasses();
 
-}  // namespace sim::classes
+}  // namespace quillon::sim::classes

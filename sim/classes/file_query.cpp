@@ -9,7 +9,7 @@
 #include "sim/classes/search_filter.h"
 #include "sim/control.h"
 
-namespace sim::classes {
+namespace quillon::sim::classes {
 
 namespace {
 
@@ -27,42 +27,46 @@ class FileQueryObject final : public ClassObject<abi::IStorageFileQueryResult, a
 
   QueryEvaluation Evaluate() const { return EvaluateQuery(folderRecord_, settings_); }
 
-  HRESULT STDCALL GetFilesAsync(UINT32, UINT32,
-                                abi::IAsyncOperation<abi::IVectorView<abi::IStorageFile*>*>**) override {
+  HRESULT QUILLON_STDCALL
+  GetFilesAsync(UINT32, UINT32, abi::IAsyncOperation<abi::IVectorView<abi::IStorageFile*>*>**) noexcept override {
     return E_NOTIMPL;
   }
-  HRESULT STDCALL
-  GetFilesAsyncDefaultStartAndCount(abi::IAsyncOperation<abi::IVectorView<abi::IStorageFile*>*>**) override {
+  HRESULT QUILLON_STDCALL
+  GetFilesAsyncDefaultStartAndCount(abi::IAsyncOperation<abi::IVectorView<abi::IStorageFile*>*>**) noexcept override {
     return E_NOTIMPL;
   }
 
-  HRESULT STDCALL GetItemCountAsync(abi::IAsyncOperation<UINT32>**) override { return E_NOTIMPL; }
-  HRESULT STDCALL get_Folder(abi::IStorageFolder** container) override {
+  HRESULT QUILLON_STDCALL GetItemCountAsync(abi::IAsyncOperation<UINT32>**) noexcept override { return E_NOTIMPL; }
+  HRESULT QUILLON_STDCALL get_Folder(abi::IStorageFolder** container) noexcept override {
     if (container == nullptr) return E_POINTER;
     *container = nullptr;
     if (const Fault fault = TakeFault("get_Folder")) return fault.failure;
     *container = folder_.CopyOut();
     return S_OK;
   }
-  HRESULT STDCALL add_ContentsChanged(abi::ITypedEventHandler<abi::IStorageQueryResultBase*, abi::IInspectable*>*,
-                                      abi::EventRegistrationToken*) override {
+  HRESULT QUILLON_STDCALL
+  add_ContentsChanged(abi::ITypedEventHandler<abi::IStorageQueryResultBase*, abi::IInspectable*>*,
+                      abi::EventRegistrationToken*) noexcept override {
     return E_NOTIMPL;
   }
-  HRESULT STDCALL remove_ContentsChanged(abi::EventRegistrationToken) override { return E_NOTIMPL; }
-  HRESULT STDCALL add_OptionsChanged(abi::ITypedEventHandler<abi::IStorageQueryResultBase*, abi::IInspectable*>*,
-                                     abi::EventRegistrationToken*) override {
+  HRESULT QUILLON_STDCALL remove_ContentsChanged(abi::EventRegistrationToken) noexcept override { return E_NOTIMPL; }
+  HRESULT QUILLON_STDCALL
+  add_OptionsChanged(abi::ITypedEventHandler<abi::IStorageQueryResultBase*, abi::IInspectable*>*,
+                     abi::EventRegistrationToken*) noexcept override {
     return E_NOTIMPL;
   }
-  HRESULT STDCALL remove_OptionsChanged(abi::EventRegistrationToken) override { return E_NOTIMPL; }
-  HRESULT STDCALL FindStartIndexAsync(abi::IInspectable*, abi::IAsyncOperation<UINT32>**) override { return E_NOTIMPL; }
-  HRESULT STDCALL GetCurrentQueryOptions(abi::IQueryOptions** value) override {
+  HRESULT QUILLON_STDCALL remove_OptionsChanged(abi::EventRegistrationToken) noexcept override { return E_NOTIMPL; }
+  HRESULT QUILLON_STDCALL FindStartIndexAsync(abi::IInspectable*, abi::IAsyncOperation<UINT32>**) noexcept override {
+    return E_NOTIMPL;
+  }
+  HRESULT QUILLON_STDCALL GetCurrentQueryOptions(abi::IQueryOptions** value) noexcept override {
     if (value == nullptr) return E_POINTER;
     *value = nullptr;
     if (const Fault fault = TakeFault("GetCurrentQueryOptions")) return fault.failure;
     *value = NewQueryOptions(settings_);
     return *value != nullptr ? S_OK : E_OUTOFMEMORY;
   }
-  HRESULT STDCALL ApplyNewQueryOptions(abi::IQueryOptions*) override { return E_NOTIMPL; }
+  HRESULT QUILLON_STDCALL ApplyNewQueryOptions(abi::IQueryOptions*) noexcept override { return E_NOTIMPL; }
 
  private:
   void* FindPrivateFace(REFIID riid) noexcept override {
@@ -106,9 +110,9 @@ QueryEvaluation EvaluateQuery(const ItemRecord& folder, const QuerySettings& set
   return evaluation;
 }
 
-}  // namespace sim::classes
+}  // namespace quillon::sim::classes
 
-namespace sim {
+namespace quillon::sim {
 
 QueryEvaluation EvaluateFileQuery(abi::IStorageFileQueryResult* query) {
   const classes::Ref<classes::FileQueryObject> own = classes::ImplementationOf<classes::FileQueryObject>(query);
@@ -116,4 +120,4 @@ QueryEvaluation EvaluateFileQuery(abi::IStorageFileQueryResult* query) {
   return own->Evaluate();
 }
 
-}  // namespace sim
+}  // namespace quillon::sim

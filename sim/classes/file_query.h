@@ -5,7 +5,7 @@
 #include "sim/classes/query_settings.h"
 #include "sim/classes/storage_items.h"
 
-namespace sim::classes {
+namespace quillon::sim::classes {
 
 // A new query with one reference over the folder (held for get_Folder).
 abi::IStorageFileQueryResult* NewFileQuery(abi::IStorageFolder* folder, ItemRecord folderRecord,
@@ -14,4 +14,4 @@ abi::IStorageFileQueryResult* NewFileQuery(abi::IStorageFolder* folder, ItemReco
 // The files a query gives, in name order; a filter that cannot be parsed fails.
 QueryEvaluation EvaluateQuery(const ItemRecord& folder, const QuerySettings& settings);
 
-}  // namespace sim::classes
+}  // namespace quillon::sim::classes

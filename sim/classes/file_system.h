@@ -7,7 +7,7 @@
 
 #include "sim/classes/paths.h"
 
-namespace sim::classes {
+namespace quillon::sim::classes {
 
 enum class EntryKind { Missing, File, Folder };
 
@@ -26,4 +26,4 @@ struct FolderEntry {
 // The entries of the folder at path; empty when it cannot be read.
 std::vector<FolderEntry> ListFolder(const WindowsPath& path);
 
-}  // namespace sim::classes
+}  // namespace quillon::sim::classes

@@ -6,7 +6,7 @@
 #include "sim/classes/file_system.h"
 #include "sim/control.h"
 
-namespace sim::classes {
+namespace quillon::sim::classes {
 
 namespace {
 
@@ -49,4 +49,4 @@ std::vector<FolderEntry> ListFolder(const WindowsPath& path) {
   return entries;
 }
 
-}  // namespace sim::classes
+}  // namespace quillon::sim::classes

@@ -5,7 +5,7 @@
 #include "platform/types.h"
 #include "sim/classes/file_system.h"
 
-namespace sim::classes {
+namespace quillon::sim::classes {
 
 namespace {
 
@@ -54,4 +54,4 @@ std::vector<FolderEntry> ListFolder(const WindowsPath& path) {
   return entries;
 }
 
-}  // namespace sim::classes
+}  // namespace quillon::sim::classes

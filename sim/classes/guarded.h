@@ -5,7 +5,7 @@
 
 #include "platform/types.h"
 
-namespace sim::classes {
+namespace quillon::sim::classes {
 
 template <class Body>
 HRESULT Guarded(Body&& body) noexcept {
@@ -18,4 +18,4 @@ HRESULT Guarded(Body&& body) noexcept {
   }
 }
 
-}  // namespace sim::classes
+}  // namespace quillon::sim::classes

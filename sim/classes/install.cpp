@@ -6,7 +6,7 @@
 #include "sim/classes/recorder.h"
 #include "sim/classes/workers.h"
 
-namespace sim {
+namespace quillon::sim {
 
 void InstallRuntimeClasses() {
   classes::WaitForWorkers();
@@ -27,4 +27,4 @@ HRESULT GetRuntimeClassFactory(std::u16string_view className, abi::IActivationFa
   return *factory != nullptr ? S_OK : E_OUTOFMEMORY;
 }
 
-}  // namespace sim
+}  // namespace quillon::sim

@@ -6,7 +6,7 @@
 #include "sim/classes/recorder.h"
 #include "sim/classes/storage_items.h"
 
-namespace sim::classes {
+namespace quillon::sim::classes {
 
 namespace {
 
@@ -63,4 +63,4 @@ HRESULT LaunchFile(const char* call, abi::IStorageFile* file, abi::ILauncherOpti
   });
 }
 
-}  // namespace sim::classes
+}  // namespace quillon::sim::classes

@@ -3,10 +3,10 @@
 
 #include "platform/abi/launcher.h"
 
-namespace sim::classes {
+namespace quillon::sim::classes {
 
 // options is null for a launch without options.
 HRESULT LaunchFile(const char* call, abi::IStorageFile* file, abi::ILauncherOptions* options,
                    abi::LaunchOperation** operation) noexcept;
 
-}  // namespace sim::classes
+}  // namespace quillon::sim::classes

@@ -9,7 +9,7 @@
 #include "sim/classes/private_face.h"
 #include "sim/control.h"
 
-namespace sim::classes {
+namespace quillon::sim::classes {
 
 namespace {
 
@@ -24,29 +24,35 @@ class LauncherOptionsObject final : public ClassObject<abi::ILauncherOptions, ab
     return neighbours_;
   }
 
-  HRESULT STDCALL get_TreatAsUntrusted(abi::boolean* value) override { return GetFlag(treatAsUntrusted_, value); }
-  HRESULT STDCALL put_TreatAsUntrusted(abi::boolean value) override {
+  HRESULT QUILLON_STDCALL get_TreatAsUntrusted(abi::boolean* value) noexcept override {
+    return GetFlag(treatAsUntrusted_, value);
+  }
+  HRESULT QUILLON_STDCALL put_TreatAsUntrusted(abi::boolean value) noexcept override {
     return PutFlag("put_TreatAsUntrusted", treatAsUntrusted_, value);
   }
-  HRESULT STDCALL get_DisplayApplicationPicker(abi::boolean* value) override {
+  HRESULT QUILLON_STDCALL get_DisplayApplicationPicker(abi::boolean* value) noexcept override {
     return GetFlag(displayApplicationPicker_, value);
   }
-  HRESULT STDCALL put_DisplayApplicationPicker(abi::boolean value) override {
+  HRESULT QUILLON_STDCALL put_DisplayApplicationPicker(abi::boolean value) noexcept override {
     return PutFlag("put_DisplayApplicationPicker", displayApplicationPicker_, value);
   }
-  HRESULT STDCALL get_UI(abi::ILauncherUIOptions**) override { return E_NOTIMPL; }
-  HRESULT STDCALL get_PreferredApplicationPackageFamilyName(abi::HSTRING*) override { return E_NOTIMPL; }
-  HRESULT STDCALL put_PreferredApplicationPackageFamilyName(abi::HSTRING) override { return E_NOTIMPL; }
-  HRESULT STDCALL get_PreferredApplicationDisplayName(abi::HSTRING*) override { return E_NOTIMPL; }
-  HRESULT STDCALL put_PreferredApplicationDisplayName(abi::HSTRING) override { return E_NOTIMPL; }
-  HRESULT STDCALL get_FallbackUri(abi::IUriRuntimeClass**) override { return E_NOTIMPL; }
-  HRESULT STDCALL put_FallbackUri(abi::IUriRuntimeClass*) override { return E_NOTIMPL; }
-  HRESULT STDCALL get_ContentType(abi::HSTRING*) override { return E_NOTIMPL; }
-  HRESULT STDCALL put_ContentType(abi::HSTRING) override { return E_NOTIMPL; }
+  HRESULT QUILLON_STDCALL get_UI(abi::ILauncherUIOptions**) noexcept override { return E_NOTIMPL; }
+  HRESULT QUILLON_STDCALL get_PreferredApplicationPackageFamilyName(abi::HSTRING*) noexcept override {
+    return E_NOTIMPL;
+  }
+  HRESULT QUILLON_STDCALL put_PreferredApplicationPackageFamilyName(abi::HSTRING) noexcept override {
+    return E_NOTIMPL;
+  }
+  HRESULT QUILLON_STDCALL get_PreferredApplicationDisplayName(abi::HSTRING*) noexcept override { return E_NOTIMPL; }
+  HRESULT QUILLON_STDCALL put_PreferredApplicationDisplayName(abi::HSTRING) noexcept override { return E_NOTIMPL; }
+  HRESULT QUILLON_STDCALL get_FallbackUri(abi::IUriRuntimeClass**) noexcept override { return E_NOTIMPL; }
+  HRESULT QUILLON_STDCALL put_FallbackUri(abi::IUriRuntimeClass*) noexcept override { return E_NOTIMPL; }
+  HRESULT QUILLON_STDCALL get_ContentType(abi::HSTRING*) noexcept override { return E_NOTIMPL; }
+  HRESULT QUILLON_STDCALL put_ContentType(abi::HSTRING) noexcept override { return E_NOTIMPL; }
 
-  HRESULT STDCALL get_TargetApplicationPackageFamilyName(abi::HSTRING*) override { return E_NOTIMPL; }
-  HRESULT STDCALL put_TargetApplicationPackageFamilyName(abi::HSTRING) override { return E_NOTIMPL; }
-  HRESULT STDCALL get_NeighboringFilesQuery(abi::IStorageFileQueryResult** value) override {
+  HRESULT QUILLON_STDCALL get_TargetApplicationPackageFamilyName(abi::HSTRING*) noexcept override { return E_NOTIMPL; }
+  HRESULT QUILLON_STDCALL put_TargetApplicationPackageFamilyName(abi::HSTRING) noexcept override { return E_NOTIMPL; }
+  HRESULT QUILLON_STDCALL get_NeighboringFilesQuery(abi::IStorageFileQueryResult** value) noexcept override {
     if (value == nullptr) return E_POINTER;
     *value = nullptr;
     if (const Fault fault = TakeFault("get_NeighboringFilesQuery")) return fault.failure;
@@ -54,7 +60,7 @@ class LauncherOptionsObject final : public ClassObject<abi::ILauncherOptions, ab
     *value = neighbours_.CopyOut();
     return S_OK;
   }
-  HRESULT STDCALL put_NeighboringFilesQuery(abi::IStorageFileQueryResult* value) override {
+  HRESULT QUILLON_STDCALL put_NeighboringFilesQuery(abi::IStorageFileQueryResult* value) noexcept override {
     if (const Fault fault = TakeFault("put_NeighboringFilesQuery")) return fault.failure;
     Ref<abi::IStorageFileQueryResult> replaced = Ref<abi::IStorageFileQueryResult>::Copy(value);
     {
@@ -109,4 +115,4 @@ Ref<abi::IStorageFileQueryResult> NeighbouringFilesOf(abi::ILauncherOptions* opt
   return Ref<abi::IStorageFileQueryResult>::Adopt(query);
 }
 
-}  // namespace sim::classes
+}  // namespace quillon::sim::classes

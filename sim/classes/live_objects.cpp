@@ -7,7 +7,7 @@
 
 #include "sim/classes/classes_control.h"
 
-namespace sim::classes {
+namespace quillon::sim::classes {
 
 namespace {
 
@@ -44,9 +44,9 @@ void NoteObjectDestroyed(const char* className) noexcept {
   if (--found->second == 0) table.byClass.erase(found);
 }
 
-}  // namespace sim::classes
+}  // namespace quillon::sim::classes
 
-namespace sim {
+namespace quillon::sim {
 
 std::size_t LiveObjects() { return classes::Table().total.load(std::memory_order_relaxed); }
 
@@ -56,4 +56,4 @@ std::map<std::string, std::size_t> LiveObjectsByClass() {
   return {table.byClass.begin(), table.byClass.end()};
 }
 
-}  // namespace sim
+}  // namespace quillon::sim

@@ -2,9 +2,9 @@
 // reference handed out has come back.
 #pragma once
 
-namespace sim::classes {
+namespace quillon::sim::classes {
 
 void NoteObjectCreated(const char* className) noexcept;
 void NoteObjectDestroyed(const char* className) noexcept;
 
-}  // namespace sim::classes
+}  // namespace quillon::sim::classes

@@ -2,7 +2,7 @@
 
 #include "sim/classes/text.h"
 
-namespace sim::classes {
+namespace quillon::sim::classes {
 
 namespace {
 
@@ -77,4 +77,4 @@ bool IsValidName(std::u16string_view name) {
   }
 }
 
-}  // namespace sim::classes
+}  // namespace quillon::sim::classes

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-namespace sim::classes {
+namespace quillon::sim::classes {
 
 struct WindowsPath {
   std::u16string root;  // "C:" or "\\server\share"
@@ -27,4 +27,4 @@ std::optional<WindowsPath> ParseWindowsPath(std::u16string_view path);
 // Whether a single name (as GetItemAsync takes it) is acceptable.
 bool IsValidName(std::u16string_view name);
 
-}  // namespace sim::classes
+}  // namespace quillon::sim::classes

@@ -5,7 +5,7 @@
 #include "platform/abi/base.h"
 #include "sim/classes/reference.h"
 
-namespace sim::classes {
+namespace quillon::sim::classes {
 
 // Impl names its private face in PrivateIid and answers it with its own address.
 template <class Impl>
@@ -17,4 +17,4 @@ Ref<Impl> ImplementationOf(abi::IUnknown* object) noexcept {
   return Ref<Impl>::Adopt(static_cast<Impl*>(found));
 }
 
-}  // namespace sim::classes
+}  // namespace quillon::sim::classes

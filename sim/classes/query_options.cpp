@@ -9,7 +9,7 @@
 #include "sim/classes/query_settings.h"
 #include "sim/control.h"
 
-namespace sim::classes {
+namespace quillon::sim::classes {
 
 namespace {
 
@@ -25,8 +25,8 @@ class QueryOptionsObject final : public ClassObject<abi::IQueryOptions> {
     return settings_;
   }
 
-  HRESULT STDCALL get_FileTypeFilter(abi::IVector<abi::HSTRING>**) override { return E_NOTIMPL; }
-  HRESULT STDCALL get_FolderDepth(abi::FolderDepth* value) override {
+  HRESULT QUILLON_STDCALL get_FileTypeFilter(abi::IVector<abi::HSTRING>**) noexcept override { return E_NOTIMPL; }
+  HRESULT QUILLON_STDCALL get_FolderDepth(abi::FolderDepth* value) noexcept override {
     if (value == nullptr) return E_POINTER;
     *value = abi::FolderDepth::Shallow;
     if (const Fault fault = TakeFault("get_FolderDepth")) return fault.failure;
@@ -34,20 +34,20 @@ class QueryOptionsObject final : public ClassObject<abi::IQueryOptions> {
     *value = settings_.depth;
     return S_OK;
   }
-  HRESULT STDCALL put_FolderDepth(abi::FolderDepth value) override {
+  HRESULT QUILLON_STDCALL put_FolderDepth(abi::FolderDepth value) noexcept override {
     if (const Fault fault = TakeFault("put_FolderDepth")) return fault.failure;
     if (value != abi::FolderDepth::Shallow && value != abi::FolderDepth::Deep) return E_INVALIDARG;
     std::lock_guard guard(lock_);
     settings_.depth = value;
     return S_OK;
   }
-  HRESULT STDCALL get_ApplicationSearchFilter(abi::HSTRING* value) override {
+  HRESULT QUILLON_STDCALL get_ApplicationSearchFilter(abi::HSTRING* value) noexcept override {
     if (value == nullptr) return E_POINTER;
     *value = nullptr;
     if (const Fault fault = TakeFault("get_ApplicationSearchFilter")) return fault.failure;
     return Guarded([&] { return MakeString(Settings().filter, value); });
   }
-  HRESULT STDCALL put_ApplicationSearchFilter(abi::HSTRING value) override {
+  HRESULT QUILLON_STDCALL put_ApplicationSearchFilter(abi::HSTRING value) noexcept override {
     if (const Fault fault = TakeFault("put_ApplicationSearchFilter")) return fault.failure;
     return Guarded([&] {
       std::u16string text = TextOf(value);
@@ -56,19 +56,22 @@ class QueryOptionsObject final : public ClassObject<abi::IQueryOptions> {
       return S_OK;
     });
   }
-  HRESULT STDCALL get_UserSearchFilter(abi::HSTRING*) override { return E_NOTIMPL; }
-  HRESULT STDCALL put_UserSearchFilter(abi::HSTRING) override { return E_NOTIMPL; }
-  HRESULT STDCALL get_Language(abi::HSTRING*) override { return E_NOTIMPL; }
-  HRESULT STDCALL put_Language(abi::HSTRING) override { return E_NOTIMPL; }
-  HRESULT STDCALL get_IndexerOption(abi::IndexerOption*) override { return E_NOTIMPL; }
-  HRESULT STDCALL put_IndexerOption(abi::IndexerOption) override { return E_NOTIMPL; }
-  HRESULT STDCALL get_SortOrder(abi::IVector<abi::SortEntry*>**) override { return E_NOTIMPL; }
-  HRESULT STDCALL get_GroupPropertyName(abi::HSTRING*) override { return E_NOTIMPL; }
-  HRESULT STDCALL get_DateStackOption(abi::DateStackOption*) override { return E_NOTIMPL; }
-  HRESULT STDCALL SaveToString(abi::HSTRING*) override { return E_NOTIMPL; }
-  HRESULT STDCALL LoadFromString(abi::HSTRING) override { return E_NOTIMPL; }
-  HRESULT STDCALL SetThumbnailPrefetch(abi::ThumbnailMode, UINT32, abi::ThumbnailOptions) override { return E_NOTIMPL; }
-  HRESULT STDCALL SetPropertyPrefetch(abi::PropertyPrefetchOptions, abi::IIterable<abi::HSTRING>*) override {
+  HRESULT QUILLON_STDCALL get_UserSearchFilter(abi::HSTRING*) noexcept override { return E_NOTIMPL; }
+  HRESULT QUILLON_STDCALL put_UserSearchFilter(abi::HSTRING) noexcept override { return E_NOTIMPL; }
+  HRESULT QUILLON_STDCALL get_Language(abi::HSTRING*) noexcept override { return E_NOTIMPL; }
+  HRESULT QUILLON_STDCALL put_Language(abi::HSTRING) noexcept override { return E_NOTIMPL; }
+  HRESULT QUILLON_STDCALL get_IndexerOption(abi::IndexerOption*) noexcept override { return E_NOTIMPL; }
+  HRESULT QUILLON_STDCALL put_IndexerOption(abi::IndexerOption) noexcept override { return E_NOTIMPL; }
+  HRESULT QUILLON_STDCALL get_SortOrder(abi::IVector<abi::SortEntry*>**) noexcept override { return E_NOTIMPL; }
+  HRESULT QUILLON_STDCALL get_GroupPropertyName(abi::HSTRING*) noexcept override { return E_NOTIMPL; }
+  HRESULT QUILLON_STDCALL get_DateStackOption(abi::DateStackOption*) noexcept override { return E_NOTIMPL; }
+  HRESULT QUILLON_STDCALL SaveToString(abi::HSTRING*) noexcept override { return E_NOTIMPL; }
+  HRESULT QUILLON_STDCALL LoadFromString(abi::HSTRING) noexcept override { return E_NOTIMPL; }
+  HRESULT QUILLON_STDCALL SetThumbnailPrefetch(abi::ThumbnailMode, UINT32, abi::ThumbnailOptions) noexcept override {
+    return E_NOTIMPL;
+  }
+  HRESULT QUILLON_STDCALL SetPropertyPrefetch(abi::PropertyPrefetchOptions,
+                                              abi::IIterable<abi::HSTRING>*) noexcept override {
     return E_NOTIMPL;
   }
 
@@ -103,4 +106,4 @@ std::optional<QuerySettings> SettingsOf(abi::IQueryOptions* options) noexcept {
   }
 }
 
-}  // namespace sim::classes
+}  // namespace quillon::sim::classes

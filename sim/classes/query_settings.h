@@ -6,7 +6,7 @@
 
 #include "platform/abi/search.h"
 
-namespace sim::classes {
+namespace quillon::sim::classes {
 
 struct QuerySettings {
   abi::FolderDepth depth = abi::FolderDepth::Shallow;
@@ -19,4 +19,4 @@ abi::IQueryOptions* NewQueryOptions(QuerySettings settings) noexcept;
 // getters from any other.
 std::optional<QuerySettings> SettingsOf(abi::IQueryOptions* options) noexcept;
 
-}  // namespace sim::classes
+}  // namespace quillon::sim::classes

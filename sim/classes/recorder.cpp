@@ -3,7 +3,7 @@
 #include <mutex>
 #include <vector>
 
-namespace sim::classes {
+namespace quillon::sim::classes {
 
 namespace {
 
@@ -69,9 +69,9 @@ void ResetRecords() {
   ++store.generation;
 }
 
-}  // namespace sim::classes
+}  // namespace quillon::sim::classes
 
-namespace sim {
+namespace quillon::sim {
 
 std::vector<SheetRecord> Sheets() {
   classes::Records& store = classes::Store();
@@ -93,4 +93,4 @@ std::vector<LaunchRecord> Launches() {
   return store.launches;
 }
 
-}  // namespace sim
+}  // namespace quillon::sim

@@ -6,7 +6,7 @@
 
 #include "sim/classes/classes_control.h"
 
-namespace sim::classes {
+namespace quillon::sim::classes {
 
 std::size_t RecordSheet(SheetRecord record);
 void UpdateSheet(std::size_t index, const std::function<void(SheetRecord&)>& change);
@@ -16,4 +16,4 @@ void UpdateLaunch(std::size_t index, const std::function<void(LaunchRecord&)>& c
 
 void ResetRecords();
 
-}  // namespace sim::classes
+}  // namespace quillon::sim::classes

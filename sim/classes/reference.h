@@ -3,7 +3,7 @@
 
 #include <utility>
 
-namespace sim::classes {
+namespace quillon::sim::classes {
 
 template <class Interface>
 class Ref {
@@ -49,4 +49,4 @@ class Ref {
   Interface* object_ = nullptr;
 };
 
-}  // namespace sim::classes
+}  // namespace quillon::sim::classes

@@ -2,7 +2,7 @@
 #include "sim/classes/factories.h"
 #include "sim/control.h"
 
-namespace sim::classes {
+namespace quillon::sim::classes {
 
 void RegisterRuntimeClasses() {
   for (const std::u16string_view name : RuntimeClassNames) {
@@ -13,4 +13,4 @@ void RegisterRuntimeClasses() {
   }
 }
 
-}  // namespace sim::classes
+}  // namespace quillon::sim::classes

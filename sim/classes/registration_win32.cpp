@@ -2,8 +2,8 @@
 // DllGetActivationFactory, found by the registry; there is no table to fill.
 #include "sim/classes/factories.h"
 
-namespace sim::classes {
+namespace quillon::sim::classes {
 
 void RegisterRuntimeClasses() {}
 
-}  // namespace sim::classes
+}  // namespace quillon::sim::classes

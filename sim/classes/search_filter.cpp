@@ -4,7 +4,7 @@
 
 #include "sim/classes/text.h"
 
-namespace sim::classes {
+namespace quillon::sim::classes {
 
 namespace {
 
@@ -124,4 +124,4 @@ bool FilterMatches(const SearchFilter& filter, std::u16string_view fileName) {
   return false;
 }
 
-}  // namespace sim::classes
+}  // namespace quillon::sim::classes

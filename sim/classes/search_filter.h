@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-namespace sim::classes {
+namespace quillon::sim::classes {
 
 struct SearchFilter {
   enum class Kind { All, Extensions, Text };
@@ -20,4 +20,4 @@ struct SearchFilter {
 std::optional<SearchFilter> ParseSearchFilter(std::u16string_view filter);
 bool FilterMatches(const SearchFilter& filter, std::u16string_view fileName);
 
-}  // namespace sim::classes
+}  // namespace quillon::sim::classes

@@ -12,7 +12,7 @@
 #include "sim/classes/workers.h"
 #include "sim/control.h"
 
-namespace sim::classes {
+namespace quillon::sim::classes {
 
 namespace {
 
@@ -176,9 +176,9 @@ void ResetShareSheet() {
   settings.mode = {};
 }
 
-}  // namespace sim::classes
+}  // namespace quillon::sim::classes
 
-namespace sim {
+namespace quillon::sim {
 
 void SetShareSheetMode(ShareSheetMode mode) {
   classes::SheetSettings& settings = classes::Settings();
@@ -186,4 +186,4 @@ void SetShareSheetMode(ShareSheetMode mode) {
   settings.mode = mode;
 }
 
-}  // namespace sim
+}  // namespace quillon::sim

@@ -8,7 +8,7 @@
 #include "sim/classes/file_system.h"
 #include "sim/classes/guarded.h"
 
-namespace sim::classes {
+namespace quillon::sim::classes {
 
 namespace {
 
@@ -37,36 +37,42 @@ class StorageItemObject : public ClassObject<Primary, abi::IStorageItem, Extras.
   const ItemRecord& Record() const noexcept override { return record_; }
   abi::IUnknown* Owner() noexcept override { return this->DefaultFace(); }
 
-  HRESULT STDCALL RenameAsyncOverloadDefaultOptions(abi::HSTRING, abi::IAsyncAction**) override { return E_NOTIMPL; }
-  HRESULT STDCALL RenameAsync(abi::HSTRING, abi::NameCollisionOption, abi::IAsyncAction**) override {
+  HRESULT QUILLON_STDCALL RenameAsyncOverloadDefaultOptions(abi::HSTRING, abi::IAsyncAction**) noexcept override {
     return E_NOTIMPL;
   }
-  HRESULT STDCALL DeleteAsyncOverloadDefaultOptions(abi::IAsyncAction**) override { return E_NOTIMPL; }
-  HRESULT STDCALL DeleteAsync(abi::StorageDeleteOption, abi::IAsyncAction**) override { return E_NOTIMPL; }
-  HRESULT STDCALL GetBasicPropertiesAsync(abi::IAsyncOperation<abi::IBasicProperties*>**) override { return E_NOTIMPL; }
-  HRESULT STDCALL get_Name(abi::HSTRING* value) override {
+  HRESULT QUILLON_STDCALL RenameAsync(abi::HSTRING, abi::NameCollisionOption, abi::IAsyncAction**) noexcept override {
+    return E_NOTIMPL;
+  }
+  HRESULT QUILLON_STDCALL DeleteAsyncOverloadDefaultOptions(abi::IAsyncAction**) noexcept override { return E_NOTIMPL; }
+  HRESULT QUILLON_STDCALL DeleteAsync(abi::StorageDeleteOption, abi::IAsyncAction**) noexcept override {
+    return E_NOTIMPL;
+  }
+  HRESULT QUILLON_STDCALL GetBasicPropertiesAsync(abi::IAsyncOperation<abi::IBasicProperties*>**) noexcept override {
+    return E_NOTIMPL;
+  }
+  HRESULT QUILLON_STDCALL get_Name(abi::HSTRING* value) noexcept override {
     if (value == nullptr) return E_POINTER;
     *value = nullptr;
     if (const Fault fault = TakeFault("get_Name")) return fault.failure;
     return Guarded([&] { return MakeString(record_.name, value); });
   }
-  HRESULT STDCALL get_Path(abi::HSTRING* value) override {
+  HRESULT QUILLON_STDCALL get_Path(abi::HSTRING* value) noexcept override {
     if (value == nullptr) return E_POINTER;
     *value = nullptr;
     if (const Fault fault = TakeFault("get_Path")) return fault.failure;
     return Guarded([&] { return MakeString(record_.PathText(), value); });
   }
-  HRESULT STDCALL get_Attributes(abi::FileAttributes* value) override {
+  HRESULT QUILLON_STDCALL get_Attributes(abi::FileAttributes* value) noexcept override {
     if (value == nullptr) return E_POINTER;
     *value = record_.folder ? abi::FileAttributesDirectory : abi::FileAttributesNormal;
     return S_OK;
   }
-  HRESULT STDCALL get_DateCreated(abi::DateTime* value) override {
+  HRESULT QUILLON_STDCALL get_DateCreated(abi::DateTime* value) noexcept override {
     if (value == nullptr) return E_POINTER;
     *value = {};
     return S_OK;
   }
-  HRESULT STDCALL IsOfType(abi::StorageItemTypes type, abi::boolean* value) override {
+  HRESULT QUILLON_STDCALL IsOfType(abi::StorageItemTypes type, abi::boolean* value) noexcept override {
     if (value == nullptr) return E_POINTER;
     *value = 0;
     if (const Fault fault = TakeFault("IsOfType")) return fault.failure;
@@ -117,50 +123,57 @@ class StorageFolderObject final : public StorageItemObject<abi::IStorageFolder, 
   explicit StorageFolderObject(ItemRecord record) noexcept
       : StorageItemObject("Windows.Storage.StorageFolder", std::move(record)) {}
 
-  HRESULT STDCALL CreateFileAsyncOverloadDefaultOptions(abi::HSTRING, abi::FileOperation**) override {
+  HRESULT QUILLON_STDCALL CreateFileAsyncOverloadDefaultOptions(abi::HSTRING, abi::FileOperation**) noexcept override {
     return E_NOTIMPL;
   }
-  HRESULT STDCALL CreateFileAsync(abi::HSTRING, abi::CreationCollisionOption, abi::FileOperation**) override {
+  HRESULT QUILLON_STDCALL CreateFileAsync(abi::HSTRING, abi::CreationCollisionOption,
+                                          abi::FileOperation**) noexcept override {
     return E_NOTIMPL;
   }
-  HRESULT STDCALL CreateFolderAsyncOverloadDefaultOptions(abi::HSTRING, abi::FolderOperation**) override {
+  HRESULT QUILLON_STDCALL CreateFolderAsyncOverloadDefaultOptions(abi::HSTRING,
+                                                                  abi::FolderOperation**) noexcept override {
     return E_NOTIMPL;
   }
-  HRESULT STDCALL CreateFolderAsync(abi::HSTRING, abi::CreationCollisionOption, abi::FolderOperation**) override {
+  HRESULT QUILLON_STDCALL CreateFolderAsync(abi::HSTRING, abi::CreationCollisionOption,
+                                            abi::FolderOperation**) noexcept override {
     return E_NOTIMPL;
   }
-  HRESULT STDCALL GetFileAsync(abi::HSTRING name, abi::FileOperation** operation) override {
+  HRESULT QUILLON_STDCALL GetFileAsync(abi::HSTRING name, abi::FileOperation** operation) noexcept override {
     return GetChild("GetFileAsync", FileOperationClass, name, Wanted::File, operation);
   }
-  HRESULT STDCALL GetFolderAsync(abi::HSTRING name, abi::FolderOperation** operation) override {
+  HRESULT QUILLON_STDCALL GetFolderAsync(abi::HSTRING name, abi::FolderOperation** operation) noexcept override {
     return GetChild("GetFolderAsync", FolderOperationClass, name, Wanted::Folder, operation);
   }
-  HRESULT STDCALL GetItemAsync(abi::HSTRING name, abi::ItemOperation** operation) override {
+  HRESULT QUILLON_STDCALL GetItemAsync(abi::HSTRING name, abi::ItemOperation** operation) noexcept override {
     return GetChild("GetItemAsync", ItemOperationClass, name, Wanted::Any, operation);
   }
-  HRESULT STDCALL GetFilesAsyncOverloadDefaultOptionsStartAndCount(
-      abi::IAsyncOperation<abi::IVectorView<abi::IStorageFile*>*>**) override {
+  HRESULT QUILLON_STDCALL GetFilesAsyncOverloadDefaultOptionsStartAndCount(
+      abi::IAsyncOperation<abi::IVectorView<abi::IStorageFile*>*>**) noexcept override {
     return E_NOTIMPL;
   }
-  HRESULT STDCALL GetFoldersAsyncOverloadDefaultOptionsStartAndCount(
-      abi::IAsyncOperation<abi::IVectorView<abi::IStorageFolder*>*>**) override {
+  HRESULT QUILLON_STDCALL GetFoldersAsyncOverloadDefaultOptionsStartAndCount(
+      abi::IAsyncOperation<abi::IVectorView<abi::IStorageFolder*>*>**) noexcept override {
     return E_NOTIMPL;
   }
-  HRESULT STDCALL
-  GetItemsAsyncOverloadDefaultStartAndCount(abi::IAsyncOperation<abi::IVectorView<abi::IStorageItem*>*>**) override {
+  HRESULT QUILLON_STDCALL GetItemsAsyncOverloadDefaultStartAndCount(
+      abi::IAsyncOperation<abi::IVectorView<abi::IStorageItem*>*>**) noexcept override {
     return E_NOTIMPL;
   }
 
-  HRESULT STDCALL GetIndexedStateAsync(abi::IAsyncOperation<abi::IndexedState>**) override { return E_NOTIMPL; }
-  HRESULT STDCALL CreateFileQueryOverloadDefault(abi::IStorageFileQueryResult** value) override {
+  HRESULT QUILLON_STDCALL GetIndexedStateAsync(abi::IAsyncOperation<abi::IndexedState>**) noexcept override {
+    return E_NOTIMPL;
+  }
+  HRESULT QUILLON_STDCALL CreateFileQueryOverloadDefault(abi::IStorageFileQueryResult** value) noexcept override {
     if (value == nullptr) return E_POINTER;
     *value = nullptr;
     if (const Fault fault = TakeFault("CreateFileQueryOverloadDefault")) return fault.failure;
     return MakeQuery(QuerySettings{}, value);
   }
-  HRESULT STDCALL CreateFileQuery(abi::CommonFileQuery, abi::IStorageFileQueryResult**) override { return E_NOTIMPL; }
-  HRESULT STDCALL CreateFileQueryWithOptions(abi::IQueryOptions* queryOptions,
-                                             abi::IStorageFileQueryResult** value) override {
+  HRESULT QUILLON_STDCALL CreateFileQuery(abi::CommonFileQuery, abi::IStorageFileQueryResult**) noexcept override {
+    return E_NOTIMPL;
+  }
+  HRESULT QUILLON_STDCALL CreateFileQueryWithOptions(abi::IQueryOptions* queryOptions,
+                                                     abi::IStorageFileQueryResult** value) noexcept override {
     if (value == nullptr) return E_POINTER;
     *value = nullptr;
     if (const Fault fault = TakeFault("CreateFileQueryWithOptions")) return fault.failure;
@@ -169,44 +182,56 @@ class StorageFolderObject final : public StorageItemObject<abi::IStorageFolder, 
     if (!settings) return E_INVALIDARG;
     return MakeQuery(*settings, value);
   }
-  HRESULT STDCALL CreateFolderQueryOverloadDefault(abi::IStorageFolderQueryResult**) override { return E_NOTIMPL; }
-  HRESULT STDCALL CreateFolderQuery(abi::CommonFolderQuery, abi::IStorageFolderQueryResult**) override {
+  HRESULT QUILLON_STDCALL CreateFolderQueryOverloadDefault(abi::IStorageFolderQueryResult**) noexcept override {
     return E_NOTIMPL;
   }
-  HRESULT STDCALL CreateFolderQueryWithOptions(abi::IQueryOptions*, abi::IStorageFolderQueryResult**) override {
+  HRESULT QUILLON_STDCALL CreateFolderQuery(abi::CommonFolderQuery,
+                                            abi::IStorageFolderQueryResult**) noexcept override {
     return E_NOTIMPL;
   }
-  HRESULT STDCALL CreateItemQuery(abi::IStorageItemQueryResult**) override { return E_NOTIMPL; }
-  HRESULT STDCALL CreateItemQueryWithOptions(abi::IQueryOptions*, abi::IStorageItemQueryResult**) override {
+  HRESULT QUILLON_STDCALL CreateFolderQueryWithOptions(abi::IQueryOptions*,
+                                                       abi::IStorageFolderQueryResult**) noexcept override {
     return E_NOTIMPL;
   }
-  HRESULT STDCALL GetFilesAsync(abi::CommonFileQuery, UINT32, UINT32,
-                                abi::IAsyncOperation<abi::IVectorView<abi::IStorageFile*>*>**) override {
+  HRESULT QUILLON_STDCALL CreateItemQuery(abi::IStorageItemQueryResult**) noexcept override { return E_NOTIMPL; }
+  HRESULT QUILLON_STDCALL CreateItemQueryWithOptions(abi::IQueryOptions*,
+                                                     abi::IStorageItemQueryResult**) noexcept override {
     return E_NOTIMPL;
   }
-  HRESULT STDCALL GetFilesAsyncOverloadDefaultStartAndCount(
-      abi::CommonFileQuery, abi::IAsyncOperation<abi::IVectorView<abi::IStorageFile*>*>**) override {
+  HRESULT QUILLON_STDCALL
+  GetFilesAsync(abi::CommonFileQuery, UINT32, UINT32,
+                abi::IAsyncOperation<abi::IVectorView<abi::IStorageFile*>*>**) noexcept override {
     return E_NOTIMPL;
   }
-  HRESULT STDCALL GetFoldersAsync(abi::CommonFolderQuery, UINT32, UINT32,
-                                  abi::IAsyncOperation<abi::IVectorView<abi::IStorageFolder*>*>**) override {
+  HRESULT QUILLON_STDCALL GetFilesAsyncOverloadDefaultStartAndCount(
+      abi::CommonFileQuery, abi::IAsyncOperation<abi::IVectorView<abi::IStorageFile*>*>**) noexcept override {
     return E_NOTIMPL;
   }
-  HRESULT STDCALL GetFoldersAsyncOverloadDefaultStartAndCount(
-      abi::CommonFolderQuery, abi::IAsyncOperation<abi::IVectorView<abi::IStorageFolder*>*>**) override {
+  HRESULT QUILLON_STDCALL
+  GetFoldersAsync(abi::CommonFolderQuery, UINT32, UINT32,
+                  abi::IAsyncOperation<abi::IVectorView<abi::IStorageFolder*>*>**) noexcept override {
     return E_NOTIMPL;
   }
-  HRESULT STDCALL GetItemsAsync(UINT32, UINT32,
-                                abi::IAsyncOperation<abi::IVectorView<abi::IStorageItem*>*>**) override {
+  HRESULT QUILLON_STDCALL GetFoldersAsyncOverloadDefaultStartAndCount(
+      abi::CommonFolderQuery, abi::IAsyncOperation<abi::IVectorView<abi::IStorageFolder*>*>**) noexcept override {
     return E_NOTIMPL;
   }
-  HRESULT STDCALL AreQueryOptionsSupported(abi::IQueryOptions* queryOptions, abi::boolean* value) override {
+  HRESULT QUILLON_STDCALL
+  GetItemsAsync(UINT32, UINT32, abi::IAsyncOperation<abi::IVectorView<abi::IStorageItem*>*>**) noexcept override {
+    return E_NOTIMPL;
+  }
+  HRESULT QUILLON_STDCALL AreQueryOptionsSupported(abi::IQueryOptions* queryOptions,
+                                                   abi::boolean* value) noexcept override {
     if (value == nullptr) return E_POINTER;
     *value = queryOptions != nullptr && SettingsOf(queryOptions).has_value();
     return S_OK;
   }
-  HRESULT STDCALL IsCommonFolderQuerySupported(abi::CommonFolderQuery, abi::boolean*) override { return E_NOTIMPL; }
-  HRESULT STDCALL IsCommonFileQuerySupported(abi::CommonFileQuery, abi::boolean*) override { return E_NOTIMPL; }
+  HRESULT QUILLON_STDCALL IsCommonFolderQuerySupported(abi::CommonFolderQuery, abi::boolean*) noexcept override {
+    return E_NOTIMPL;
+  }
+  HRESULT QUILLON_STDCALL IsCommonFileQuerySupported(abi::CommonFileQuery, abi::boolean*) noexcept override {
+    return E_NOTIMPL;
+  }
 
  private:
   template <class Result>
@@ -237,7 +262,7 @@ class StorageFileObject final : public StorageItemObject<abi::IStorageFile> {
   explicit StorageFileObject(ItemRecord record) noexcept
       : StorageItemObject("Windows.Storage.StorageFile", std::move(record)) {}
 
-  HRESULT STDCALL get_FileType(abi::HSTRING* value) override {
+  HRESULT QUILLON_STDCALL get_FileType(abi::HSTRING* value) noexcept override {
     if (value == nullptr) return E_POINTER;
     *value = nullptr;
     if (const Fault fault = TakeFault("get_FileType")) return fault.failure;
@@ -247,35 +272,45 @@ class StorageFileObject final : public StorageItemObject<abi::IStorageFile> {
           dot == std::u16string::npos ? std::u16string_view{} : std::u16string_view(Record().name).substr(dot), value);
     });
   }
-  HRESULT STDCALL get_ContentType(abi::HSTRING*) override { return E_NOTIMPL; }
-  HRESULT STDCALL OpenAsync(abi::FileAccessMode, abi::IAsyncOperation<abi::IRandomAccessStream*>**) override {
+  HRESULT QUILLON_STDCALL get_ContentType(abi::HSTRING*) noexcept override { return E_NOTIMPL; }
+  HRESULT QUILLON_STDCALL OpenAsync(abi::FileAccessMode,
+                                    abi::IAsyncOperation<abi::IRandomAccessStream*>**) noexcept override {
     return E_NOTIMPL;
   }
-  HRESULT STDCALL OpenTransactedWriteAsync(abi::IAsyncOperation<abi::IStorageStreamTransaction*>**) override {
+  HRESULT QUILLON_STDCALL
+  OpenTransactedWriteAsync(abi::IAsyncOperation<abi::IStorageStreamTransaction*>**) noexcept override {
     return E_NOTIMPL;
   }
-  HRESULT STDCALL CopyOverloadDefaultNameAndOptions(abi::IStorageFolder*, abi::FileOperation**) override {
+  HRESULT QUILLON_STDCALL CopyOverloadDefaultNameAndOptions(abi::IStorageFolder*,
+                                                            abi::FileOperation**) noexcept override {
     return E_NOTIMPL;
   }
-  HRESULT STDCALL CopyOverloadDefaultOptions(abi::IStorageFolder*, abi::HSTRING, abi::FileOperation**) override {
+  HRESULT QUILLON_STDCALL CopyOverloadDefaultOptions(abi::IStorageFolder*, abi::HSTRING,
+                                                     abi::FileOperation**) noexcept override {
     return E_NOTIMPL;
   }
-  HRESULT STDCALL CopyOverload(abi::IStorageFolder*, abi::HSTRING, abi::NameCollisionOption,
-                               abi::FileOperation**) override {
+  HRESULT QUILLON_STDCALL CopyOverload(abi::IStorageFolder*, abi::HSTRING, abi::NameCollisionOption,
+                                       abi::FileOperation**) noexcept override {
     return E_NOTIMPL;
   }
-  HRESULT STDCALL CopyAndReplaceAsync(abi::IStorageFile*, abi::IAsyncAction**) override { return E_NOTIMPL; }
-  HRESULT STDCALL MoveOverloadDefaultNameAndOptions(abi::IStorageFolder*, abi::IAsyncAction**) override {
+  HRESULT QUILLON_STDCALL CopyAndReplaceAsync(abi::IStorageFile*, abi::IAsyncAction**) noexcept override {
     return E_NOTIMPL;
   }
-  HRESULT STDCALL MoveOverloadDefaultOptions(abi::IStorageFolder*, abi::HSTRING, abi::IAsyncAction**) override {
+  HRESULT QUILLON_STDCALL MoveOverloadDefaultNameAndOptions(abi::IStorageFolder*,
+                                                            abi::IAsyncAction**) noexcept override {
     return E_NOTIMPL;
   }
-  HRESULT STDCALL MoveOverload(abi::IStorageFolder*, abi::HSTRING, abi::NameCollisionOption,
-                               abi::IAsyncAction**) override {
+  HRESULT QUILLON_STDCALL MoveOverloadDefaultOptions(abi::IStorageFolder*, abi::HSTRING,
+                                                     abi::IAsyncAction**) noexcept override {
     return E_NOTIMPL;
   }
-  HRESULT STDCALL MoveAndReplaceAsync(abi::IStorageFile*, abi::IAsyncAction**) override { return E_NOTIMPL; }
+  HRESULT QUILLON_STDCALL MoveOverload(abi::IStorageFolder*, abi::HSTRING, abi::NameCollisionOption,
+                                       abi::IAsyncAction**) noexcept override {
+    return E_NOTIMPL;
+  }
+  HRESULT QUILLON_STDCALL MoveAndReplaceAsync(abi::IStorageFile*, abi::IAsyncAction**) noexcept override {
+    return E_NOTIMPL;
+  }
 };
 
 }  // namespace
@@ -355,4 +390,4 @@ HRESULT StartFileLookup(std::u16string_view text, abi::FileOperation** operation
   });
 }
 
-}  // namespace sim::classes
+}  // namespace quillon::sim::classes

@@ -9,7 +9,7 @@
 #include "sim/classes/paths.h"
 #include "sim/classes/reference.h"
 
-namespace sim::classes {
+namespace quillon::sim::classes {
 
 inline constexpr HRESULT ErrorFileNotFound = static_cast<HRESULT>(0x80070002u);
 inline constexpr HRESULT ErrorNotAFolder = static_cast<HRESULT>(0x8007010Bu);  // the directory name is invalid
@@ -45,4 +45,4 @@ HRESULT StartFileLookup(std::u16string_view path, abi::FileOperation** operation
 // The record of a folder or file the simulation made; nothing for a foreign object.
 std::optional<ItemRecord> RecordOf(abi::IUnknown* object) noexcept;
 
-}  // namespace sim::classes
+}  // namespace quillon::sim::classes

@@ -4,7 +4,7 @@
 
 #include "platform/runtime_api.h"
 
-namespace sim::classes {
+namespace quillon::sim::classes {
 
 std::u16string TextOf(abi::HSTRING string) {
   UINT32 length = 0;
@@ -35,4 +35,4 @@ bool NameBefore(std::u16string_view a, std::u16string_view b) noexcept {
   return a < b;
 }
 
-}  // namespace sim::classes
+}  // namespace quillon::sim::classes

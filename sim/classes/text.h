@@ -8,7 +8,7 @@
 
 #include "platform/abi/base.h"
 
-namespace sim::classes {
+namespace quillon::sim::classes {
 
 std::u16string TextOf(abi::HSTRING string);
 // A new string for an out-parameter; *string is null on failure and for the empty text.
@@ -19,4 +19,4 @@ bool EqualsIgnoringCase(std::u16string_view a, std::u16string_view b) noexcept;
 // Ordering by name as a viewer lists files: case folded first, then ordinal.
 bool NameBefore(std::u16string_view a, std::u16string_view b) noexcept;
 
-}  // namespace sim::classes
+}  // namespace quillon::sim::classes

@@ -5,7 +5,7 @@
 #include <thread>
 #include <vector>
 
-namespace sim::classes {
+namespace quillon::sim::classes {
 
 namespace {
 
@@ -63,4 +63,4 @@ void WaitForWorkers() {
   }
 }
 
-}  // namespace sim::classes
+}  // namespace quillon::sim::classes

@@ -4,7 +4,7 @@
 
 #include <functional>
 
-namespace sim::classes {
+namespace quillon::sim::classes {
 
 // Runs work on a new thread; false when no thread could be started. The work's captures
 // are destroyed on that thread before it counts as finished.
@@ -13,4 +13,4 @@ bool RunOnWorker(std::function<void()> work) noexcept;
 // Waits until no worker runs and joins them all. Never called from a worker.
 void WaitForWorkers();
 
-}  // namespace sim::classes
+}  // namespace quillon::sim::classes

@@ -7,7 +7,7 @@
 #include "sim/control.h"
 #include "sim/core/state.h"
 
-namespace sim {
+namespace quillon::sim {
 
 namespace {
 
@@ -72,4 +72,4 @@ void ResetFaults() {
   table.armed.clear();
 }
 
-}  // namespace sim
+}  // namespace quillon::sim

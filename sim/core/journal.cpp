@@ -6,7 +6,7 @@
 #include "sim/control.h"
 #include "sim/core/state.h"
 
-namespace sim {
+namespace quillon::sim {
 
 namespace {
 
@@ -40,4 +40,4 @@ void ResetJournal() {
   store.events.clear();
 }
 
-}  // namespace sim
+}  // namespace quillon::sim

@@ -1,9 +1,9 @@
 // Resets of the simulation's parts, called by sim::Reset.
 #pragma once
 
-namespace sim {
+namespace quillon::sim {
 
 void ResetFaults();
 void ResetJournal();
 
-}  // namespace sim
+}  // namespace quillon::sim

@@ -3,7 +3,7 @@
 
 #include "sim/control.h"
 
-namespace sim {
+namespace quillon::sim {
 
 std::string Utf8(std::u16string_view text) {
   std::string out;
@@ -64,4 +64,4 @@ std::u16string Utf16(std::string_view text) {
   return out;
 }
 
-}  // namespace sim
+}  // namespace quillon::sim

@@ -8,7 +8,7 @@
 
 namespace {
 
-std::u16string_view TextOf(abi::HSTRING string) {
+std::u16string_view TextOf(quillon::abi::HSTRING string) {
   UINT32 length = 0;
   const WCHAR* text = WindowsGetStringRawBuffer(string, &length);
   return {reinterpret_cast<const char16_t*>(text), length};
@@ -18,18 +18,19 @@ std::u16string_view TextOf(abi::HSTRING string) {
 
 extern "C" {
 
-HRESULT STDCALL DllGetActivationFactory(abi::HSTRING classId, abi::IActivationFactory** factory) {
+HRESULT QUILLON_STDCALL DllGetActivationFactory(quillon::abi::HSTRING classId,
+                                                quillon::abi::IActivationFactory** factory) {
   if (factory == nullptr) return E_POINTER;
   *factory = nullptr;
   const std::u16string_view name = TextOf(classId);
   // Counted per class, so that a test sees which classes combase asked for.
-  const std::string perClass = std::string(sim::provider::FactoryRequestName) + ":" + sim::Utf8(name);
-  if (const sim::Fault fault = sim::TakeFault(perClass)) return fault.failure;
-  return sim::provider::MakeFactory(name, factory);
+  const std::string perClass = std::string(quillon::sim::provider::FactoryRequestName) + ":" + quillon::sim::Utf8(name);
+  if (const quillon::sim::Fault fault = quillon::sim::TakeFault(perClass)) return fault.failure;
+  return quillon::sim::provider::MakeFactory(name, factory);
 }
 
 // Never: the faults, the journal and the recorder must outlive every object that combase
 // made, so that a test can read them after the library under test has been freed.
-HRESULT STDCALL DllCanUnloadNow() { return S_FALSE; }
+HRESULT QUILLON_STDCALL DllCanUnloadNow() { return S_FALSE; }
 
 }  // extern "C"

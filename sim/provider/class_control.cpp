@@ -8,23 +8,23 @@
 
 namespace {
 
-sim::CompletionPlan PlanOf(int when, std::int32_t failure, int cancel, int launchResult) {
-  sim::CompletionPlan plan;
+quillon::sim::CompletionPlan PlanOf(int when, std::int32_t failure, int cancel, int launchResult) {
+  quillon::sim::CompletionPlan plan;
   switch (when) {
     case SimCompleteAfterAttach:
-      plan.when = sim::Completion::AfterAttach;
+      plan.when = quillon::sim::Completion::AfterAttach;
       break;
     case SimCompleteBeforeAttach:
-      plan.when = sim::Completion::BeforeAttach;
+      plan.when = quillon::sim::Completion::BeforeAttach;
       break;
     case SimCompleteInline:
-      plan.when = sim::Completion::Inline;
+      plan.when = quillon::sim::Completion::Inline;
       break;
     case SimCompleteHeld:
-      plan.when = sim::Completion::Held;
+      plan.when = quillon::sim::Completion::Held;
       break;
     default:
-      plan.when = sim::Completion::Worker;
+      plan.when = quillon::sim::Completion::Worker;
       break;
   }
   plan.failure = failure;
@@ -35,7 +35,7 @@ sim::CompletionPlan PlanOf(int when, std::int32_t failure, int cancel, int launc
 
 void AppendJson(std::string& out, std::u16string_view text) {
   out += '"';
-  for (const char character : sim::Utf8(text)) {
+  for (const char character : quillon::sim::Utf8(text)) {
     const auto byte = static_cast<unsigned char>(character);
     if (character == '"' || character == '\\') {
       out += '\\';
@@ -52,11 +52,11 @@ void AppendJson(std::string& out, std::u16string_view text) {
   out += '"';
 }
 
-const char* KindOf(sim::ItemKind kind) {
+const char* KindOf(quillon::sim::ItemKind kind) {
   switch (kind) {
-    case sim::ItemKind::File:
+    case quillon::sim::ItemKind::File:
       return "file";
-    case sim::ItemKind::Folder:
+    case quillon::sim::ItemKind::Folder:
       return "folder";
     default:
       return "unknown";
@@ -66,7 +66,7 @@ const char* KindOf(sim::ItemKind kind) {
 std::string RecordJson() {
   std::string out = R"({"sheets":[)";
   bool first = true;
-  for (const sim::SheetRecord& sheet : sim::Sheets()) {
+  for (const quillon::sim::SheetRecord& sheet : quillon::sim::Sheets()) {
     if (!first) out += ',';
     first = false;
     out += R"({"window":)" + std::to_string(reinterpret_cast<std::uintptr_t>(sheet.window));
@@ -89,7 +89,7 @@ std::string RecordJson() {
   }
   out += R"(],"launches":[)";
   first = true;
-  for (const sim::LaunchRecord& launch : sim::Launches()) {
+  for (const quillon::sim::LaunchRecord& launch : quillon::sim::Launches()) {
     if (!first) out += ',';
     first = false;
     out += R"({"file":)";
@@ -111,33 +111,35 @@ std::string RecordJson() {
 extern "C" {
 
 void SimSetDefaultCompletion(int when, std::int32_t failure, int cancel, int launchResult) {
-  sim::SetDefaultCompletion(PlanOf(when, failure, cancel, launchResult));
+  quillon::sim::SetDefaultCompletion(PlanOf(when, failure, cancel, launchResult));
 }
 
 void SimPlanCompletion(const char* call, unsigned occurrence, int onward, int when, std::int32_t failure, int cancel,
                        int launchResult) {
-  const sim::CompletionPlan plan = PlanOf(when, failure, cancel, launchResult);
+  const quillon::sim::CompletionPlan plan = PlanOf(when, failure, cancel, launchResult);
   if (onward != 0) {
-    sim::PlanCompletionsFrom(call, occurrence, plan);
+    quillon::sim::PlanCompletionsFrom(call, occurrence, plan);
   } else {
-    sim::PlanCompletion(call, occurrence, plan);
+    quillon::sim::PlanCompletion(call, occurrence, plan);
   }
 }
 
-void SimCompleteAllHeld() { sim::CompleteAllHeld(); }
+void SimCompleteAllHeld() { quillon::sim::CompleteAllHeld(); }
 
-void SimWaitUntilIdle() { sim::WaitUntilIdle(); }
+void SimWaitUntilIdle() { quillon::sim::WaitUntilIdle(); }
 
 void SimSetShareSheetMode(int otherThread, int getMany, unsigned batch) {
-  sim::ShareSheetMode mode;
-  mode.thread = otherThread != 0 ? sim::ShareSheetThread::Other : sim::ShareSheetThread::Calling;
-  mode.enumeration = getMany != 0 ? sim::ShareEnumeration::GetMany : sim::ShareEnumeration::MoveNext;
+  quillon::sim::ShareSheetMode mode;
+  mode.thread = otherThread != 0 ? quillon::sim::ShareSheetThread::Other : quillon::sim::ShareSheetThread::Calling;
+  mode.enumeration = getMany != 0 ? quillon::sim::ShareEnumeration::GetMany : quillon::sim::ShareEnumeration::MoveNext;
   mode.batch = batch;
-  sim::SetShareSheetMode(mode);
+  quillon::sim::SetShareSheetMode(mode);
 }
 
-unsigned SimLiveObjects() { return static_cast<unsigned>(sim::LiveObjects()); }
+unsigned SimLiveObjects() { return static_cast<unsigned>(quillon::sim::LiveObjects()); }
 
-unsigned SimRecord(char* buffer, unsigned capacity) { return sim::provider::CopyOut(RecordJson(), buffer, capacity); }
+unsigned SimRecord(char* buffer, unsigned capacity) {
+  return quillon::sim::provider::CopyOut(RecordJson(), buffer, capacity);
+}
 
 }  // extern "C"

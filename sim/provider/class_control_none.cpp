@@ -12,7 +12,7 @@ void SimWaitUntilIdle() {}
 void SimSetShareSheetMode(int, int, unsigned) {}
 unsigned SimLiveObjects() { return 0; }
 unsigned SimRecord(char* buffer, unsigned capacity) {
-  return sim::provider::CopyOut(R"({"sheets":[],"launches":[]})", buffer, capacity);
+  return quillon::sim::provider::CopyOut(R"({"sheets":[],"launches":[]})", buffer, capacity);
 }
 
 }  // extern "C"

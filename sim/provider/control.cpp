@@ -12,32 +12,32 @@ extern "C" {
 void SimReset() {
   // The classes first: their reset waits for the workers, which may still take faults
   // and write to the journal.
-  sim::provider::ResetClasses();
-  sim::ResetFaults();
-  sim::ResetJournal();
+  quillon::sim::provider::ResetClasses();
+  quillon::sim::ResetFaults();
+  quillon::sim::ResetJournal();
 }
 
 void SimFailCall(const char* name, unsigned occurrence, std::int32_t failure, int mode, int onward) {
-  const sim::FaultMode faultMode =
-      mode == SimFaultThroughOperation ? sim::FaultMode::ThroughOperation : sim::FaultMode::AtOnce;
+  const quillon::sim::FaultMode faultMode =
+      mode == SimFaultThroughOperation ? quillon::sim::FaultMode::ThroughOperation : quillon::sim::FaultMode::AtOnce;
   if (onward != 0) {
-    sim::FailCallsFrom(name, occurrence, failure, faultMode);
+    quillon::sim::FailCallsFrom(name, occurrence, failure, faultMode);
   } else {
-    sim::FailCall(name, occurrence, failure, faultMode);
+    quillon::sim::FailCall(name, occurrence, failure, faultMode);
   }
 }
 
-unsigned SimCallCount(const char* name) { return sim::CallCount(name); }
+unsigned SimCallCount(const char* name) { return quillon::sim::CallCount(name); }
 
 unsigned SimJournal(char* buffer, unsigned capacity) {
   std::string text;
-  for (const std::string& event : sim::Journal()) {
+  for (const std::string& event : quillon::sim::Journal()) {
     text += event;
     text += '\n';
   }
-  return sim::provider::CopyOut(text, buffer, capacity);
+  return quillon::sim::provider::CopyOut(text, buffer, capacity);
 }
 
-int SimServesClasses() { return sim::provider::ServesClasses() ? 1 : 0; }
+int SimServesClasses() { return quillon::sim::provider::ServesClasses() ? 1 : 0; }
 
 }  // extern "C"

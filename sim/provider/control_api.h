@@ -54,7 +54,7 @@ inline constexpr int SimCompleteHeld = 4;
 
 }  // extern "C"
 
-namespace sim::provider {
+namespace quillon::sim::provider {
 
 // The names the test host looks up; exports.def lists the same.
 inline constexpr const char* ResetName = "SimReset";
@@ -74,4 +74,4 @@ inline constexpr const char* RecordName = "SimRecord";
 // per-class form, "DllGetActivationFactory:<class name>", counted (and failed) first.
 inline constexpr const char* FactoryRequestName = "DllGetActivationFactory";
 
-}  // namespace sim::provider
+}  // namespace quillon::sim::provider

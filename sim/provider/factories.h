@@ -5,7 +5,7 @@
 
 #include "platform/abi/base.h"
 
-namespace sim::provider {
+namespace quillon::sim::provider {
 
 // The activation factory of a class, with a reference for the caller; REGDB_E_CLASSNOTREG
 // for a class the provider does not serve. Counts as the call "DllGetActivationFactory".
@@ -17,4 +17,4 @@ bool ServesClasses();
 // Back to the state at load, once every worker has finished.
 void ResetClasses();
 
-}  // namespace sim::provider
+}  // namespace quillon::sim::provider

@@ -4,7 +4,7 @@
 #include "sim/provider/control_api.h"
 #include "sim/provider/factories.h"
 
-namespace sim::provider {
+namespace quillon::sim::provider {
 
 HRESULT MakeFactory(std::u16string_view, abi::IActivationFactory** factory) {
   *factory = nullptr;
@@ -16,4 +16,4 @@ bool ServesClasses() { return false; }
 
 void ResetClasses() {}
 
-}  // namespace sim::provider
+}  // namespace quillon::sim::provider

@@ -2,7 +2,7 @@
 #include "sim/classes/classes_control.h"
 #include "sim/provider/factories.h"
 
-namespace sim::provider {
+namespace quillon::sim::provider {
 
 HRESULT MakeFactory(std::u16string_view className, abi::IActivationFactory** factory) {
   return GetRuntimeClassFactory(className, factory);
@@ -12,4 +12,4 @@ bool ServesClasses() { return true; }
 
 void ResetClasses() { InstallRuntimeClasses(); }
 
-}  // namespace sim::provider
+}  // namespace quillon::sim::provider

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-namespace sim::provider {
+namespace quillon::sim::provider {
 
 unsigned CopyOut(const std::string& text, char* buffer, unsigned capacity) {
   if (buffer != nullptr && capacity > 0) {
@@ -14,4 +14,4 @@ unsigned CopyOut(const std::string& text, char* buffer, unsigned capacity) {
   return static_cast<unsigned>(text.size() + 1);
 }
 
-}  // namespace sim::provider
+}  // namespace quillon::sim::provider

@@ -4,10 +4,10 @@
 
 #include <string>
 
-namespace sim::provider {
+namespace quillon::sim::provider {
 
 // Copies as much of text as fits, always NUL-terminated when capacity > 0; returns
 // text.size() + 1.
 unsigned CopyOut(const std::string& text, char* buffer, unsigned capacity);
 
-}  // namespace sim::provider
+}  // namespace quillon::sim::provider

@@ -9,7 +9,7 @@
 #include "sim/control.h"
 #include "sim/runtime/state.h"
 
-namespace sim {
+namespace quillon::sim {
 
 namespace {
 
@@ -76,39 +76,41 @@ void ResetErrors() {
   table.originated.clear();
 }
 
-}  // namespace sim
+}  // namespace quillon::sim
 
 extern "C" {
 
-HRESULT STDCALL RoGetActivationFactory(abi::HSTRING classId, REFIID iid, void** factory) {
+HRESULT QUILLON_STDCALL RoGetActivationFactory(quillon::abi::HSTRING classId, REFIID iid, void** factory) {
   if (factory == nullptr) return E_INVALIDARG;
   *factory = nullptr;
-  if (const sim::Fault fault = sim::TakeActivationFault("RoGetActivationFactory", classId)) return fault.failure;
-  abi::IInspectable* found = sim::FindFactory(classId);
+  if (const quillon::sim::Fault fault = quillon::sim::TakeActivationFault("RoGetActivationFactory", classId))
+    return fault.failure;
+  quillon::abi::IInspectable* found = quillon::sim::FindFactory(classId);
   if (found == nullptr) return REGDB_E_CLASSNOTREG;
   const HRESULT result = found->QueryInterface(iid, factory);
   found->Release();
   return result;
 }
 
-HRESULT STDCALL RoActivateInstance(abi::HSTRING classId, abi::IInspectable** instance) {
+HRESULT QUILLON_STDCALL RoActivateInstance(quillon::abi::HSTRING classId, quillon::abi::IInspectable** instance) {
   if (instance == nullptr) return E_INVALIDARG;
   *instance = nullptr;
-  if (const sim::Fault fault = sim::TakeActivationFault("RoActivateInstance", classId)) return fault.failure;
-  abi::IInspectable* found = sim::FindFactory(classId);
+  if (const quillon::sim::Fault fault = quillon::sim::TakeActivationFault("RoActivateInstance", classId))
+    return fault.failure;
+  quillon::abi::IInspectable* found = quillon::sim::FindFactory(classId);
   if (found == nullptr) return REGDB_E_CLASSNOTREG;
   void* activation = nullptr;
-  HRESULT result = found->QueryInterface(abi::IidOf<abi::IActivationFactory>, &activation);
+  HRESULT result = found->QueryInterface(quillon::abi::IidOf<quillon::abi::IActivationFactory>, &activation);
   found->Release();
-  if (abi::Failed(result)) return result;
-  auto* activationFactory = static_cast<abi::IActivationFactory*>(activation);
+  if (quillon::abi::Failed(result)) return result;
+  auto* activationFactory = static_cast<quillon::abi::IActivationFactory*>(activation);
   result = activationFactory->ActivateInstance(instance);
   activationFactory->Release();
   return result;
 }
 
-BOOL STDCALL RoOriginateError(HRESULT error, abi::HSTRING) {
-  sim::ActivationTable& table = sim::Table();
+BOOL QUILLON_STDCALL RoOriginateError(HRESULT error, quillon::abi::HSTRING) {
+  quillon::sim::ActivationTable& table = quillon::sim::Table();
   std::lock_guard guard(table.lock);
   table.originated.push_back(error);
   return TRUE;

@@ -10,7 +10,7 @@
 #include "sim/control.h"
 #include "sim/runtime/state.h"
 
-namespace sim {
+namespace quillon::sim {
 
 namespace {
 
@@ -43,7 +43,7 @@ class Marshaler final : public abi::IMarshal {
   Marshaler() { liveMarshalers.fetch_add(1, std::memory_order_relaxed); }
   ~Marshaler() { liveMarshalers.fetch_sub(1, std::memory_order_relaxed); }
 
-  HRESULT STDCALL QueryInterface(REFIID riid, void** object) override {
+  HRESULT QUILLON_STDCALL QueryInterface(REFIID riid, void** object) noexcept override {
     *object = nullptr;
     if (!abi::SameIid(riid, abi::IidOf<abi::IUnknown>) && !abi::SameIid(riid, abi::IidOf<abi::IMarshal>)) {
       return E_NOINTERFACE;
@@ -52,38 +52,39 @@ class Marshaler final : public abi::IMarshal {
     AddRef();
     return S_OK;
   }
-  ULONG STDCALL AddRef() override { return count_.fetch_add(1, std::memory_order_relaxed) + 1; }
-  ULONG STDCALL Release() override {
+  ULONG QUILLON_STDCALL AddRef() noexcept override { return count_.fetch_add(1, std::memory_order_relaxed) + 1; }
+  ULONG QUILLON_STDCALL Release() noexcept override {
     const ULONG count = count_.fetch_sub(1, std::memory_order_acq_rel) - 1;
     if (count == 0) delete this;
     return count;
   }
 
-  HRESULT STDCALL GetUnmarshalClass(REFIID, void* pv, DWORD destContext, void*, DWORD mshlflags, CLSID* pCid) override {
+  HRESULT QUILLON_STDCALL GetUnmarshalClass(REFIID, void* pv, DWORD destContext, void*, DWORD mshlflags,
+                                            CLSID* pCid) noexcept override {
     Record("GetUnmarshalClass", pv, destContext, mshlflags);
     *pCid = CLSID{0x0000033A, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
     return S_OK;
   }
-  HRESULT STDCALL GetMarshalSizeMax(REFIID, void* pv, DWORD destContext, void*, DWORD mshlflags,
-                                    DWORD* pSize) override {
+  HRESULT QUILLON_STDCALL GetMarshalSizeMax(REFIID, void* pv, DWORD destContext, void*, DWORD mshlflags,
+                                            DWORD* pSize) noexcept override {
     Record("GetMarshalSizeMax", pv, destContext, mshlflags);
     *pSize = 56;
     return S_OK;
   }
-  HRESULT STDCALL MarshalInterface(abi::IStream*, REFIID, void* pv, DWORD destContext, void*,
-                                   DWORD mshlflags) override {
+  HRESULT QUILLON_STDCALL MarshalInterface(abi::IStream*, REFIID, void* pv, DWORD destContext, void*,
+                                           DWORD mshlflags) noexcept override {
     Record("MarshalInterface", pv, destContext, mshlflags);
     return S_OK;
   }
-  HRESULT STDCALL UnmarshalInterface(abi::IStream*, REFIID, void** ppv) override {
+  HRESULT QUILLON_STDCALL UnmarshalInterface(abi::IStream*, REFIID, void** ppv) noexcept override {
     Record("UnmarshalInterface", ppv, 0, 0);
     return E_NOTIMPL;
   }
-  HRESULT STDCALL ReleaseMarshalData(abi::IStream*) override {
+  HRESULT QUILLON_STDCALL ReleaseMarshalData(abi::IStream*) noexcept override {
     Record("ReleaseMarshalData", nullptr, 0, 0);
     return S_OK;
   }
-  HRESULT STDCALL DisconnectObject(DWORD reserved) override {
+  HRESULT QUILLON_STDCALL DisconnectObject(DWORD reserved) noexcept override {
     Record("DisconnectObject", nullptr, reserved, 0);
     return S_OK;
   }
@@ -120,24 +121,24 @@ void ResetCom() {
   calls.last = {};
 }
 
-}  // namespace sim
+}  // namespace quillon::sim
 
 extern "C" {
 
-void* STDCALL CoTaskMemAlloc(SIZE_T size) {
-  if (sim::TakeFault("CoTaskMemAlloc")) return nullptr;
+void* QUILLON_STDCALL CoTaskMemAlloc(SIZE_T size) {
+  if (quillon::sim::TakeFault("CoTaskMemAlloc")) return nullptr;
   void* block = std::malloc(size == 0 ? 1 : size);
   if (block == nullptr) return nullptr;
-  sim::TaskMemory& memory = sim::Blocks();
+  quillon::sim::TaskMemory& memory = quillon::sim::Blocks();
   std::lock_guard guard(memory.lock);
   memory.blocks.insert(block);
   return block;
 }
 
-void STDCALL CoTaskMemFree(void* block) {
+void QUILLON_STDCALL CoTaskMemFree(void* block) {
   if (block == nullptr) return;
   {
-    sim::TaskMemory& memory = sim::Blocks();
+    quillon::sim::TaskMemory& memory = quillon::sim::Blocks();
     std::lock_guard guard(memory.lock);
     if (memory.blocks.erase(block) == 0) {
       std::fprintf(stderr, "sim: CoTaskMemFree of memory it did not allocate: %p\n", block);
@@ -147,12 +148,13 @@ void STDCALL CoTaskMemFree(void* block) {
   std::free(block);
 }
 
-HRESULT STDCALL CoCreateFreeThreadedMarshaler(abi::IUnknown* outer, abi::IUnknown** marshaler) {
+HRESULT QUILLON_STDCALL CoCreateFreeThreadedMarshaler(quillon::abi::IUnknown* outer,
+                                                      quillon::abi::IUnknown** marshaler) {
   if (marshaler == nullptr) return E_INVALIDARG;
   *marshaler = nullptr;
   if (outer != nullptr) return E_INVALIDARG;  // the library never aggregates it
-  if (const sim::Fault fault = sim::TakeFault("CoCreateFreeThreadedMarshaler")) return fault.failure;
-  auto* made = new (std::nothrow) sim::Marshaler();
+  if (const quillon::sim::Fault fault = quillon::sim::TakeFault("CoCreateFreeThreadedMarshaler")) return fault.failure;
+  auto* made = new (std::nothrow) quillon::sim::Marshaler();
   if (made == nullptr) return E_OUTOFMEMORY;
   *marshaler = made;
   return S_OK;

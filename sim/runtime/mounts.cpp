@@ -10,7 +10,7 @@
 #include "sim/control.h"
 #include "sim/runtime/state.h"
 
-namespace sim {
+namespace quillon::sim {
 
 namespace {
 
@@ -149,4 +149,4 @@ void ResetMounts() {
   table.roots.insert_or_assign(u"Z:", std::string(1, '/'));
 }
 
-}  // namespace sim
+}  // namespace quillon::sim

@@ -2,7 +2,7 @@
 #include "sim/core/state.h"
 #include "sim/runtime/state.h"
 
-namespace sim {
+namespace quillon::sim {
 
 namespace {
 // The mount table starts with Z: as /, as Wine has it.
@@ -20,4 +20,4 @@ void Reset() {
   (void)mountedAtLoad;
 }
 
-}  // namespace sim
+}  // namespace quillon::sim

@@ -1,7 +1,7 @@
 // Resets of the native runtime's parts, called by sim::Reset.
 #pragma once
 
-namespace sim {
+namespace quillon::sim {
 
 void ResetActivation();
 void ResetErrors();
@@ -9,4 +9,4 @@ void ResetCom();
 void ResetSystem();
 void ResetMounts();
 
-}  // namespace sim
+}  // namespace quillon::sim

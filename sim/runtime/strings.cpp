@@ -22,7 +22,7 @@ struct StringHead {
   std::uint32_t length;
   const char16_t* text;
 };
-static_assert(sizeof(StringHead) <= sizeof(abi::HSTRING_HEADER));
+static_assert(sizeof(StringHead) <= sizeof(quillon::abi::HSTRING_HEADER));
 
 struct HeapString {
   StringHead head;
@@ -32,7 +32,7 @@ struct HeapString {
 
 std::atomic<std::size_t> liveStrings{0};
 
-StringHead* HeadOf(abi::HSTRING string) {
+StringHead* HeadOf(quillon::abi::HSTRING string) {
   auto* head = reinterpret_cast<StringHead*>(string);
   if (head != nullptr && head->magic != ReferenceMagic && head->magic != HeapMagic) {
     std::fprintf(stderr, "sim: not a runtime string: %p\n", static_cast<void*>(string));
@@ -41,7 +41,7 @@ StringHead* HeadOf(abi::HSTRING string) {
   return head;
 }
 
-HRESULT MakeHeapString(const char16_t* text, UINT32 length, abi::HSTRING* string) {
+HRESULT MakeHeapString(const char16_t* text, UINT32 length, quillon::abi::HSTRING* string) {
   void* block = std::malloc(offsetof(HeapString, buffer) + (static_cast<std::size_t>(length) + 1) * sizeof(char16_t));
   if (block == nullptr) return E_OUTOFMEMORY;
   auto* made = new (block) HeapString;
@@ -50,7 +50,7 @@ HRESULT MakeHeapString(const char16_t* text, UINT32 length, abi::HSTRING* string
   made->head = {HeapMagic, length, made->buffer};
   made->count.store(1, std::memory_order_relaxed);
   liveStrings.fetch_add(1, std::memory_order_relaxed);
-  *string = reinterpret_cast<abi::HSTRING>(made);
+  *string = reinterpret_cast<quillon::abi::HSTRING>(made);
   return S_OK;
 }
 
@@ -58,44 +58,44 @@ HRESULT MakeHeapString(const char16_t* text, UINT32 length, abi::HSTRING* string
 
 extern "C" {
 
-HRESULT STDCALL WindowsCreateString(PCWSTR text, UINT32 length, abi::HSTRING* string) {
+HRESULT QUILLON_STDCALL WindowsCreateString(PCWSTR text, UINT32 length, quillon::abi::HSTRING* string) {
   if (string == nullptr) return E_INVALIDARG;
   *string = nullptr;
-  if (const sim::Fault fault = sim::TakeFault("WindowsCreateString")) return fault.failure;
+  if (const quillon::sim::Fault fault = quillon::sim::TakeFault("WindowsCreateString")) return fault.failure;
   if (length == 0) return S_OK;
   if (text == nullptr) return E_POINTER;
   return MakeHeapString(text, length, string);
 }
 
-HRESULT STDCALL WindowsCreateStringReference(PCWSTR text, UINT32 length, abi::HSTRING_HEADER* header,
-                                             abi::HSTRING* string) {
+HRESULT QUILLON_STDCALL WindowsCreateStringReference(PCWSTR text, UINT32 length, quillon::abi::HSTRING_HEADER* header,
+                                                     quillon::abi::HSTRING* string) {
   if (string == nullptr || header == nullptr) return E_INVALIDARG;
   *string = nullptr;
-  if (const sim::Fault fault = sim::TakeFault("WindowsCreateStringReference")) return fault.failure;
+  if (const quillon::sim::Fault fault = quillon::sim::TakeFault("WindowsCreateStringReference")) return fault.failure;
   if (length == 0) return S_OK;
   if (text == nullptr) return E_POINTER;
   if (text[length] != u'\0') return E_INVALIDARG;
   auto* head = new (header) StringHead{ReferenceMagic, length, text};
-  *string = reinterpret_cast<abi::HSTRING>(head);
+  *string = reinterpret_cast<quillon::abi::HSTRING>(head);
   return S_OK;
 }
 
-HRESULT STDCALL WindowsDeleteString(abi::HSTRING string) {
+HRESULT QUILLON_STDCALL WindowsDeleteString(quillon::abi::HSTRING string) {
   StringHead* head = HeadOf(string);
   if (head == nullptr || head->magic == ReferenceMagic) return S_OK;
   auto* heap = reinterpret_cast<HeapString*>(head);
   if (heap->count.fetch_sub(1, std::memory_order_acq_rel) != 1) return S_OK;
-  sim::Note("delete-string " + sim::Utf8({heap->buffer, heap->head.length}));
+  quillon::sim::Note("delete-string " + quillon::sim::Utf8({heap->buffer, heap->head.length}));
   heap->head.magic = 0;
   std::free(heap);
   liveStrings.fetch_sub(1, std::memory_order_relaxed);
   return S_OK;
 }
 
-HRESULT STDCALL WindowsDuplicateString(abi::HSTRING string, abi::HSTRING* newString) {
+HRESULT QUILLON_STDCALL WindowsDuplicateString(quillon::abi::HSTRING string, quillon::abi::HSTRING* newString) {
   if (newString == nullptr) return E_INVALIDARG;
   *newString = nullptr;
-  if (const sim::Fault fault = sim::TakeFault("WindowsDuplicateString")) return fault.failure;
+  if (const quillon::sim::Fault fault = quillon::sim::TakeFault("WindowsDuplicateString")) return fault.failure;
   StringHead* head = HeadOf(string);
   if (head == nullptr) return S_OK;
   if (head->magic == ReferenceMagic) return MakeHeapString(head->text, head->length, newString);
@@ -104,10 +104,11 @@ HRESULT STDCALL WindowsDuplicateString(abi::HSTRING string, abi::HSTRING* newStr
   return S_OK;
 }
 
-HRESULT STDCALL WindowsCompareStringOrdinal(abi::HSTRING string1, abi::HSTRING string2, INT32* result) {
+HRESULT QUILLON_STDCALL WindowsCompareStringOrdinal(quillon::abi::HSTRING string1, quillon::abi::HSTRING string2,
+                                                    INT32* result) {
   if (result == nullptr) return E_INVALIDARG;
   *result = 0;
-  if (const sim::Fault fault = sim::TakeFault("WindowsCompareStringOrdinal")) return fault.failure;
+  if (const quillon::sim::Fault fault = quillon::sim::TakeFault("WindowsCompareStringOrdinal")) return fault.failure;
   UINT32 length1 = 0;
   UINT32 length2 = 0;
   const char16_t* text1 = WindowsGetStringRawBuffer(string1, &length1);
@@ -123,7 +124,7 @@ HRESULT STDCALL WindowsCompareStringOrdinal(abi::HSTRING string1, abi::HSTRING s
   return S_OK;
 }
 
-PCWSTR STDCALL WindowsGetStringRawBuffer(abi::HSTRING string, UINT32* length) {
+PCWSTR QUILLON_STDCALL WindowsGetStringRawBuffer(quillon::abi::HSTRING string, UINT32* length) {
   const StringHead* head = HeadOf(string);
   if (length != nullptr) *length = head == nullptr ? 0 : head->length;
   return head == nullptr ? u"" : head->text;
@@ -131,7 +132,7 @@ PCWSTR STDCALL WindowsGetStringRawBuffer(abi::HSTRING string, UINT32* length) {
 
 }  // extern "C"
 
-namespace sim {
+namespace quillon::sim {
 
 std::size_t LiveStrings() { return liveStrings.load(std::memory_order_relaxed); }
 
@@ -141,4 +142,4 @@ std::u16string TextOf(abi::HSTRING string) {
   return {text, length};
 }
 
-}  // namespace sim
+}  // namespace quillon::sim

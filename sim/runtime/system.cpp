@@ -12,7 +12,7 @@
 #include "sim/control.h"
 #include "sim/runtime/state.h"
 
-namespace sim {
+namespace quillon::sim {
 
 namespace {
 
@@ -48,38 +48,38 @@ void ResetSystem() {
   record.debugOutput.clear();
 }
 
-}  // namespace sim
+}  // namespace quillon::sim
 
 extern "C" {
 
-BOOL STDCALL PostMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (sim::TakeFault("PostMessageW")) return FALSE;
-  sim::SystemRecord& record = sim::Record();
+BOOL QUILLON_STDCALL PostMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (quillon::sim::TakeFault("PostMessageW")) return FALSE;
+  quillon::sim::SystemRecord& record = quillon::sim::Record();
   std::lock_guard guard(record.lock);
   record.messages.push_back({window, message, wParam, lParam});
   return TRUE;
 }
 
-void STDCALL OutputDebugStringW(LPCWSTR text) {
-  sim::SystemRecord& record = sim::Record();
+void QUILLON_STDCALL OutputDebugStringW(LPCWSTR text) {
+  quillon::sim::SystemRecord& record = quillon::sim::Record();
   std::lock_guard guard(record.lock);
   record.debugOutput.emplace_back(text == nullptr ? u"" : text);
 }
 
-DWORD STDCALL GetFileAttributesW(LPCWSTR path) {
-  if (sim::TakeFault("GetFileAttributesW") || path == nullptr) return INVALID_FILE_ATTRIBUTES;
+DWORD QUILLON_STDCALL GetFileAttributesW(LPCWSTR path) {
+  if (quillon::sim::TakeFault("GetFileAttributesW") || path == nullptr) return INVALID_FILE_ATTRIBUTES;
   // The Win32 file functions take either slash as a separator.
   std::u16string windowsPath(path);
   for (char16_t& unit : windowsPath) {
     if (unit == u'/') unit = u'\\';
   }
-  const std::optional<std::string> hostPath = sim::HostPath(windowsPath);
+  const std::optional<std::string> hostPath = quillon::sim::HostPath(windowsPath);
   struct stat status {};
   if (!hostPath || stat(hostPath->c_str(), &status) != 0) return INVALID_FILE_ATTRIBUTES;
   return S_ISDIR(status.st_mode) ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_NORMAL;
 }
 
-void STDCALL RaiseException(DWORD code, DWORD flags, DWORD argumentCount, const ULONG_PTR*) {
+void QUILLON_STDCALL RaiseException(DWORD code, DWORD flags, DWORD argumentCount, const ULONG_PTR*) {
   std::fprintf(stderr, "RaiseException code=0x%08X flags=%u arguments=%u\n", static_cast<unsigned>(code),
                static_cast<unsigned>(flags), static_cast<unsigned>(argumentCount));
   std::fflush(stderr);

@@ -15,8 +15,8 @@
 
 namespace {
 
-using test_support::CountedFake;
-using test_support::LibraryModule;
+using quillon::test_support::CountedFake;
+using quillon::test_support::LibraryModule;
 
 HWND Window(std::uintptr_t value) { return reinterpret_cast<HWND>(value); }
 
@@ -24,7 +24,7 @@ std::u16string TextOf(const WCHAR* text) { return text == nullptr ? u"(none)" : 
 
 std::vector<std::string> JournalEntriesStartingWith(const std::string& prefix) {
   std::vector<std::string> entries;
-  for (const std::string& entry : sim::Journal()) {
+  for (const std::string& entry : quillon::sim::Journal()) {
     if (entry.compare(0, prefix.size(), prefix) == 0) entries.push_back(entry);
   }
   return entries;
@@ -39,7 +39,7 @@ WCHAR* NewText(const std::u16string& text) {
 class BoundaryTest : public testing::Test {
  protected:
   void SetUp() override {
-    sim::Reset();
+    quillon::sim::Reset();
     Load();
   }
 
@@ -53,7 +53,8 @@ class BoundaryTest : public testing::Test {
   void Load() {
     module_ = std::make_unique<LibraryModule>(QUILLON_PROBE_PATH);
     ASSERT_TRUE(module_->Loaded()) << module_->Failure();
-    auto access = reinterpret_cast<boundary_probe::AccessFunction>(module_->Find(boundary_probe::AccessName));
+    auto access =
+        reinterpret_cast<quillon::boundary_probe::AccessFunction>(module_->Find(quillon::boundary_probe::AccessName));
     ASSERT_NE(access, nullptr);
     state_ = access();
   }
@@ -72,7 +73,7 @@ class BoundaryTest : public testing::Test {
   }
 
   std::unique_ptr<LibraryModule> module_;
-  boundary_probe::Access* state_ = nullptr;
+  quillon::boundary_probe::Access* state_ = nullptr;
 };
 
 TEST_F(BoundaryTest, EveryLoadStartsWithTheStateAtLoad) {
@@ -110,7 +111,7 @@ TEST_F(BoundaryTest, EveryLoadStartsWithTheStateAtLoad) {
 
 TEST_F(BoundaryTest, FailedBindingReturnsZeroChangesOnlyTheWindowAndIsTriedAgain) {
   CountedFake previousItems("previous items");
-  state_->shareItems->Attach(previousItems.As<abi::IVector<abi::IStorageItem*>>());
+  state_->shareItems->Attach(previousItems.As<quillon::abi::IVector<quillon::abi::IStorageItem*>>());
   WCHAR* previousList = *state_->pathListCopy = NewText(u"C:\\old.txt");
   WCHAR* previousTitle = *state_->shareTitle = NewText(u"old title");
   WCHAR* previousDescription = *state_->shareDescription = NewText(u"old description");
@@ -119,7 +120,7 @@ TEST_F(BoundaryTest, FailedBindingReturnsZeroChangesOnlyTheWindowAndIsTriedAgain
   EXPECT_EQ(Share(Window(0x10), u"C:\\new.txt", u"new title", u"new description"), 0);
   EXPECT_EQ(*state_->ownerWindow, Window(0x10));
   EXPECT_TRUE(*state_->firstShareCall);
-  EXPECT_EQ(state_->shareItems->Get(), previousItems.As<abi::IVector<abi::IStorageItem*>>());
+  EXPECT_EQ(state_->shareItems->Get(), previousItems.As<quillon::abi::IVector<quillon::abi::IStorageItem*>>());
   EXPECT_EQ(previousItems.References(), 1u);
   EXPECT_EQ(*state_->pathListCopy, previousList);
   EXPECT_EQ(*state_->shareTitle, previousTitle);
@@ -163,7 +164,8 @@ TEST_F(BoundaryTest, ShareCopiesTheStringsAndStartsTheWalkOverTheCopy) {
   // An empty description is copied too; only the data request leaves it unset.
   EXPECT_EQ(TextOf(*state_->shareDescription), u"");
   EXPECT_TRUE(*state_->shareItems);
-  EXPECT_EQ(JournalEntriesStartingWith("walk"), std::vector<std::string>{"walk from 0 over " + sim::Utf8(list)});
+  EXPECT_EQ(JournalEntriesStartingWith("walk"),
+            std::vector<std::string>{"walk from 0 over " + quillon::sim::Utf8(list)});
 
   // The caller's buffers may change once the call has returned.
   list.assign(list.size(), u'#');
@@ -173,17 +175,17 @@ TEST_F(BoundaryTest, ShareCopiesTheStringsAndStartsTheWalkOverTheCopy) {
 TEST_F(BoundaryTest, EachShareStoresANewCollectionBeforeReleasingTheOldOne) {
   *state_->bindResult = 1;
   CountedFake previousItems("previous items");
-  state_->shareItems->Attach(previousItems.As<abi::IVector<abi::IStorageItem*>>());
+  state_->shareItems->Attach(previousItems.As<quillon::abi::IVector<quillon::abi::IStorageItem*>>());
   previousItems.WhenReleased([&] {
     EXPECT_TRUE(*state_->shareItems);
-    EXPECT_NE(state_->shareItems->Get(), previousItems.As<abi::IVector<abi::IStorageItem*>>());
+    EXPECT_NE(state_->shareItems->Get(), previousItems.As<quillon::abi::IVector<quillon::abi::IStorageItem*>>());
   });
 
   ASSERT_EQ(Share(Window(0x10), u"C:\\a.txt", u"", u""), 1);
   EXPECT_EQ(previousItems.References(), 0u);
 
   // A collection that someone else still holds stays alive; it is simply no longer ours.
-  abi::IVector<abi::IStorageItem*>* first = state_->shareItems->Get();
+  quillon::abi::IVector<quillon::abi::IStorageItem*>* first = state_->shareItems->Get();
   first->AddRef();
   ASSERT_EQ(Share(Window(0x10), u"C:\\b.txt", u"", u""), 1);
   EXPECT_NE(state_->shareItems->Get(), first);
@@ -208,7 +210,7 @@ TEST_F(BoundaryTest, MissingStringsAreTakenAsEmptyText) {
 TEST_F(BoundaryTest, RunningOutOfMemoryLeavesThePreviousShareInPlace) {
   *state_->bindResult = 1;
   ASSERT_EQ(Share(Window(0x10), u"C:\\old.txt", u"old title", u"old description"), 1);
-  abi::IVector<abi::IStorageItem*>* items = state_->shareItems->Get();
+  quillon::abi::IVector<quillon::abi::IStorageItem*>* items = state_->shareItems->Get();
   WCHAR* list = *state_->pathListCopy;
   WCHAR* title = *state_->shareTitle;
   WCHAR* description = *state_->shareDescription;
@@ -272,7 +274,8 @@ INSTANTIATE_TEST_SUITE_P(Launches, LaunchHandOver,
 class TeardownTest : public BoundaryTest {
  protected:
   template <class Interface>
-  void Place(platform::InterfaceHolder<Interface>* holder, std::unique_ptr<CountedFake>& fake, const char* name) {
+  void Place(quillon::platform::InterfaceHolder<Interface>* holder, std::unique_ptr<CountedFake>& fake,
+             const char* name) {
     fake = std::make_unique<CountedFake>(name);
     holder->Attach(fake->As<Interface>());
     // The holder is emptied before its object is released.
@@ -297,46 +300,46 @@ class TeardownTest : public BoundaryTest {
   }
 
   std::unique_ptr<CountedFake> fakes_[10];
-  std::vector<abi::HSTRING> strings_;
+  std::vector<quillon::abi::HSTRING> strings_;
 };
 
 TEST_F(TeardownTest, UnloadTearsDownInReverseDeclarationOrder) {
   Fill();
-  const std::size_t liveStrings = sim::LiveStrings();
+  const std::size_t liveStrings = quillon::sim::LiveStrings();
   ForgetOwnedText();
   ASSERT_TRUE(module_->Unload());
   module_.reset();
 
-  EXPECT_EQ(sim::Journal(), (std::vector<std::string>{
-                                "delete-string CachedFolderPath",
-                                "delete-string CurrentItemName",
-                                "delete-string CurrentFolderPath",
-                                "release PendingFileOperation",
-                                "release NeighbourQueryOptions",
-                                "release LaunchOptions",
-                                "release LauncherStatics",
-                                "release FileStatics",
-                                "release FolderStatics",
-                                "release ShareItems",
-                                "release TransferManager",
-                                "release TransferManagerInterop",
-                            }));
-  EXPECT_EQ(sim::LiveStrings(), liveStrings - 3);
+  EXPECT_EQ(quillon::sim::Journal(), (std::vector<std::string>{
+                                         "delete-string CachedFolderPath",
+                                         "delete-string CurrentItemName",
+                                         "delete-string CurrentFolderPath",
+                                         "release PendingFileOperation",
+                                         "release NeighbourQueryOptions",
+                                         "release LaunchOptions",
+                                         "release LauncherStatics",
+                                         "release FileStatics",
+                                         "release FolderStatics",
+                                         "release ShareItems",
+                                         "release TransferManager",
+                                         "release TransferManagerInterop",
+                                     }));
+  EXPECT_EQ(quillon::sim::LiveStrings(), liveStrings - 3);
   // The walk empties the folder cache itself; unloading leaves it alone.
   EXPECT_EQ(fakes_[9]->References(), 1u);
 }
 
 TEST_F(TeardownTest, ProcessExitReleasesAndDeletesNothing) {
   Fill();
-  const std::size_t liveStrings = sim::LiveStrings();
+  const std::size_t liveStrings = quillon::sim::LiveStrings();
   ForgetOwnedText();
   ASSERT_TRUE(module_->UnloadAtProcessExit());
   module_.reset();
 
-  EXPECT_TRUE(sim::Journal().empty());
-  EXPECT_EQ(sim::LiveStrings(), liveStrings);
+  EXPECT_TRUE(quillon::sim::Journal().empty());
+  EXPECT_EQ(quillon::sim::LiveStrings(), liveStrings);
   for (const auto& fake : fakes_) EXPECT_EQ(fake->References(), 1u);
-  for (abi::HSTRING string : strings_) WindowsDeleteString(string);
+  for (quillon::abi::HSTRING string : strings_) WindowsDeleteString(string);
 }
 
 // The process-exit note belongs to one loaded copy of the module; a copy loaded afterwards
@@ -345,7 +348,7 @@ TEST_F(TeardownTest, ModuleLoadedAgainAfterAProcessExitDetachTearsDown) {
   ASSERT_TRUE(module_->UnloadAtProcessExit());
   Load();
   CountedFake options("LaunchOptions");
-  state_->launchOptions->Attach(options.As<abi::ILauncherOptions>());
+  state_->launchOptions->Attach(options.As<quillon::abi::ILauncherOptions>());
   ForgetOwnedText();
   ASSERT_TRUE(module_->Unload());
   module_.reset();

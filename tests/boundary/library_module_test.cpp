@@ -10,8 +10,8 @@ namespace {
 TEST(LibraryModule, AnswersEveryNotificationAndUnloadsForEitherDetach) {
   for (bool processExit : {false, true}) {
     SCOPED_TRACE(processExit ? "process exit" : "unload");
-    sim::Reset();
-    test_support::LibraryModule module;
+    quillon::sim::Reset();
+    quillon::test_support::LibraryModule module;
     ASSERT_TRUE(module.Loaded()) << module.Failure();
     EXPECT_EQ(module.Notify(DLL_THREAD_ATTACH, nullptr), TRUE);
     EXPECT_EQ(module.Notify(DLL_THREAD_DETACH, nullptr), TRUE);

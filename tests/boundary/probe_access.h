@@ -8,7 +8,7 @@
 
 #include "boundary/process_state.h"
 
-namespace boundary_probe {
+namespace quillon::boundary_probe {
 
 // What the doubles saw at their last call.
 struct HandOver {
@@ -55,4 +55,4 @@ struct Access {
 using AccessFunction = Access* (*)();
 inline constexpr char AccessName[] = "QuillonProbeAccess";
 
-}  // namespace boundary_probe
+}  // namespace quillon::boundary_probe

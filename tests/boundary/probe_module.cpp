@@ -16,11 +16,11 @@ namespace {
 
 int bindResult = 0;
 int launchResult = 0;
-boundary_probe::HandOver handOver;
+quillon::boundary_probe::HandOver handOver;
 
 }  // namespace
 
-namespace share {
+namespace quillon::share {
 
 int BindShareSheet(HWND window) noexcept {
   handOver.bindWindow = window;
@@ -33,9 +33,9 @@ void ResolveNextSharePath(std::size_t position) noexcept {
   sim::Note("walk from " + std::to_string(position) + " over " + sim::Utf8(state::PathListCopy));
 }
 
-}  // namespace share
+}  // namespace quillon::share
 
-namespace launch {
+namespace quillon::launch {
 
 int PrepareViewerLaunch(PCWSTR filePath, PCWSTR filter) noexcept {
   handOver.launchFile = filePath;
@@ -45,35 +45,35 @@ int PrepareViewerLaunch(PCWSTR filePath, PCWSTR filter) noexcept {
   return launchResult;
 }
 
-}  // namespace launch
+}  // namespace quillon::launch
 
-extern "C" LIBRARY_EXPORT boundary_probe::Access* QuillonProbeAccess() {
-  static boundary_probe::Access access{
-      .ownerWindow = &state::OwnerWindow,
-      .firstShareCall = &state::FirstShareCall,
-      .pathListCopy = &state::PathListCopy,
-      .shareTitle = &state::ShareTitle,
-      .shareDescription = &state::ShareDescription,
-      .nextPathCursor = &state::NextPathCursor,
-      .cachedFolder = &*state::CachedFolder,
-      .dataRequestedToken = &state::DataRequestedToken,
-      .transferManagerInterop = &state::TransferManagerInterop,
-      .transferManager = &state::TransferManager,
-      .shareItems = &state::ShareItems,
-      .folderStatics = &state::FolderStatics,
-      .fileStatics = &state::FileStatics,
-      .launcherStatics = &state::LauncherStatics,
-      .launchOptions = &state::LaunchOptions,
-      .neighbourQueryOptions = &state::NeighbourQueryOptions,
-      .pendingFileOperation = &state::PendingFileOperation,
-      .currentFolderPath = &state::CurrentFolderPath,
-      .currentItemName = &state::CurrentItemName,
-      .cachedFolderPath = &state::CachedFolderPath,
+extern "C" QUILLON_EXPORT quillon::boundary_probe::Access* QuillonProbeAccess() {
+  static quillon::boundary_probe::Access access{
+      .ownerWindow = &quillon::state::OwnerWindow,
+      .firstShareCall = &quillon::state::FirstShareCall,
+      .pathListCopy = &quillon::state::PathListCopy,
+      .shareTitle = &quillon::state::ShareTitle,
+      .shareDescription = &quillon::state::ShareDescription,
+      .nextPathCursor = &quillon::state::NextPathCursor,
+      .cachedFolder = &*quillon::state::CachedFolder,
+      .dataRequestedToken = &quillon::state::DataRequestedToken,
+      .transferManagerInterop = &quillon::state::TransferManagerInterop,
+      .transferManager = &quillon::state::TransferManager,
+      .shareItems = &quillon::state::ShareItems,
+      .folderStatics = &quillon::state::FolderStatics,
+      .fileStatics = &quillon::state::FileStatics,
+      .launcherStatics = &quillon::state::LauncherStatics,
+      .launchOptions = &quillon::state::LaunchOptions,
+      .neighbourQueryOptions = &quillon::state::NeighbourQueryOptions,
+      .pendingFileOperation = &quillon::state::PendingFileOperation,
+      .currentFolderPath = &quillon::state::CurrentFolderPath,
+      .currentItemName = &quillon::state::CurrentItemName,
+      .cachedFolderPath = &quillon::state::CachedFolderPath,
       .bindResult = &bindResult,
       .launchResult = &launchResult,
       .handOver = &handOver,
-      .failAllocation = &test_support::FailAllocation,
-      .allocationFailed = &test_support::AllocationFailed,
+      .failAllocation = &quillon::test_support::FailAllocation,
+      .allocationFailed = &quillon::test_support::AllocationFailed,
   };
   return &access;
 }

@@ -3,7 +3,7 @@
 #include "tests/collection/collection_fixture.h"
 #include "tests/support/failing_allocation.h"
 
-namespace collection_test {
+namespace quillon::collection_test {
 namespace {
 
 using AllocationFailureTest = CollectionTest;
@@ -161,4 +161,4 @@ TEST_F(AllocationFailureTest, EveryAllocationOfAWholeLifeCanFail) {
 }
 
 }  // namespace
-}  // namespace collection_test
+}  // namespace quillon::collection_test

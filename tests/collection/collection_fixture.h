@@ -17,7 +17,7 @@
 #include "sim/control.h"
 #endif
 
-namespace collection_test {
+namespace quillon::collection_test {
 
 using Item = abi::IStorageItem*;
 using ItemVector = abi::IVector<Item>;
@@ -98,4 +98,4 @@ class CollectionTest : public ::testing::Test {
   CountedItem a, b, c, d, x, y;
 };
 
-}  // namespace collection_test
+}  // namespace quillon::collection_test

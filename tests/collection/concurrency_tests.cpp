@@ -5,7 +5,7 @@
 
 #include "tests/collection/collection_fixture.h"
 
-namespace collection_test {
+namespace quillon::collection_test {
 namespace {
 
 using ConcurrencyTest = CollectionTest;
@@ -137,4 +137,4 @@ TEST_F(ConcurrencyTest, VectorAndIteratorReleaseRaceForTheStore) {
 }
 
 }  // namespace
-}  // namespace collection_test
+}  // namespace quillon::collection_test

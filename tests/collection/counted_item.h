@@ -5,7 +5,7 @@
 
 #include "tests/support/fake_storage_item.h"
 
-namespace collection_test {
+namespace quillon::collection_test {
 
 class CountedItem final : public test_support::FakeStorageItem {
  public:
@@ -16,4 +16,4 @@ class CountedItem final : public test_support::FakeStorageItem {
   void LastReleased() override {}
 };
 
-}  // namespace collection_test
+}  // namespace quillon::collection_test

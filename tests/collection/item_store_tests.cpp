@@ -16,9 +16,9 @@ struct Token {
   void Release() { --references; }
 };
 
-using Store = collection::ItemStore<Token*>;
-using Cursor = collection::ItemCursor<Store>;
-using collection::StoreResult;
+using Store = quillon::collection::ItemStore<Token*>;
+using Cursor = quillon::collection::ItemCursor<Store>;
+using quillon::collection::StoreResult;
 
 class ItemStoreTest : public ::testing::Test {
  protected:
@@ -128,7 +128,7 @@ TEST_F(ItemStoreTest, LastShareReleasesTheItems) {
   store_->Unshare();
   EXPECT_EQ(tokens_[0].references, 2) << "one share is left";
   {
-    auto share = collection::StoreShare<Store>::Join(store);
+    auto share = quillon::collection::StoreShare<Store>::Join(store);
     store_->Unshare();
     store_ = nullptr;
     EXPECT_EQ(tokens_[1].references, 2);

@@ -4,7 +4,7 @@
 #include "platform/runtime_api.h"
 #include "tests/collection/collection_fixture.h"
 
-namespace collection_test {
+namespace quillon::collection_test {
 namespace {
 
 class IteratorTest : public CollectionTest {
@@ -246,4 +246,4 @@ TEST_F(IteratorTest, WeakReferenceResolvesOnlyWhileTheIteratorLives) {
 }
 
 }  // namespace
-}  // namespace collection_test
+}  // namespace quillon::collection_test

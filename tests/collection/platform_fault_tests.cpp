@@ -7,7 +7,7 @@
 #include "tests/collection/collection_fixture.h"
 #include "tests/support/failing_allocation.h"
 
-namespace collection_test {
+namespace quillon::collection_test {
 namespace {
 
 using PlatformFaultTest = CollectionTest;
@@ -165,4 +165,4 @@ TEST_F(PlatformFaultTest, OnlyTheInspectableQueriesOriginateNotImplemented) {
 }
 
 }  // namespace
-}  // namespace collection_test
+}  // namespace quillon::collection_test

@@ -5,7 +5,7 @@
 #include "platform/runtime_api.h"
 #include "tests/collection/collection_fixture.h"
 
-namespace collection_test {
+namespace quillon::collection_test {
 namespace {
 
 using VectorTest = CollectionTest;
@@ -363,4 +363,4 @@ TEST_F(VectorTest, AnIteratorKeepsTheItemsAfterTheVectorIsGone) {
 }
 
 }  // namespace
-}  // namespace collection_test
+}  // namespace quillon::collection_test

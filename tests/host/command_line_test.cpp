@@ -9,10 +9,11 @@
 
 namespace {
 
-using host::Command;
+using quillon::host::Command;
 
-host::ParsedCommandLine Parse(std::vector<std::string> arguments) {
-  return host::ParseCommandLine(arguments, [](std::string_view path) { return sim::WindowsPath(path); });
+quillon::host::ParsedCommandLine Parse(std::vector<std::string> arguments) {
+  return quillon::host::ParseCommandLine(arguments,
+                                         [](std::string_view path) { return quillon::sim::WindowsPath(path); });
 }
 
 struct ShareCase {
@@ -25,11 +26,11 @@ std::ostream& operator<<(std::ostream& out, const ShareCase& c) { return out << 
 
 class SharePathList : public testing::TestWithParam<ShareCase> {
  protected:
-  void SetUp() override { sim::Reset(); }
+  void SetUp() override { quillon::sim::Reset(); }
 };
 
 TEST_P(SharePathList, IsWhatReachesTheExport) {
-  const host::ParsedCommandLine parsed = Parse(GetParam().arguments);
+  const quillon::host::ParsedCommandLine parsed = Parse(GetParam().arguments);
   ASSERT_TRUE(parsed.request) << parsed.usageError;
   EXPECT_EQ(parsed.request->command, Command::Share);
   EXPECT_EQ(parsed.request->pathList, GetParam().pathList);
@@ -51,7 +52,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<ShareCase>& info) { return info.param.label; });
 
 TEST(HostCommandLine, ShareTakesTitleDescriptionAndJson) {
-  const host::ParsedCommandLine parsed =
+  const quillon::host::ParsedCommandLine parsed =
       Parse({"share", "--title", "Holiday", "--description", "", "--json", "C:\\a.txt"});
   ASSERT_TRUE(parsed.request) << parsed.usageError;
   EXPECT_EQ(parsed.request->title, u"Holiday");
@@ -60,8 +61,8 @@ TEST(HostCommandLine, ShareTakesTitleDescriptionAndJson) {
 }
 
 TEST(HostCommandLine, ViewPassesPathAndFilterUnchanged) {
-  sim::Reset();
-  const host::ParsedCommandLine withFilter = Parse({"view", "--filter", "\".jpg\"", "C:\\p\\a b.jpg"});
+  quillon::sim::Reset();
+  const quillon::host::ParsedCommandLine withFilter = Parse({"view", "--filter", "\".jpg\"", "C:\\p\\a b.jpg"});
   ASSERT_TRUE(withFilter.request) << withFilter.usageError;
   EXPECT_EQ(withFilter.request->command, Command::View);
   EXPECT_EQ(withFilter.request->file, u"C:\\p\\a b.jpg");
@@ -69,11 +70,11 @@ TEST(HostCommandLine, ViewPassesPathAndFilterUnchanged) {
   EXPECT_FALSE(withFilter.request->json);
 
   // No --filter is no filter at all, which is not the same as an empty one.
-  const host::ParsedCommandLine without = Parse({"view", "/srv/a.png"});
+  const quillon::host::ParsedCommandLine without = Parse({"view", "/srv/a.png"});
   ASSERT_TRUE(without.request) << without.usageError;
   EXPECT_EQ(without.request->file, u"Z:\\srv\\a.png");
   EXPECT_FALSE(without.request->filter.has_value());
-  const host::ParsedCommandLine empty = Parse({"view", "--filter", "", "C:\\a.png"});
+  const quillon::host::ParsedCommandLine empty = Parse({"view", "--filter", "", "C:\\a.png"});
   ASSERT_TRUE(empty.request) << empty.usageError;
   EXPECT_EQ(empty.request->filter, u"");
 }
@@ -91,7 +92,7 @@ TEST(HostCommandLine, UsageErrorsAreOneLine) {
   };
   for (const auto& arguments : mistakes) {
     SCOPED_TRACE(testing::PrintToString(arguments));
-    const host::ParsedCommandLine parsed = Parse(arguments);
+    const quillon::host::ParsedCommandLine parsed = Parse(arguments);
     EXPECT_FALSE(parsed.request);
     EXPECT_FALSE(parsed.usageError.empty());
     EXPECT_EQ(parsed.usageError.find('\n'), std::string::npos);

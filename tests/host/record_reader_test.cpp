@@ -9,7 +9,7 @@
 namespace {
 
 TEST(HostRecordReader, ReadsSheetsAndLaunchesAsTheProviderWritesThem) {
-  const std::optional<host::PlatformRecord> record = host::ReadPlatformRecord(
+  const std::optional<quillon::host::PlatformRecord> record = quillon::host::ReadPlatformRecord(
       R"({"sheets":[{"window":65552,"title":"Hol\"i\\day","title_set":true,"description":"caf\u00e9 )"
       "\xc3\xa9\","
       R"("description_set":false,"items":[{"name":"b.jpg","path":"Z:\\p\\b.jpg","kind":"file"},)"
@@ -19,7 +19,7 @@ TEST(HostRecordReader, ReadsSheetsAndLaunchesAsTheProviderWritesThem) {
   ASSERT_TRUE(record);
 
   ASSERT_EQ(record->sheets.size(), 1u);
-  const sim::SheetRecord& sheet = record->sheets[0];
+  const quillon::sim::SheetRecord& sheet = record->sheets[0];
   EXPECT_EQ(reinterpret_cast<std::uintptr_t>(sheet.window), 65552u);
   EXPECT_EQ(sheet.title, u"Hol\"i\\day");
   EXPECT_TRUE(sheet.titleSet);
@@ -28,9 +28,9 @@ TEST(HostRecordReader, ReadsSheetsAndLaunchesAsTheProviderWritesThem) {
   ASSERT_EQ(sheet.items.size(), 3u);
   EXPECT_EQ(sheet.items[0].name, u"b.jpg");
   EXPECT_EQ(sheet.items[0].path, u"Z:\\p\\b.jpg");
-  EXPECT_EQ(sheet.items[0].kind, sim::ItemKind::File);
-  EXPECT_EQ(sheet.items[1].kind, sim::ItemKind::Folder);
-  EXPECT_EQ(sheet.items[2].kind, sim::ItemKind::Unknown);
+  EXPECT_EQ(sheet.items[0].kind, quillon::sim::ItemKind::File);
+  EXPECT_EQ(sheet.items[1].kind, quillon::sim::ItemKind::Folder);
+  EXPECT_EQ(sheet.items[2].kind, quillon::sim::ItemKind::Unknown);
 
   ASSERT_EQ(record->launches.size(), 2u);
   EXPECT_EQ(record->launches[0].file, u"Z:\\p\\b.jpg");
@@ -42,27 +42,27 @@ TEST(HostRecordReader, ReadsSheetsAndLaunchesAsTheProviderWritesThem) {
 }
 
 TEST(HostRecordReader, WhatTheReportWritesReadsBackTheSame) {
-  host::Outcome outcome;
-  sim::SheetRecord sheet;
+  quillon::host::Outcome outcome;
+  quillon::sim::SheetRecord sheet;
   sheet.window = reinterpret_cast<HWND>(std::uintptr_t{0xFFFFFFF0u});
   sheet.title = u"t\t\x01\u00e9";
   sheet.descriptionSet = true;
   sheet.description = u"d";
-  sheet.items = {{u"a b", u"C:\\a b", sim::ItemKind::Folder}};
+  sheet.items = {{u"a b", u"C:\\a b", quillon::sim::ItemKind::Folder}};
   sheet.failure = "data request failed";
   outcome.sheets = {sheet};
-  sim::LaunchRecord launch;
+  quillon::sim::LaunchRecord launch;
   launch.file = u"C:\\x.png";
   launch.neighbours = {u"x.png"};
   outcome.launches = {launch};
 
-  const std::string json = host::JsonReport(outcome);
-  const std::optional<host::PlatformRecord> record = host::ReadPlatformRecord(json);
+  const std::string json = quillon::host::JsonReport(outcome);
+  const std::optional<quillon::host::PlatformRecord> record = quillon::host::ReadPlatformRecord(json);
   ASSERT_TRUE(record) << json;
-  host::Outcome again;
+  quillon::host::Outcome again;
   again.sheets = record->sheets;
   again.launches = record->launches;
-  EXPECT_EQ(host::JsonReport(again), json);
+  EXPECT_EQ(quillon::host::JsonReport(again), json);
 }
 
 TEST(HostRecordReader, RefusesARecordOfAnotherShape) {
@@ -84,12 +84,12 @@ TEST(HostRecordReader, RefusesARecordOfAnotherShape) {
   };
   for (const char* json : refused) {
     SCOPED_TRACE(json);
-    EXPECT_FALSE(host::ReadPlatformRecord(json));
+    EXPECT_FALSE(quillon::host::ReadPlatformRecord(json));
   }
   // Nesting beyond any record's depth is refused rather than followed.
-  EXPECT_FALSE(host::ReadPlatformRecord(std::string(100000, '[')));
+  EXPECT_FALSE(quillon::host::ReadPlatformRecord(std::string(100000, '[')));
   // Fields it does not know are passed over.
-  EXPECT_TRUE(host::ReadPlatformRecord(R"({"sheets":[],"launches":[],"later":{"x":[null,false]}})"));
+  EXPECT_TRUE(quillon::host::ReadPlatformRecord(R"({"sheets":[],"launches":[],"later":{"x":[null,false]}})"));
 }
 
 }  // namespace

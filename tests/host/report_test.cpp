@@ -7,36 +7,36 @@ namespace {
 
 HWND Window(std::uintptr_t value) { return reinterpret_cast<HWND>(value); }
 
-host::Outcome FailedLaunch() {
-  host::Outcome outcome;
+quillon::host::Outcome FailedLaunch() {
+  quillon::host::Outcome outcome;
   outcome.exportName = "LaunchImageViewer";
   outcome.result = 1;
-  outcome.messages = {{0x10010, host::LaunchFailureMessage, 0, 0}};
+  outcome.messages = {{0x10010, quillon::host::LaunchFailureMessage, 0, 0}};
   outcome.debugOutput = {u"File not found\n"};
   return outcome;
 }
 
-host::Outcome Quiet(std::string exportName) {
-  host::Outcome outcome;
+quillon::host::Outcome Quiet(std::string exportName) {
+  quillon::host::Outcome outcome;
   outcome.exportName = std::move(exportName);
   return outcome;
 }
 
-sim::SheetRecord HolidaySheet() {
-  sim::SheetRecord sheet;
+quillon::sim::SheetRecord HolidaySheet() {
+  quillon::sim::SheetRecord sheet;
   sheet.window = Window(0x10010);
   sheet.title = u"Holiday \"24\"";
   sheet.titleSet = true;
   sheet.description = u"";
   sheet.descriptionSet = false;
-  sheet.items = {{u"beach.jpg", u"Z:\\p\\beach.jpg", sim::ItemKind::File},
-                 {u"Photos", u"Z:\\p\\Photos", sim::ItemKind::Folder},
-                 {u"odd", u"Z:\\p\\odd", sim::ItemKind::Unknown}};
+  sheet.items = {{u"beach.jpg", u"Z:\\p\\beach.jpg", quillon::sim::ItemKind::File},
+                 {u"Photos", u"Z:\\p\\Photos", quillon::sim::ItemKind::Folder},
+                 {u"odd", u"Z:\\p\\odd", quillon::sim::ItemKind::Unknown}};
   return sheet;
 }
 
-sim::LaunchRecord PhotoLaunch() {
-  sim::LaunchRecord launch;
+quillon::sim::LaunchRecord PhotoLaunch() {
+  quillon::sim::LaunchRecord launch;
   launch.file = u"Z:\\p\\beach.jpg";
   launch.withOptions = true;
   launch.neighbours = {u"beach.jpg", u"dunes.png"};
@@ -44,18 +44,18 @@ sim::LaunchRecord PhotoLaunch() {
 }
 
 TEST(HostReport, JsonHoldsEveryFieldInOneObject) {
-  EXPECT_EQ(host::JsonReport(FailedLaunch()),
+  EXPECT_EQ(quillon::host::JsonReport(FailedLaunch()),
             "{\"result\":1,\"sheets\":[],\"launches\":[],"
             "\"messages\":[{\"window\":65552,\"message\":1123,\"wparam\":0,\"lparam\":0}],"
             "\"debug_output\":[\"File not found\\n\"]}\n");
-  EXPECT_EQ(host::JsonReport(Quiet("ShareThisList")),
+  EXPECT_EQ(quillon::host::JsonReport(Quiet("ShareThisList")),
             "{\"result\":0,\"sheets\":[],\"launches\":[],\"messages\":[],\"debug_output\":[]}\n");
 }
 
 TEST(HostReport, JsonSheetsListTheirItemsInOrderAndAFailureOnlyWhenThereIsOne) {
-  host::Outcome outcome = Quiet("ShareThisList");
+  quillon::host::Outcome outcome = Quiet("ShareThisList");
   outcome.sheets = {HolidaySheet()};
-  EXPECT_EQ(host::JsonReport(outcome),
+  EXPECT_EQ(quillon::host::JsonReport(outcome),
             "{\"result\":0,\"sheets\":[{\"window\":65552,\"title\":\"Holiday \\\"24\\\"\",\"title_set\":true,"
             "\"description\":\"\",\"description_set\":false,\"items\":["
             "{\"name\":\"beach.jpg\",\"path\":\"Z:\\\\p\\\\beach.jpg\",\"kind\":\"file\"},"
@@ -63,22 +63,22 @@ TEST(HostReport, JsonSheetsListTheirItemsInOrderAndAFailureOnlyWhenThereIsOne) {
             "{\"name\":\"odd\",\"path\":\"Z:\\\\p\\\\odd\",\"kind\":\"unknown\"}]}],"
             "\"launches\":[],\"messages\":[],\"debug_output\":[]}\n");
 
-  sim::SheetRecord failed;
+  quillon::sim::SheetRecord failed;
   failed.window = Window(7);
   failed.failure = "request failed: no items";
   outcome.sheets = {failed};
-  EXPECT_EQ(host::JsonReport(outcome),
+  EXPECT_EQ(quillon::host::JsonReport(outcome),
             "{\"result\":0,\"sheets\":[{\"window\":7,\"title\":\"\",\"title_set\":false,\"description\":\"\","
             "\"description_set\":false,\"items\":[],\"failure\":\"request failed: no items\"}],"
             "\"launches\":[],\"messages\":[],\"debug_output\":[]}\n");
 }
 
 TEST(HostReport, JsonLaunchesListTheNeighboursInOrder) {
-  host::Outcome outcome = Quiet("LaunchImageViewer");
-  sim::LaunchRecord plain;
+  quillon::host::Outcome outcome = Quiet("LaunchImageViewer");
+  quillon::sim::LaunchRecord plain;
   plain.file = u"Z:\\a.txt";
   outcome.launches = {PhotoLaunch(), plain};
-  EXPECT_EQ(host::JsonReport(outcome),
+  EXPECT_EQ(quillon::host::JsonReport(outcome),
             "{\"result\":0,\"sheets\":[],\"launches\":["
             "{\"file\":\"Z:\\\\p\\\\beach.jpg\",\"with_options\":true,\"neighbours\":[\"beach.jpg\",\"dunes.png\"]},"
             "{\"file\":\"Z:\\\\a.txt\",\"with_options\":false,\"neighbours\":[]}],"
@@ -86,34 +86,34 @@ TEST(HostReport, JsonLaunchesListTheNeighboursInOrder) {
 }
 
 TEST(HostReport, JsonStringsEscapeWhatJsonRequires) {
-  EXPECT_EQ(host::JsonString(u"a\"b\\c"), "\"a\\\"b\\\\c\"");
-  EXPECT_EQ(host::JsonString(u"\t\r\n\x01"), "\"\\t\\r\\n\\u0001\"");
+  EXPECT_EQ(quillon::host::JsonString(u"a\"b\\c"), "\"a\\\"b\\\\c\"");
+  EXPECT_EQ(quillon::host::JsonString(u"\t\r\n\x01"), "\"\\t\\r\\n\\u0001\"");
   // Beyond ASCII the text goes out as UTF-8.
-  EXPECT_EQ(host::JsonString(u"\u00e9\U0001F600"), "\"\xc3\xa9\xf0\x9f\x98\x80\"");
+  EXPECT_EQ(quillon::host::JsonString(u"\u00e9\U0001F600"), "\"\xc3\xa9\xf0\x9f\x98\x80\"");
 }
 
 TEST(HostReport, PeopleSeeResultMessagesAndDebugOutput) {
-  const std::string report = host::PeopleReport(FailedLaunch());
+  const std::string report = quillon::host::PeopleReport(FailedLaunch());
   EXPECT_NE(report.find("LaunchImageViewer returned 1"), std::string::npos) << report;
   EXPECT_NE(report.find("message 0x463 (LaunchFailureMessage) to window 0x10010"), std::string::npos) << report;
   EXPECT_NE(report.find("debug output: File not found\\n"), std::string::npos) << report;
 
-  const std::string quiet = host::PeopleReport(Quiet("ShareThisList"));
+  const std::string quiet = quillon::host::PeopleReport(Quiet("ShareThisList"));
   EXPECT_NE(quiet.find("no share sheet shown and nothing launched"), std::string::npos) << quiet;
   EXPECT_NE(quiet.find("no window messages"), std::string::npos) << quiet;
   EXPECT_NE(quiet.find("no debug output"), std::string::npos) << quiet;
 }
 
 TEST(HostReport, PeopleSeeWhatTheSheetShowedAndWhatWasLaunched) {
-  host::Outcome outcome = Quiet("ShareThisList");
+  quillon::host::Outcome outcome = Quiet("ShareThisList");
   outcome.sheets = {HolidaySheet()};
   outcome.sheets[0].failure = "request failed: E_FAIL";
-  sim::LaunchRecord failing = PhotoLaunch();
+  quillon::sim::LaunchRecord failing = PhotoLaunch();
   failing.neighbours.clear();
   failing.neighboursFailure = static_cast<HRESULT>(0x80070005u);
   failing.failure = static_cast<HRESULT>(0x80004005u);
   outcome.launches = {PhotoLaunch(), failing};
-  EXPECT_EQ(host::PeopleReport(outcome),
+  EXPECT_EQ(quillon::host::PeopleReport(outcome),
             "ShareThisList returned 0\n"
             "share sheet for window 0x10010\n"
             "  title \"Holiday \"24\"\"\n"

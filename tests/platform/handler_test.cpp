@@ -5,42 +5,42 @@
 
 namespace {
 
-using FolderHandler = abi::IAsyncOperationCompletedHandler<abi::IStorageFolder*>;
+using FolderHandler = quillon::abi::IAsyncOperationCompletedHandler<quillon::abi::IStorageFolder*>;
 
-abi::FolderOperation* seenOperation = nullptr;
-abi::AsyncStatus seenStatus = abi::AsyncStatus::Started;
+quillon::abi::FolderOperation* seenOperation = nullptr;
+quillon::abi::AsyncStatus seenStatus = quillon::abi::AsyncStatus::Started;
 
-HRESULT OnFolder(abi::FolderOperation* operation, abi::AsyncStatus status) noexcept {
+HRESULT OnFolder(quillon::abi::FolderOperation* operation, quillon::abi::AsyncStatus status) noexcept {
   seenOperation = operation;
   seenStatus = status;
   return S_OK;
 }
 
 TEST(HandlerObject, StartsWithOneReferenceAndInvokesItsFunction) {
-  FolderHandler* handler = platform::CreateHandler<FolderHandler, &OnFolder>();
+  FolderHandler* handler = quillon::platform::CreateHandler<FolderHandler, &OnFolder>();
   ASSERT_NE(handler, nullptr);
-  auto* operation = reinterpret_cast<abi::FolderOperation*>(0x1234);
-  EXPECT_EQ(handler->Invoke(operation, abi::AsyncStatus::Error), S_OK);
+  auto* operation = reinterpret_cast<quillon::abi::FolderOperation*>(0x1234);
+  EXPECT_EQ(handler->Invoke(operation, quillon::abi::AsyncStatus::Error), S_OK);
   EXPECT_EQ(seenOperation, operation);
-  EXPECT_EQ(seenStatus, abi::AsyncStatus::Error);
+  EXPECT_EQ(seenStatus, quillon::abi::AsyncStatus::Error);
   EXPECT_EQ(handler->AddRef(), 2u);
   EXPECT_EQ(handler->Release(), 1u);
   EXPECT_EQ(handler->Release(), 0u);
 }
 
 TEST(HandlerObject, AnswersOnlyIUnknownAndItsOwnInterface) {
-  FolderHandler* handler = platform::CreateHandler<FolderHandler, &OnFolder>();
+  FolderHandler* handler = quillon::platform::CreateHandler<FolderHandler, &OnFolder>();
   struct Case {
     const GUID& iid;
     bool answered;
   };
   const Case cases[] = {
-      {abi::IidOf<abi::IUnknown>, true},
-      {abi::IidOf<FolderHandler>, true},
-      {abi::IidOf<abi::IAgileObject>, false},
-      {abi::IidOf<abi::IMarshal>, false},
-      {abi::IidOf<abi::IInspectable>, false},
-      {abi::IidOf<abi::IAsyncOperationCompletedHandler<abi::IStorageFile*>>, false},
+      {quillon::abi::IidOf<quillon::abi::IUnknown>, true},
+      {quillon::abi::IidOf<FolderHandler>, true},
+      {quillon::abi::IidOf<quillon::abi::IAgileObject>, false},
+      {quillon::abi::IidOf<quillon::abi::IMarshal>, false},
+      {quillon::abi::IidOf<quillon::abi::IInspectable>, false},
+      {quillon::abi::IidOf<quillon::abi::IAsyncOperationCompletedHandler<quillon::abi::IStorageFile*>>, false},
   };
   for (const Case& asked : cases) {
     void* face = reinterpret_cast<void*>(1);

@@ -13,49 +13,50 @@
 namespace {
 
 // Records its releases, and what a holder looked like at each one.
-class Watched final : public abi::IUnknown {
+class Watched final : public quillon::abi::IUnknown {
  public:
-  explicit Watched(platform::InterfaceHolder<abi::IUnknown>* watchedHolder = nullptr) : holder_(watchedHolder) {}
-  HRESULT STDCALL QueryInterface(REFIID, void** object) override {
+  explicit Watched(quillon::platform::InterfaceHolder<quillon::abi::IUnknown>* watchedHolder = nullptr)
+      : holder_(watchedHolder) {}
+  HRESULT QUILLON_STDCALL QueryInterface(REFIID, void** object) noexcept override {
     *object = nullptr;
     return E_NOINTERFACE;
   }
-  ULONG STDCALL AddRef() override { return ++count_; }
-  ULONG STDCALL Release() override {
+  ULONG QUILLON_STDCALL AddRef() noexcept override { return ++count_; }
+  ULONG QUILLON_STDCALL Release() noexcept override {
     if (holder_ != nullptr) holderAtRelease_.push_back(holder_->Get());
     return --count_;
   }
   ULONG count_ = 1;
-  platform::InterfaceHolder<abi::IUnknown>* holder_;
-  std::vector<abi::IUnknown*> holderAtRelease_;
+  quillon::platform::InterfaceHolder<quillon::abi::IUnknown>* holder_;
+  std::vector<quillon::abi::IUnknown*> holderAtRelease_;
 };
 
 TEST(InterfaceHolder, EmptiesBeforeItReleases) {
-  platform::InterfaceHolder<abi::IUnknown> holder;
+  quillon::platform::InterfaceHolder<quillon::abi::IUnknown> holder;
   Watched old(&holder);
   holder.Attach(&old);
   holder.Reset();
   EXPECT_EQ(old.count_, 0u);
-  EXPECT_EQ(old.holderAtRelease_, std::vector<abi::IUnknown*>{nullptr});
+  EXPECT_EQ(old.holderAtRelease_, std::vector<quillon::abi::IUnknown*>{nullptr});
 }
 
 TEST(InterfaceHolder, PutReleasesBeforeHandingOutTheAddress) {
-  platform::InterfaceHolder<abi::IUnknown> holder;
+  quillon::platform::InterfaceHolder<quillon::abi::IUnknown> holder;
   Watched old(&holder);
   holder.Attach(&old);
-  abi::IUnknown** slot = holder.Put();
+  quillon::abi::IUnknown** slot = holder.Put();
   EXPECT_EQ(old.count_, 0u);
   EXPECT_EQ(*slot, nullptr);
   EXPECT_FALSE(holder);
 }
 
 TEST(InterfaceHolder, AttachStoresTheNewObjectBeforeReleasingTheOld) {
-  platform::InterfaceHolder<abi::IUnknown> holder;
+  quillon::platform::InterfaceHolder<quillon::abi::IUnknown> holder;
   Watched old(&holder);
   Watched replacement;
   holder.Attach(&old);
   holder.Attach(&replacement);
-  EXPECT_EQ(old.holderAtRelease_, std::vector<abi::IUnknown*>{&replacement});
+  EXPECT_EQ(old.holderAtRelease_, std::vector<quillon::abi::IUnknown*>{&replacement});
   EXPECT_EQ(replacement.count_, 1u);
   holder.Reset();
   EXPECT_EQ(replacement.count_, 0u);
@@ -64,10 +65,10 @@ TEST(InterfaceHolder, AttachStoresTheNewObjectBeforeReleasingTheOld) {
 TEST(InterfaceHolder, CopyAddsItsOwnReferenceAndDestructionReleasesIt) {
   Watched object;
   {
-    platform::InterfaceHolder<abi::IUnknown> holder;
+    quillon::platform::InterfaceHolder<quillon::abi::IUnknown> holder;
     holder.CopyFrom(&object);
     EXPECT_EQ(object.count_, 2u);
-    platform::InterfaceHolder<abi::IUnknown> moved(std::move(holder));
+    quillon::platform::InterfaceHolder<quillon::abi::IUnknown> moved(std::move(holder));
     EXPECT_FALSE(holder);
     EXPECT_EQ(object.count_, 2u);
   }
@@ -76,40 +77,40 @@ TEST(InterfaceHolder, CopyAddsItsOwnReferenceAndDestructionReleasesIt) {
 
 class StringHolderTest : public ::testing::Test {
  protected:
-  void SetUp() override { sim::Reset(); }
-  void TearDown() override { EXPECT_EQ(sim::LiveStrings(), 0u); }
+  void SetUp() override { quillon::sim::Reset(); }
+  void TearDown() override { EXPECT_EQ(quillon::sim::LiveStrings(), 0u); }
 };
 
 TEST_F(StringHolderTest, SetFromTextDeletesTheOldStringAndHoldsACopy) {
-  platform::StringHolder holder;
+  quillon::platform::StringHolder holder;
   std::u16string text = u"C:\\Docs\\";
   holder.Set(text.data(), static_cast<UINT32>(text.size()));
   text[0] = u'D';
-  EXPECT_EQ(sim::TextOf(holder.Get()), u"C:\\Docs\\");
+  EXPECT_EQ(quillon::sim::TextOf(holder.Get()), u"C:\\Docs\\");
   holder.Set(u"x", 1);
-  EXPECT_EQ(sim::LiveStrings(), 1u);
-  EXPECT_EQ(sim::Journal(), std::vector<std::string>{"delete-string C:\\Docs\\"});
+  EXPECT_EQ(quillon::sim::LiveStrings(), 1u);
+  EXPECT_EQ(quillon::sim::Journal(), std::vector<std::string>{"delete-string C:\\Docs\\"});
   holder.Set(u"", 0);
   EXPECT_TRUE(holder.Empty());
 }
 
 TEST_F(StringHolderTest, SetFromAnotherDuplicatesUnlessBothHoldTheSameString) {
-  platform::StringHolder first;
-  platform::StringHolder second;
+  quillon::platform::StringHolder first;
+  quillon::platform::StringHolder second;
   first.Set(u"abc", 3);
   second.Set(first);
   EXPECT_EQ(second.Get(), first.Get());  // a duplicate of a string of its own shares it
   second.Set(first);                     // the same handle: nothing to do
   first.Clear();
-  EXPECT_EQ(sim::TextOf(second.Get()), u"abc");
-  EXPECT_TRUE(sim::Journal().empty());
+  EXPECT_EQ(quillon::sim::TextOf(second.Get()), u"abc");
+  EXPECT_TRUE(quillon::sim::Journal().empty());
   second.Clear();
-  EXPECT_EQ(sim::Journal(), std::vector<std::string>{"delete-string abc"});
+  EXPECT_EQ(quillon::sim::Journal(), std::vector<std::string>{"delete-string abc"});
 }
 
 TEST(StringReference, LiesOverTheTextWithoutCopying) {
-  static const WCHAR name[] = WIDE("Windows.Storage.StorageFolder");
-  const platform::StringReference reference(name);
+  static const WCHAR name[] = QUILLON_WIDE("Windows.Storage.StorageFolder");
+  const quillon::platform::StringReference reference(name);
   UINT32 length = 0;
   EXPECT_EQ(WindowsGetStringRawBuffer(reference.Get(), &length), name);
   EXPECT_EQ(length, 29u);
@@ -118,9 +119,9 @@ TEST(StringReference, LiesOverTheTextWithoutCopying) {
 TEST(StringReferenceDeath, AReferenceThatCannotBeMadeRaisesTheNonContinuableException) {
   EXPECT_EXIT(
       {
-        sim::Reset();
-        sim::FailCall("WindowsCreateStringReference", 1, E_OUTOFMEMORY);
-        const platform::StringReference reference(WIDE("Windows.System.Launcher"));
+        quillon::sim::Reset();
+        quillon::sim::FailCall("WindowsCreateStringReference", 1, E_OUTOFMEMORY);
+        const quillon::platform::StringReference reference(QUILLON_WIDE("Windows.System.Launcher"));
       },
       ::testing::ExitedWithCode(0x0E), "RaiseException code=0x8007000E flags=1 arguments=0");
 }
@@ -128,9 +129,9 @@ TEST(StringReferenceDeath, AReferenceThatCannotBeMadeRaisesTheNonContinuableExce
 TEST(StringReferenceDeath, AFailingOrdinalComparisonRaisesTheNonContinuableException) {
   EXPECT_EXIT(
       {
-        sim::Reset();
-        sim::FailCall("WindowsCompareStringOrdinal", 1, E_INVALIDARG);
-        platform::CompareOrdinal(nullptr, nullptr);
+        quillon::sim::Reset();
+        quillon::sim::FailCall("WindowsCompareStringOrdinal", 1, E_INVALIDARG);
+        quillon::platform::CompareOrdinal(nullptr, nullptr);
       },
       ::testing::ExitedWithCode(0x57), "RaiseException code=0x80070057 flags=1 arguments=0");
 }
@@ -138,15 +139,15 @@ TEST(StringReferenceDeath, AFailingOrdinalComparisonRaisesTheNonContinuableExcep
 TEST(HolderDeath, AtProcessTerminationHoldersLetGoWithoutCallingThePlatform) {
   EXPECT_EXIT(
       {
-        sim::Reset();
+        quillon::sim::Reset();
         Watched object;
         {
-          platform::StringHolder string;
+          quillon::platform::StringHolder string;
           string.Set(u"kept", 4);
-          platform::InterfaceHolder<abi::IUnknown> holder(&object);
-          platform::NoteProcessTermination();
+          quillon::platform::InterfaceHolder<quillon::abi::IUnknown> holder(&object);
+          quillon::platform::NoteProcessTermination();
         }
-        const bool untouched = object.count_ == 1 && sim::LiveStrings() == 1;
+        const bool untouched = object.count_ == 1 && quillon::sim::LiveStrings() == 1;
         std::_Exit(untouched ? 0 : 1);
       },
       ::testing::ExitedWithCode(0), "");

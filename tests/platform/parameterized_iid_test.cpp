@@ -78,34 +78,36 @@ struct Case {
 
 TEST(ParameterizedIid, EveryDeclaredInstanceMatchesItsSignature) {
   const Case cases[] = {
-      {"IAsyncOperation<StorageFolder>", Generic(Operation, Folder), abi::IidOf<abi::FolderOperation>},
-      {"IAsyncOperation<StorageFile>", Generic(Operation, File), abi::IidOf<abi::FileOperation>},
-      {"IAsyncOperation<IStorageItem>", Generic(Operation, Item), abi::IidOf<abi::ItemOperation>},
-      {"IAsyncOperation<Boolean>", Generic(Operation, "b1"), abi::IidOf<abi::LaunchOperation>},
+      {"IAsyncOperation<StorageFolder>", Generic(Operation, Folder),
+       quillon::abi::IidOf<quillon::abi::FolderOperation>},
+      {"IAsyncOperation<StorageFile>", Generic(Operation, File), quillon::abi::IidOf<quillon::abi::FileOperation>},
+      {"IAsyncOperation<IStorageItem>", Generic(Operation, Item), quillon::abi::IidOf<quillon::abi::ItemOperation>},
+      {"IAsyncOperation<Boolean>", Generic(Operation, "b1"), quillon::abi::IidOf<quillon::abi::LaunchOperation>},
       {"Completed<StorageFolder>", Generic(Completed, Folder),
-       abi::IidOf<abi::IAsyncOperationCompletedHandler<abi::IStorageFolder*>>},
+       quillon::abi::IidOf<quillon::abi::IAsyncOperationCompletedHandler<quillon::abi::IStorageFolder*>>},
       {"Completed<StorageFile>", Generic(Completed, File),
-       abi::IidOf<abi::IAsyncOperationCompletedHandler<abi::IStorageFile*>>},
+       quillon::abi::IidOf<quillon::abi::IAsyncOperationCompletedHandler<quillon::abi::IStorageFile*>>},
       {"Completed<IStorageItem>", Generic(Completed, Item),
-       abi::IidOf<abi::IAsyncOperationCompletedHandler<abi::IStorageItem*>>},
-      {"Completed<Boolean>", Generic(Completed, "b1"), abi::IidOf<abi::IAsyncOperationCompletedHandler<abi::boolean>>},
+       quillon::abi::IidOf<quillon::abi::IAsyncOperationCompletedHandler<quillon::abi::IStorageItem*>>},
+      {"Completed<Boolean>", Generic(Completed, "b1"),
+       quillon::abi::IidOf<quillon::abi::IAsyncOperationCompletedHandler<quillon::abi::boolean>>},
       {"IVector<IStorageItem>", Generic("{913337e9-11a1-4345-a3a2-4e7f956e222d}", Item),
-       abi::IidOf<abi::IVector<abi::IStorageItem*>>},
+       quillon::abi::IidOf<quillon::abi::IVector<quillon::abi::IStorageItem*>>},
       {"IVectorView<IStorageItem>", Generic("{bbe1fa4c-b0e3-4583-baef-1f1b2e483e56}", Item),
-       abi::IidOf<abi::IVectorView<abi::IStorageItem*>>},
+       quillon::abi::IidOf<quillon::abi::IVectorView<quillon::abi::IStorageItem*>>},
       {"IIterable<IStorageItem>", Generic("{faa585ea-6214-4217-afda-7f46de5869b3}", Item),
-       abi::IidOf<abi::IIterable<abi::IStorageItem*>>},
+       quillon::abi::IidOf<quillon::abi::IIterable<quillon::abi::IStorageItem*>>},
       {"IIterator<IStorageItem>", Generic("{6a79e863-4300-459a-9966-cbb660963ee1}", Item),
-       abi::IidOf<abi::IIterator<abi::IStorageItem*>>},
+       quillon::abi::IidOf<quillon::abi::IIterator<quillon::abi::IStorageItem*>>},
       {"TypedEventHandler<DataTransferManager, DataRequestedEventArgs>",
        Generic("{9de1c534-6ae1-11e0-84e1-18a905bcc53f}",
                "rc(Windows.ApplicationModel.DataTransfer.DataTransferManager;{a5caee9b-8708-49d1-8d36-67d25a8da00c});"
                "rc(Windows.ApplicationModel.DataTransfer.DataRequestedEventArgs;{cb8ba807-6ac5-43c9-8ac5-"
                "9ba232163182})"),
-       abi::IidOf<abi::DataRequestedHandler>},
+       quillon::abi::IidOf<quillon::abi::DataRequestedHandler>},
   };
   for (const Case& instance : cases) {
-    EXPECT_TRUE(abi::SameIid(IidFromSignature(instance.signature), instance.declared)) << instance.name;
+    EXPECT_TRUE(quillon::abi::SameIid(IidFromSignature(instance.signature), instance.declared)) << instance.name;
   }
 }
 

@@ -5,13 +5,13 @@
 
 #include "platform/runtime_object.h"
 
-namespace probe {
+namespace quillon::probe {
 
 struct IPrimaryFace : abi::IInspectable {
-  virtual HRESULT STDCALL Primary(INT32* value) = 0;
+  virtual HRESULT QUILLON_STDCALL Primary(INT32* value) = 0;
 };
 struct IExtraFace : abi::IInspectable {
-  virtual HRESULT STDCALL Extra(INT32* value) = 0;
+  virtual HRESULT QUILLON_STDCALL Extra(INT32* value) = 0;
 };
 
 inline std::atomic<int> liveProbes{0};
@@ -25,18 +25,18 @@ class Probe final : public platform::RuntimeObject<IPrimaryFace, IExtraFace> {
     Release();
     liveProbes.fetch_sub(1);
   }
-  HRESULT STDCALL Primary(INT32* value) override {
+  HRESULT QUILLON_STDCALL Primary(INT32* value) noexcept override {
     *value = 1;
     return S_OK;
   }
-  HRESULT STDCALL Extra(INT32* value) override {
+  HRESULT QUILLON_STDCALL Extra(INT32* value) noexcept override {
     *value = 2;
     return S_OK;
   }
   using RuntimeObject::HasMarshaler;
 };
 
-}  // namespace probe
+}  // namespace quillon::probe
 
-ABI_DECLARE_IID(probe::IPrimaryFace, 0x1A2B3C4D, 0x0001, 0x4000, 0x80, 0, 0, 0, 0, 0, 0, 1);
-ABI_DECLARE_IID(probe::IExtraFace, 0x1A2B3C4D, 0x0002, 0x4000, 0x80, 0, 0, 0, 0, 0, 0, 2);
+QUILLON_DECLARE_IID(quillon::probe::IPrimaryFace, 0x1A2B3C4D, 0x0001, 0x4000, 0x80, 0, 0, 0, 0, 0, 0, 1);
+QUILLON_DECLARE_IID(quillon::probe::IExtraFace, 0x1A2B3C4D, 0x0002, 0x4000, 0x80, 0, 0, 0, 0, 0, 0, 2);

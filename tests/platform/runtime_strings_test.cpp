@@ -6,11 +6,11 @@
 namespace {
 
 TEST(RuntimeStrings, NullIsTheEmptyString) {
-  abi::HSTRING string = reinterpret_cast<abi::HSTRING>(1);
-  EXPECT_EQ(WindowsCreateString(WIDE("ignored"), 0, &string), S_OK);
+  quillon::abi::HSTRING string = reinterpret_cast<quillon::abi::HSTRING>(1);
+  EXPECT_EQ(WindowsCreateString(QUILLON_WIDE("ignored"), 0, &string), S_OK);
   EXPECT_EQ(string, nullptr);
   UINT32 length = 9;
-  EXPECT_EQ(WindowsGetStringRawBuffer(nullptr, &length)[0], WIDE('\0'));
+  EXPECT_EQ(WindowsGetStringRawBuffer(nullptr, &length)[0], QUILLON_WIDE('\0'));
   EXPECT_EQ(length, 0u);
   EXPECT_EQ(WindowsDeleteString(nullptr), S_OK);
   INT32 order = 5;
@@ -19,17 +19,17 @@ TEST(RuntimeStrings, NullIsTheEmptyString) {
 }
 
 TEST(RuntimeStrings, AReferenceNeedsItsTerminatorAndDuplicatesIntoARealCopy) {
-  WCHAR text[] = WIDE("abcd");
-  abi::HSTRING_HEADER header{};
-  abi::HSTRING reference = nullptr;
-  EXPECT_TRUE(abi::Failed(WindowsCreateStringReference(text, 3, &header, &reference)));
+  WCHAR text[] = QUILLON_WIDE("abcd");
+  quillon::abi::HSTRING_HEADER header{};
+  quillon::abi::HSTRING reference = nullptr;
+  EXPECT_TRUE(quillon::abi::Failed(WindowsCreateStringReference(text, 3, &header, &reference)));
   ASSERT_EQ(WindowsCreateStringReference(text, 4, &header, &reference), S_OK);
-  abi::HSTRING copy = nullptr;
+  quillon::abi::HSTRING copy = nullptr;
   ASSERT_EQ(WindowsDuplicateString(reference, &copy), S_OK);
   EXPECT_NE(copy, reference);
-  text[0] = WIDE('z');
+  text[0] = QUILLON_WIDE('z');
   UINT32 length = 0;
-  EXPECT_EQ(WindowsGetStringRawBuffer(copy, &length)[0], WIDE('a'));
+  EXPECT_EQ(WindowsGetStringRawBuffer(copy, &length)[0], QUILLON_WIDE('a'));
   EXPECT_EQ(length, 4u);
   EXPECT_EQ(WindowsDeleteString(copy), S_OK);
 }
@@ -41,15 +41,15 @@ TEST(RuntimeStrings, OrdinalComparisonIsByCodeUnitAndCaseSensitive) {
     int sign;
   };
   const Case cases[] = {
-      {WIDE("C:\\A\\"), WIDE("C:\\A\\"), 0},
-      {WIDE("C:\\A\\"), WIDE("C:\\a\\"), -1},
-      {WIDE("C:\\a"), WIDE("C:\\a\\"), -1},
-      {WIDE("b"), WIDE("a"), 1},
-      {WIDE(""), WIDE("a"), -1},
+      {QUILLON_WIDE("C:\\A\\"), QUILLON_WIDE("C:\\A\\"), 0},
+      {QUILLON_WIDE("C:\\A\\"), QUILLON_WIDE("C:\\a\\"), -1},
+      {QUILLON_WIDE("C:\\a"), QUILLON_WIDE("C:\\a\\"), -1},
+      {QUILLON_WIDE("b"), QUILLON_WIDE("a"), 1},
+      {QUILLON_WIDE(""), QUILLON_WIDE("a"), -1},
   };
   for (const Case& pair : cases) {
-    abi::HSTRING a = nullptr;
-    abi::HSTRING b = nullptr;
+    quillon::abi::HSTRING a = nullptr;
+    quillon::abi::HSTRING b = nullptr;
     ASSERT_EQ(WindowsCreateString(pair.a, static_cast<UINT32>(std::char_traits<WCHAR>::length(pair.a)), &a), S_OK);
     ASSERT_EQ(WindowsCreateString(pair.b, static_cast<UINT32>(std::char_traits<WCHAR>::length(pair.b)), &b), S_OK);
     INT32 order = 99;

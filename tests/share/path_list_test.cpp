@@ -10,8 +10,8 @@
 
 namespace {
 
-using share::PathOutcome;
-using share::ReadNextPath;
+using quillon::share::PathOutcome;
+using quillon::share::ReadNextPath;
 
 struct Found {
   std::u16string folder;
@@ -29,14 +29,14 @@ struct ListCase {
 
 std::ostream& operator<<(std::ostream& out, const ListCase& c) { return out << c.label; }
 
-std::u16string ToText(share::PathText text) { return {text.begin(), text.end()}; }
+std::u16string ToText(quillon::share::PathText text) { return {text.begin(), text.end()}; }
 
 // Reads as the share walk does, stopping at the first read that is not PathFound.
 std::vector<Found> ReadAll(const std::u16string& list, PathOutcome& last) {
   std::vector<Found> found;
   std::size_t position = 0;
   for (;;) {
-    const share::PathRead read = ReadNextPath(list.c_str(), position);
+    const quillon::share::PathRead read = ReadNextPath(list.c_str(), position);
     if (read.outcome != PathOutcome::PathFound) {
       last = read.outcome;
       return found;
@@ -113,7 +113,7 @@ INSTANTIATE_TEST_SUITE_P(Lists, PathListWalk, testing::ValuesIn(listCases),
 // The parts view the list itself, so the walk can copy them without the reader allocating.
 TEST(PathListRead, PartsViewTheList) {
   const std::u16string list = u"x \"C:\\a b\\c\" ";
-  const share::PathRead read = ReadNextPath(list.c_str(), 2);
+  const quillon::share::PathRead read = ReadNextPath(list.c_str(), 2);
   ASSERT_EQ(read.outcome, PathOutcome::PathFound);
   EXPECT_EQ(read.folder.data(), list.c_str() + 3);
   EXPECT_EQ(read.name.data(), list.c_str() + 10);
@@ -123,10 +123,10 @@ TEST(PathListRead, PartsViewTheList) {
 // of spaces is skipped by the next read.
 TEST(PathListRead, NextPositionAfterUnquotedEntryIsPastOneSpace) {
   const std::u16string list = u"C:\\a   D:\\b";
-  const share::PathRead first = ReadNextPath(list.c_str(), 0);
+  const quillon::share::PathRead first = ReadNextPath(list.c_str(), 0);
   ASSERT_EQ(first.outcome, PathOutcome::PathFound);
   EXPECT_EQ(first.next, 5u);
-  const share::PathRead second = ReadNextPath(list.c_str(), first.next);
+  const quillon::share::PathRead second = ReadNextPath(list.c_str(), first.next);
   ASSERT_EQ(second.outcome, PathOutcome::PathFound);
   EXPECT_EQ(ToText(second.folder), u"D:\\");
   EXPECT_EQ(ToText(second.name), u"b");

@@ -5,7 +5,7 @@
 
 #include "tests/sim/sim_fixture.h"
 
-namespace simtest {
+namespace quillon::simtest {
 namespace {
 
 using FolderHandler = RecordingHandler<abi::IStorageFolder*>;
@@ -220,4 +220,4 @@ TEST_F(AsyncOperationTest, HeldOperationsCompleteInTheOrderTheTestReleasesThem) 
 }
 
 }  // namespace
-}  // namespace simtest
+}  // namespace quillon::simtest

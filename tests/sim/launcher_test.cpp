@@ -1,7 +1,7 @@
 // Launches recorded with their options, neighbouring files and outcome.
 #include "tests/sim/sim_fixture.h"
 
-namespace simtest {
+namespace quillon::simtest {
 namespace {
 
 class LauncherTest : public SimTest {
@@ -115,4 +115,4 @@ TEST_F(LauncherTest, ALaunchWithoutOptionsHasNoNeighboursAndABadFilterNoneEither
 }
 
 }  // namespace
-}  // namespace simtest
+}  // namespace quillon::simtest

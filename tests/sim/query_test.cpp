@@ -2,7 +2,7 @@
 // of folder depth and search filter.
 #include "tests/sim/sim_fixture.h"
 
-namespace simtest {
+namespace quillon::simtest {
 namespace {
 
 abi::IInspectable* Activate(std::u16string_view className) {
@@ -121,4 +121,4 @@ INSTANTIATE_TEST_SUITE_P(
         FilterCase{u"(open", Shallow, E_INVALIDARG, Names{}}));
 
 }  // namespace
-}  // namespace simtest
+}  // namespace quillon::simtest

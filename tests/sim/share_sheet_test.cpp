@@ -6,7 +6,7 @@
 #include "tests/sim/sim_fixture.h"
 #include "tests/support/fake_storage_item.h"
 
-namespace simtest {
+namespace quillon::simtest {
 namespace {
 
 HWND Window(std::uintptr_t value) { return reinterpret_cast<HWND>(value); }
@@ -29,24 +29,24 @@ class FakeIterator final : public FakeObject<abi::IIterator<abi::IStorageItem*>>
   ~FakeIterator() override {
     for (abi::IStorageItem* item : items_) item->Release();
   }
-  HRESULT STDCALL get_Current(abi::IStorageItem** current) override {
+  HRESULT QUILLON_STDCALL get_Current(abi::IStorageItem** current) noexcept override {
     *current = nullptr;
     if (next_ >= items_.size()) return E_BOUNDS;
     *current = items_[next_];
     (*current)->AddRef();
     return S_OK;
   }
-  HRESULT STDCALL get_HasCurrent(abi::boolean* has) override {
+  HRESULT QUILLON_STDCALL get_HasCurrent(abi::boolean* has) noexcept override {
     *has = next_ < items_.size();
     return S_OK;
   }
-  HRESULT STDCALL MoveNext(abi::boolean* has) override {
+  HRESULT QUILLON_STDCALL MoveNext(abi::boolean* has) noexcept override {
     ++calls_.moveNext;
     if (next_ < items_.size()) ++next_;
     *has = next_ < items_.size();
     return S_OK;
   }
-  HRESULT STDCALL GetMany(UINT32 capacity, abi::IStorageItem** items, UINT32* actual) override {
+  HRESULT QUILLON_STDCALL GetMany(UINT32 capacity, abi::IStorageItem** items, UINT32* actual) noexcept override {
     ++calls_.getMany;
     *actual = 0;
     while (*actual < capacity && next_ < items_.size()) {
@@ -68,7 +68,7 @@ class FakeIterable final : public FakeObject<abi::IIterable<abi::IStorageItem*>>
   ~FakeIterable() override {
     for (abi::IStorageItem* item : items_) item->Release();
   }
-  HRESULT STDCALL First(abi::IIterator<abi::IStorageItem*>** first) override {
+  HRESULT QUILLON_STDCALL First(abi::IIterator<abi::IStorageItem*>** first) noexcept override {
     *first = new FakeIterator(items_, calls);
     return S_OK;
   }
@@ -87,7 +87,7 @@ class RequestHandler final : public FakeObject<abi::DataRequestedHandler> {
   std::atomic<int> invocations{0};
   std::thread::id thread;
 
-  HRESULT STDCALL Invoke(abi::IDataTransferManager*, abi::IDataRequestedEventArgs* args) override {
+  HRESULT QUILLON_STDCALL Invoke(abi::IDataTransferManager*, abi::IDataRequestedEventArgs* args) noexcept override {
     thread = std::this_thread::get_id();
     ++invocations;
     abi::IDataRequest* request = nullptr;
@@ -299,4 +299,4 @@ TEST_F(ShareSheetTest, AFailedRequestCallLeavesTheSheetWithoutTitle) {
 }
 
 }  // namespace
-}  // namespace simtest
+}  // namespace quillon::simtest

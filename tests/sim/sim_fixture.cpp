@@ -3,7 +3,7 @@
 #include <fstream>
 #include <random>
 
-namespace simtest {
+namespace quillon::simtest {
 
 Text::Text(std::u16string_view text) {
   EXPECT_EQ(WindowsCreateString(text.data(), static_cast<UINT32>(text.size()), &string_), S_OK);
@@ -92,4 +92,4 @@ abi::IStorageFile* SimTest::File(std::u16string_view path, HRESULT* failure) {
       failure);
 }
 
-}  // namespace simtest
+}  // namespace quillon::simtest

@@ -17,7 +17,7 @@
 #include "sim/control.h"
 #include "tests/support/fake_object.h"
 
-namespace simtest {
+namespace quillon::simtest {
 
 // An owned runtime string over UTF-16 text.
 class Text {
@@ -57,7 +57,7 @@ class RecordingHandler final : public test_support::FakeObject<abi::IAsyncOperat
   using Operation = abi::IAsyncOperation<Result>;
   std::function<void(Operation*)> onInvoke;
 
-  HRESULT STDCALL Invoke(Operation* operation, abi::AsyncStatus status) override {
+  HRESULT QUILLON_STDCALL Invoke(Operation* operation, abi::AsyncStatus status) noexcept override {
     thread = std::this_thread::get_id();
     this->status = status;
     if (onInvoke) onInvoke(operation);
@@ -91,4 +91,4 @@ class SimTest : public ::testing::Test {
   abi::IStorageFileStatics* files_ = nullptr;
 };
 
-}  // namespace simtest
+}  // namespace quillon::simtest

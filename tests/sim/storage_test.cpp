@@ -2,7 +2,7 @@
 // components, items of both kinds, and faults by occurrence.
 #include "tests/sim/sim_fixture.h"
 
-namespace simtest {
+namespace quillon::simtest {
 namespace {
 
 constexpr HRESULT FileNotFound = static_cast<HRESULT>(0x80070002u);
@@ -164,4 +164,4 @@ TEST_F(StorageTest, FaultsHitTheChosenOccurrenceAtOnceOrThroughTheOperation) {
 }
 
 }  // namespace
-}  // namespace simtest
+}  // namespace quillon::simtest

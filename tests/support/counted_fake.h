@@ -10,7 +10,7 @@
 #include "sim/control.h"
 #include "tests/support/fake_object.h"
 
-namespace test_support {
+namespace quillon::test_support {
 
 class CountedFake final : public FakeObject<abi::IInspectable> {
  public:
@@ -27,4 +27,4 @@ class CountedFake final : public FakeObject<abi::IInspectable> {
   void LastReleased() override { sim::Note("release " + Name()); }
 };
 
-}  // namespace test_support
+}  // namespace quillon::test_support

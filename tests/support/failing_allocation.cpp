@@ -44,7 +44,7 @@ void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
   }
 }
 
-namespace test_support {
+namespace quillon::test_support {
 
 void FailAllocation(unsigned occurrence) {
   happened.store(false);
@@ -53,4 +53,4 @@ void FailAllocation(unsigned occurrence) {
 
 bool AllocationFailed() { return happened.load(); }
 
-}  // namespace test_support
+}  // namespace quillon::test_support

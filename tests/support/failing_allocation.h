@@ -3,7 +3,7 @@
 // into a program or module replaces its non-throwing operator new.
 #pragma once
 
-namespace test_support {
+namespace quillon::test_support {
 
 // The occurrence-th non-throwing allocation from now (1 = the next) fails; 0 arms none.
 void FailAllocation(unsigned occurrence);
@@ -21,4 +21,4 @@ class FailingAllocation {
   bool Happened() const { return AllocationFailed(); }
 };
 
-}  // namespace test_support
+}  // namespace quillon::test_support

@@ -14,7 +14,7 @@
 
 #include "platform/abi/base.h"
 
-namespace test_support {
+namespace quillon::test_support {
 
 // How many fakes exist right now in the program; a test compares it before and after to
 // find a fake that its subject never let go of.
@@ -31,16 +31,16 @@ class Face : public Interface {};
 template <class Interface>
 class Face<Interface, true> : public Interface {
  public:
-  HRESULT STDCALL GetIids(ULONG* count, IID** iids) override {
+  HRESULT QUILLON_STDCALL GetIids(ULONG* count, IID** iids) noexcept override {
     *count = 0;
     *iids = nullptr;
     return E_NOTIMPL;
   }
-  HRESULT STDCALL GetRuntimeClassName(abi::HSTRING* name) override {
+  HRESULT QUILLON_STDCALL GetRuntimeClassName(abi::HSTRING* name) noexcept override {
     *name = nullptr;
     return E_NOTIMPL;
   }
-  HRESULT STDCALL GetTrustLevel(abi::TrustLevel* level) override {
+  HRESULT QUILLON_STDCALL GetTrustLevel(abi::TrustLevel* level) noexcept override {
     *level = abi::TrustLevel::BaseTrust;
     return E_NOTIMPL;
   }
@@ -72,7 +72,7 @@ class FakeObject : public fake_detail::Face<Faces>... {
   // Runs on the last release, before LastReleased.
   void WhenReleased(std::function<void()> check) { whenReleased_ = std::move(check); }
 
-  HRESULT STDCALL QueryInterface(REFIID iid, void** object) override {
+  HRESULT QUILLON_STDCALL QueryInterface(REFIID iid, void** object) noexcept override {
     *object = nullptr;
     if (abi::SameIid(iid, abi::IidOf<abi::IUnknown>) ||
         (Inspectable && abi::SameIid(iid, abi::IidOf<abi::IInspectable>))) {
@@ -85,8 +85,8 @@ class FakeObject : public fake_detail::Face<Faces>... {
     AddRef();
     return S_OK;
   }
-  ULONG STDCALL AddRef() override { return count_.fetch_add(1, std::memory_order_relaxed) + 1; }
-  ULONG STDCALL Release() override {
+  ULONG QUILLON_STDCALL AddRef() noexcept override { return count_.fetch_add(1, std::memory_order_relaxed) + 1; }
+  ULONG QUILLON_STDCALL Release() noexcept override {
     ULONG before = count_.load(std::memory_order_relaxed);
     do {
       if (before == 0) {
@@ -114,4 +114,4 @@ class FakeObject : public fake_detail::Face<Faces>... {
   std::function<void()> whenReleased_;
 };
 
-}  // namespace test_support
+}  // namespace quillon::test_support

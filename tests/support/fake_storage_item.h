@@ -9,7 +9,7 @@
 #include "platform/runtime_api.h"
 #include "tests/support/fake_object.h"
 
-namespace test_support {
+namespace quillon::test_support {
 
 enum class ItemKind { File, Folder };
 
@@ -20,38 +20,41 @@ class FakeStorageItem : public FakeObject<abi::IStorageItem> {
   explicit FakeStorageItem(Text name = {}, Text path = {}, ItemKind kind = ItemKind::File)
       : name_(std::move(name)), path_(std::move(path)), kind_(kind) {}
 
-  HRESULT STDCALL get_Name(abi::HSTRING* value) override {
+  HRESULT QUILLON_STDCALL get_Name(abi::HSTRING* value) noexcept override {
     return WindowsCreateString(name_.data(), static_cast<UINT32>(name_.size()), value);
   }
-  HRESULT STDCALL get_Path(abi::HSTRING* value) override {
+  HRESULT QUILLON_STDCALL get_Path(abi::HSTRING* value) noexcept override {
     return WindowsCreateString(path_.data(), static_cast<UINT32>(path_.size()), value);
   }
   // Only the folder question tells the kinds apart: a file answers yes to every other type.
-  HRESULT STDCALL IsOfType(abi::StorageItemTypes type, abi::boolean* value) override {
+  HRESULT QUILLON_STDCALL IsOfType(abi::StorageItemTypes type, abi::boolean* value) noexcept override {
     *value = (type == abi::StorageItemTypesFolder) == (kind_ == ItemKind::Folder);
     return S_OK;
   }
 
-  HRESULT STDCALL RenameAsyncOverloadDefaultOptions(abi::HSTRING, abi::IAsyncAction** operation) override {
+  HRESULT QUILLON_STDCALL RenameAsyncOverloadDefaultOptions(abi::HSTRING,
+                                                            abi::IAsyncAction** operation) noexcept override {
     return NotImplemented(operation);
   }
-  HRESULT STDCALL RenameAsync(abi::HSTRING, abi::NameCollisionOption, abi::IAsyncAction** operation) override {
+  HRESULT QUILLON_STDCALL RenameAsync(abi::HSTRING, abi::NameCollisionOption,
+                                      abi::IAsyncAction** operation) noexcept override {
     return NotImplemented(operation);
   }
-  HRESULT STDCALL DeleteAsyncOverloadDefaultOptions(abi::IAsyncAction** operation) override {
+  HRESULT QUILLON_STDCALL DeleteAsyncOverloadDefaultOptions(abi::IAsyncAction** operation) noexcept override {
     return NotImplemented(operation);
   }
-  HRESULT STDCALL DeleteAsync(abi::StorageDeleteOption, abi::IAsyncAction** operation) override {
+  HRESULT QUILLON_STDCALL DeleteAsync(abi::StorageDeleteOption, abi::IAsyncAction** operation) noexcept override {
     return NotImplemented(operation);
   }
-  HRESULT STDCALL GetBasicPropertiesAsync(abi::IAsyncOperation<abi::IBasicProperties*>** operation) override {
+  HRESULT QUILLON_STDCALL
+  GetBasicPropertiesAsync(abi::IAsyncOperation<abi::IBasicProperties*>** operation) noexcept override {
     return NotImplemented(operation);
   }
-  HRESULT STDCALL get_Attributes(abi::FileAttributes* attributes) override {
+  HRESULT QUILLON_STDCALL get_Attributes(abi::FileAttributes* attributes) noexcept override {
     *attributes = abi::FileAttributes{};
     return E_NOTIMPL;
   }
-  HRESULT STDCALL get_DateCreated(abi::DateTime* date) override {
+  HRESULT QUILLON_STDCALL get_DateCreated(abi::DateTime* date) noexcept override {
     *date = abi::DateTime{};
     return E_NOTIMPL;
   }
@@ -68,4 +71,4 @@ class FakeStorageItem : public FakeObject<abi::IStorageItem> {
   const ItemKind kind_;
 };
 
-}  // namespace test_support
+}  // namespace quillon::test_support

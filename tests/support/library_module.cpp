@@ -3,7 +3,7 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
-namespace test_support {
+namespace quillon::test_support {
 
 namespace {
 
@@ -66,4 +66,4 @@ bool LibraryModule::Detach(LPVOID reserved) {
   return detached;
 }
 
-}  // namespace test_support
+}  // namespace quillon::test_support

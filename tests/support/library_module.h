@@ -7,7 +7,7 @@
 
 #include "boundary/exports.h"
 
-namespace test_support {
+namespace quillon::test_support {
 
 // The built library under test.
 const char* LibraryPath();
@@ -54,4 +54,4 @@ class LibraryModule {
   DllMainFunction dllMain_ = nullptr;
 };
 
-}  // namespace test_support
+}  // namespace quillon::test_support

@@ -7,7 +7,7 @@
 #include "sim/provider/client/debug_output_capture.h"
 #include "tests/wine/message_window.h"
 
-namespace wine_tier {
+namespace quillon::wine_tier {
 namespace {
 
 TEST(Harness, SeesMessagesAndDebugOutputFromAnyThread) {
@@ -37,4 +37,4 @@ TEST(Harness, SeesMessagesAndDebugOutputFromAnyThread) {
 }
 
 }  // namespace
-}  // namespace wine_tier
+}  // namespace quillon::wine_tier

@@ -2,7 +2,7 @@
 
 #include "tests/wine/modules.h"
 
-namespace wine_tier {
+namespace quillon::wine_tier {
 
 std::wstring LibraryModule::Path() { return ModulePathFromEnvironment(L"QUILLON_DLL"); }
 
@@ -27,4 +27,4 @@ bool LibraryModule::Free() {
   return module != nullptr && FreeLibrary(module) != FALSE;
 }
 
-}  // namespace wine_tier
+}  // namespace quillon::wine_tier

@@ -7,7 +7,7 @@
 
 #include <string>
 
-namespace wine_tier {
+namespace quillon::wine_tier {
 
 using LaunchImageViewerFunction = int(__stdcall*)(HWND window, const wchar_t* path, const wchar_t* filter);
 using ShareThisListFunction = int(__stdcall*)(HWND window, const wchar_t* pathList, const wchar_t* title,
@@ -48,4 +48,4 @@ class LibraryModule {
 // The export at an ordinal of a loaded module, or null.
 FARPROC ExportAtOrdinal(HMODULE module, WORD ordinal);
 
-}  // namespace wine_tier
+}  // namespace quillon::wine_tier

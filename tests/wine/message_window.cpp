@@ -1,6 +1,6 @@
 #include "tests/wine/message_window.h"
 
-namespace wine_tier {
+namespace quillon::wine_tier {
 
 namespace {
 
@@ -49,4 +49,4 @@ std::vector<ReceivedMessage> MessageWindow::WaitFor(std::size_t count, DWORD mil
   return received;
 }
 
-}  // namespace wine_tier
+}  // namespace quillon::wine_tier

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-namespace wine_tier {
+namespace quillon::wine_tier {
 
 struct ReceivedMessage {
   UINT message;
@@ -31,4 +31,4 @@ class MessageWindow {
   HWND window_ = nullptr;
 };
 
-}  // namespace wine_tier
+}  // namespace quillon::wine_tier

@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-namespace wine_tier {
+namespace quillon::wine_tier {
 
 std::wstring ModulePathFromEnvironment(const wchar_t* variable) {
   const DWORD size = GetEnvironmentVariableW(variable, nullptr, 0);
@@ -18,4 +18,4 @@ std::wstring ModulePathFromEnvironment(const wchar_t* variable) {
   return path;
 }
 
-}  // namespace wine_tier
+}  // namespace quillon::wine_tier

@@ -6,7 +6,7 @@
 
 #include <string>
 
-namespace wine_tier {
+namespace quillon::wine_tier {
 
 // The Windows path of the module named by an environment variable that holds its host
 // path ("/a/b.dll" is "Z:\a\b.dll", Wine's default mapping); empty when the variable is unset.
@@ -19,4 +19,4 @@ Function ExportAs(FARPROC address) {
   return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(address));
 }
 
-}  // namespace wine_tier
+}  // namespace quillon::wine_tier

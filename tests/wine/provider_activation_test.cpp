@@ -8,7 +8,7 @@
 #include "tests/wine/registered_classes.h"
 #include "tests/wine/sim_provider.h"
 
-namespace wine_tier {
+namespace quillon::wine_tier {
 namespace {
 
 constexpr const char* ActivatedClasses[] = {
@@ -80,4 +80,4 @@ INSTANTIATE_TEST_SUITE_P(Classes, ProviderActivation, testing::ValuesIn(Register
                          });
 
 }  // namespace
-}  // namespace wine_tier
+}  // namespace quillon::wine_tier

@@ -2,7 +2,7 @@
 // registers the same list): every class the library activates.
 #pragma once
 
-namespace wine_tier {
+namespace quillon::wine_tier {
 
 inline constexpr const char* StorageFolderClass = "Windows.Storage.StorageFolder";
 inline constexpr const char* StorageFileClass = "Windows.Storage.StorageFile";
@@ -15,4 +15,4 @@ inline constexpr const char* RegisteredClasses[] = {
     StorageFolderClass, StorageFileClass, QueryOptionsClass, LauncherClass, LauncherOptionsClass, TransferManagerClass,
 };
 
-}  // namespace wine_tier
+}  // namespace quillon::wine_tier

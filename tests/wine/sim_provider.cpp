@@ -4,7 +4,7 @@
 #include "tests/wine/modules.h"
 #include "tests/wine/registered_classes.h"
 
-namespace wine_tier {
+namespace quillon::wine_tier {
 
 namespace {
 
@@ -68,4 +68,4 @@ unsigned SimProvider::FactoryRequests() const {
   return requests;
 }
 
-}  // namespace wine_tier
+}  // namespace quillon::wine_tier

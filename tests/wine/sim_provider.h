@@ -9,7 +9,7 @@
 
 #include "sim/provider/control_api.h"
 
-namespace wine_tier {
+namespace quillon::wine_tier {
 
 class SimProvider {
  public:
@@ -59,4 +59,4 @@ class SimProvider {
   SimRecordFunction record_ = nullptr;
 };
 
-}  // namespace wine_tier
+}  // namespace quillon::wine_tier

@@ -10,7 +10,7 @@
 #include "tests/wine/sim_provider.h"
 #include "tests/wine/stack_measured_call.h"
 
-namespace wine_tier {
+namespace quillon::wine_tier {
 namespace {
 
 // Long enough for a stray message from a platform thread to arrive.
@@ -132,4 +132,4 @@ TEST_F(LibraryTest, UnloadReleasesEverythingTheLibraryHeld) {
 }
 
 }  // namespace
-}  // namespace wine_tier
+}  // namespace quillon::wine_tier

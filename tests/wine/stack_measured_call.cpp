@@ -2,7 +2,7 @@
 
 #include <vector>
 
-namespace wine_tier {
+namespace quillon::wine_tier {
 
 MeasuredCall CallPushingArguments(FARPROC function, std::initializer_list<std::uintptr_t> arguments) {
   const std::vector<std::uintptr_t> values(arguments);
@@ -30,4 +30,4 @@ MeasuredCall CallPushingArguments(FARPROC function, std::initializer_list<std::u
   return {result, countThenBytes};
 }
 
-}  // namespace wine_tier
+}  // namespace quillon::wine_tier

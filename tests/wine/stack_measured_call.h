@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <initializer_list>
 
-namespace wine_tier {
+namespace quillon::wine_tier {
 
 struct MeasuredCall {
   int result;
@@ -17,4 +17,4 @@ struct MeasuredCall {
 
 MeasuredCall CallPushingArguments(FARPROC function, std::initializer_list<std::uintptr_t> arguments);
 
-}  // namespace wine_tier
+}  // namespace quillon::wine_tier

@@ -1,6 +1,6 @@
 #include "sim/provider/client/control_text.h"
 
-namespace sim::provider {
+namespace quillon::sim::provider {
 
 std::string ReadControlText(unsigned (*copyOut)(char* buffer, unsigned size)) {
   std::string buffer(copyOut(nullptr, 0), '\0');
@@ -13,4 +13,4 @@ std::string ReadControlText(unsigned (*copyOut)(char* buffer, unsigned size)) {
   return buffer;
 }
 
-}  // namespace sim::provider
+}  // namespace quillon::sim::provider

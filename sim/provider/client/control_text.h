@@ -3,10 +3,10 @@
 
 #include <string>
 
-namespace sim::provider {
+namespace quillon::sim::provider {
 
 // A text that copyOut writes (it answers the size it needs, terminator included), asked
 // again while it grows between the calls.
 std::string ReadControlText(unsigned (*copyOut)(char* buffer, unsigned size));
 
-}  // namespace sim::provider
+}  // namespace quillon::sim::provider

@@ -2,7 +2,7 @@
 
 #include <mutex>
 
-namespace sim::provider {
+namespace quillon::sim::provider {
 
 namespace {
 
@@ -62,4 +62,4 @@ std::vector<std::wstring> DebugOutputCapture::Texts() const {
   return captured.texts;
 }
 
-}  // namespace sim::provider
+}  // namespace quillon::sim::provider

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace sim::provider {
+namespace quillon::sim::provider {
 
 class DebugOutputCapture {
  public:
@@ -27,4 +27,4 @@ class DebugOutputCapture {
   void* handler_;
 };
 
-}  // namespace sim::provider
+}  // namespace quillon::sim::provider
