@@ -45,6 +45,7 @@ struct HWND__;
 using HWND = HWND__*;
 struct HINSTANCE__;
 using HINSTANCE = HINSTANCE__*;
+using HMODULE = HINSTANCE;
 
 struct GUID {
   std::uint32_t Data1;
@@ -67,6 +68,8 @@ inline constexpr DWORD DLL_PROCESS_DETACH = 0;
 inline constexpr DWORD DLL_PROCESS_ATTACH = 1;
 inline constexpr DWORD DLL_THREAD_ATTACH = 2;
 inline constexpr DWORD DLL_THREAD_DETACH = 3;
+inline constexpr DWORD GET_MODULE_HANDLE_EX_FLAG_PIN = 0x1u;
+inline constexpr DWORD GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS = 0x4u;
 #endif
 
 using UINT32 = std::uint32_t;

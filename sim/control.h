@@ -73,6 +73,12 @@ struct PostedMessage {
 std::vector<PostedMessage> PostedMessages();
 std::vector<std::u16string> DebugOutput();
 
+// --- Loader -------------------------------------------------------------------------------
+// Whether GetModuleHandleExW pinned the module at modulePath (as the loader names it).
+bool ModulePinned(std::string_view modulePath);
+// Forgets every pin, so that the next unload really takes the module out.
+void DropModulePins();
+
 // --- Paths --------------------------------------------------------------------------------
 // Maps a drive ("C:") or a UNC share ("\\server\share") onto a host folder.
 void Mount(std::u16string_view root, std::string hostFolder);

@@ -1,0 +1,64 @@
+// The loader's module pin. A pinned module stays loaded through every FreeLibrary until
+// the process ends; natively the test loader reads the pins, and drops them once the
+// simulation is idle so that the next test loads the library afresh.
+#include <dlfcn.h>
+
+#include <algorithm>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/runtime_api.h"
+#include "sim/control.h"
+
+namespace quillon::sim {
+
+namespace {
+
+struct PinRecord {
+  std::mutex lock;
+  std::vector<std::string> modules;
+};
+
+PinRecord& Pins() {
+  static PinRecord record;
+  return record;
+}
+
+}  // namespace
+
+bool ModulePinned(std::string_view modulePath) {
+  PinRecord& pins = Pins();
+  std::lock_guard guard(pins.lock);
+  return std::find(pins.modules.begin(), pins.modules.end(), modulePath) != pins.modules.end();
+}
+
+void DropModulePins() {
+  PinRecord& pins = Pins();
+  std::lock_guard guard(pins.lock);
+  pins.modules.clear();
+}
+
+}  // namespace quillon::sim
+
+extern "C" {
+
+// Only the form the library uses: a pin of the module that holds an address.
+BOOL QUILLON_STDCALL GetModuleHandleExW(DWORD flags, LPCWSTR moduleName, HMODULE* module) {
+  if (module != nullptr) *module = nullptr;
+  if (quillon::sim::TakeFault("GetModuleHandleExW")) return FALSE;
+  constexpr DWORD supported = GET_MODULE_HANDLE_EX_FLAG_PIN | GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS;
+  Dl_info info{};
+  if (flags != supported || module == nullptr || dladdr(moduleName, &info) == 0 || info.dli_fname == nullptr) {
+    return FALSE;
+  }
+  quillon::sim::PinRecord& pins = quillon::sim::Pins();
+  std::lock_guard guard(pins.lock);
+  if (std::find(pins.modules.begin(), pins.modules.end(), info.dli_fname) == pins.modules.end()) {
+    pins.modules.emplace_back(info.dli_fname);
+  }
+  *module = static_cast<HMODULE>(info.dli_fbase);
+  return TRUE;
+}
+
+}  // extern "C"
