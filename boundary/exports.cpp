@@ -57,7 +57,7 @@ void Replace(WCHAR*& slot, WCHAR*& made) noexcept {
 }  // namespace
 
 int QUILLON_STDCALL ShareThisList(HWND window, PCWSTR pathList, PCWSTR title, PCWSTR description) {
-  quillon::state::OwnerWindow = window;
+  quillon::state::OwnerWindow.store(window, std::memory_order_release);
 
   if (quillon::state::FirstShareCall) {
     if (quillon::share::BindShareSheet(window) == 0) return 0;
@@ -85,6 +85,6 @@ int QUILLON_STDCALL ShareThisList(HWND window, PCWSTR pathList, PCWSTR title, PC
 }
 
 int QUILLON_STDCALL LaunchImageViewer(HWND window, PCWSTR filePath, PCWSTR filter) {
-  quillon::state::OwnerWindow = window;
+  quillon::state::OwnerWindow.store(window, std::memory_order_release);
   return quillon::launch::PrepareViewerLaunch(filePath, filter);
 }

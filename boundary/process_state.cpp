@@ -5,7 +5,7 @@
 
 namespace quillon::state {
 
-HWND OwnerWindow = nullptr;
+constinit std::atomic<HWND> OwnerWindow{nullptr};
 bool FirstShareCall = true;
 WCHAR* PathListCopy = nullptr;
 WCHAR* ShareTitle = nullptr;
@@ -17,7 +17,7 @@ abi::EventRegistrationToken DataRequestedToken{};
 constinit platform::InterfaceHolder<abi::IDataTransferManagerInterop> TransferManagerInterop;
 constinit platform::InterfaceHolder<abi::IDataTransferManager> TransferManager;
 constinit platform::InterfaceHolder<abi::IVector<abi::IStorageItem*>> ShareItems;
-constinit platform::InterfaceHolder<abi::IStorageFolderStatics> FolderStatics;
+constinit platform::SharedHolder<abi::IStorageFolderStatics> FolderStatics;
 constinit platform::InterfaceHolder<abi::IStorageFileStatics> FileStatics;
 constinit platform::InterfaceHolder<abi::ILauncherStatics> LauncherStatics;
 constinit platform::InterfaceHolder<abi::ILauncherOptions> LaunchOptions;

@@ -3,6 +3,7 @@
 // in process_state.cpp, where the order of definition fixes the order of teardown.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <optional>
 
@@ -11,6 +12,7 @@
 #include "platform/abi/search.h"
 #include "platform/abi/storage.h"
 #include "platform/interface_holder.h"
+#include "platform/shared_holder.h"
 #include "platform/strings.h"
 
 namespace quillon::state {
@@ -40,7 +42,7 @@ class LeftAtUnload {
 
 // The window last given to either export: the share sheet's owner and the target of the
 // launch failure message.
-extern HWND OwnerWindow;
+extern std::atomic<HWND> OwnerWindow;
 // Set until a share sheet binding has succeeded.
 extern bool FirstShareCall;
 // The library's copies of the last ShareThisList's strings, each freed only when the next
@@ -60,7 +62,8 @@ extern abi::EventRegistrationToken DataRequestedToken;
 extern platform::InterfaceHolder<abi::IDataTransferManagerInterop> TransferManagerInterop;
 extern platform::InterfaceHolder<abi::IDataTransferManager> TransferManager;
 extern platform::InterfaceHolder<abi::IVector<abi::IStorageItem*>> ShareItems;
-extern platform::InterfaceHolder<abi::IStorageFolderStatics> FolderStatics;
+// Shared by the share walk and the viewer launch, which may run on different threads.
+extern platform::SharedHolder<abi::IStorageFolderStatics> FolderStatics;
 extern platform::InterfaceHolder<abi::IStorageFileStatics> FileStatics;
 extern platform::InterfaceHolder<abi::ILauncherStatics> LauncherStatics;
 extern platform::InterfaceHolder<abi::ILauncherOptions> LaunchOptions;

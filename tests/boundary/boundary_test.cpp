@@ -273,9 +273,8 @@ INSTANTIATE_TEST_SUITE_P(Launches, LaunchHandOver,
 // they go.
 class TeardownTest : public BoundaryTest {
  protected:
-  template <class Interface>
-  void Place(quillon::platform::InterfaceHolder<Interface>* holder, std::unique_ptr<CountedFake>& fake,
-             const char* name) {
+  template <template <class> class Holder, class Interface>
+  void Place(Holder<Interface>* holder, std::unique_ptr<CountedFake>& fake, const char* name) {
     fake = std::make_unique<CountedFake>(name);
     holder->Attach(fake->As<Interface>());
     // The holder is emptied before its object is released.

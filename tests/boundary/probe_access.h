@@ -20,7 +20,7 @@ struct HandOver {
 };
 
 struct Access {
-  HWND* ownerWindow;
+  std::atomic<HWND>* ownerWindow;
   bool* firstShareCall;
   WCHAR** pathListCopy;
   WCHAR** shareTitle;
@@ -32,7 +32,7 @@ struct Access {
   platform::InterfaceHolder<abi::IDataTransferManagerInterop>* transferManagerInterop;
   platform::InterfaceHolder<abi::IDataTransferManager>* transferManager;
   platform::InterfaceHolder<abi::IVector<abi::IStorageItem*>>* shareItems;
-  platform::InterfaceHolder<abi::IStorageFolderStatics>* folderStatics;
+  platform::SharedHolder<abi::IStorageFolderStatics>* folderStatics;
   platform::InterfaceHolder<abi::IStorageFileStatics>* fileStatics;
   platform::InterfaceHolder<abi::ILauncherStatics>* launcherStatics;
   platform::InterfaceHolder<abi::ILauncherOptions>* launchOptions;

@@ -24,7 +24,7 @@ namespace quillon::share {
 
 int BindShareSheet(HWND window) noexcept {
   handOver.bindWindow = window;
-  handOver.ownerAtBind = state::OwnerWindow;
+  handOver.ownerAtBind = state::OwnerWindow.load();
   sim::Note("bind");
   return bindResult;
 }
@@ -40,7 +40,7 @@ namespace quillon::launch {
 int PrepareViewerLaunch(PCWSTR filePath, PCWSTR filter) noexcept {
   handOver.launchFile = filePath;
   handOver.launchFilter = filter;
-  handOver.ownerAtLaunch = state::OwnerWindow;
+  handOver.ownerAtLaunch = state::OwnerWindow.load();
   sim::Note("prepare launch");
   return launchResult;
 }

@@ -1,0 +1,60 @@
+// A counted reference that several threads read and replace at once. A reader takes a
+// reference of its own under a short lock; a writer swaps under the lock and releases the
+// old object after leaving it, so no Release (which may run any code) runs under the lock.
+// Only AddRef is called while the lock is held.
+#pragma once
+
+#include "platform/interface_holder.h"
+#include "platform/lock.h"
+#include "platform/process.h"
+
+namespace quillon::platform {
+
+template <class Interface>
+class SharedHolder {
+ public:
+  constexpr SharedHolder() noexcept = default;
+  SharedHolder(const SharedHolder&) = delete;
+  SharedHolder& operator=(const SharedHolder&) = delete;
+  ~SharedHolder() {
+    Interface* old = Exchange(nullptr);
+    if (old != nullptr && !ProcessIsTerminating()) old->Release();
+  }
+
+  // A reference of the caller's own to what is held now; empty when nothing is.
+  InterfaceHolder<Interface> Get() const noexcept {
+    LockHeld held(lock_);
+    if (object_ != nullptr) object_->AddRef();
+    return InterfaceHolder<Interface>(object_);
+  }
+
+  // Stores an owned reference first, then releases the old one.
+  void Attach(Interface* adopted) noexcept {
+    Interface* old = Exchange(adopted);
+    if (old != nullptr) old->Release();
+  }
+  void CopyFrom(Interface* borrowed) noexcept {
+    if (borrowed != nullptr) borrowed->AddRef();
+    Attach(borrowed);
+  }
+  // Empties the holder, then releases what it held.
+  void Reset() noexcept { Attach(nullptr); }
+
+  explicit operator bool() const noexcept {
+    LockHeld held(lock_);
+    return object_ != nullptr;
+  }
+
+ private:
+  Interface* Exchange(Interface* adopted) noexcept {
+    LockHeld held(lock_);
+    Interface* old = object_;
+    object_ = adopted;
+    return old;
+  }
+
+  mutable Lock lock_;
+  Interface* object_ = nullptr;
+};
+
+}  // namespace quillon::platform
