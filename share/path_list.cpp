@@ -41,8 +41,8 @@ PathRead ReadNextPath(const WCHAR* list, std::size_t position) noexcept {
   const std::size_t lastBackslash = path.rfind(Backslash);
   if (lastBackslash == PathText::npos) return Malformed;
   return {.outcome = PathOutcome::PathFound,
-          .folder = path.substr(0, lastBackslash + 1),
-          .name = path.substr(lastBackslash + 1),
+          .folder = PathText(path.data(), lastBackslash + 1),
+          .name = PathText(path.data() + lastBackslash + 1, path.size() - lastBackslash - 1),
           .next = next};
 }
 

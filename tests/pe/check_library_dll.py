@@ -1,6 +1,8 @@
 """The shipped Quillon.dll as a file: a 32-bit x86 DLL whose export table holds exactly the
-two entry points at their fixed ordinals, which imports only system DLLs, and whose one
-resource is the application manifest.
+two entry points at their fixed ordinals, which imports only system DLLs and carries no
+thread runtime (nothing of winpthread, no TlsAlloc: a TLS index taken at every load and
+never given back runs the host out of them), which stays small (no exception, RTTI or
+thread runtime linked in), and whose one resource is the application manifest.
 
     check_library_dll.py QUILLON_DLL
 """
@@ -24,10 +26,24 @@ SYSTEM_DLLS = {"kernel32.dll", "user32.dll", "ole32.dll", "combase.dll", "oleaut
                "ntdll.dll", "advapi32.dll"}
 API_SET = re.compile(r"^api-ms-win-core-[a-z0-9-]+\.dll$")
 
+# The library's own code with sharing and viewing is a few tens of KiB; the C++ exception
+# runtime with its unwinder, demangler and printf, or a thread library, would not fit.
+MAXIMUM_SIZE = 48 * 1024
+# What a thread runtime leaves behind: its DLL, or its symbols when linked in statically.
+THREAD_RUNTIME = re.compile(r"pthread", re.IGNORECASE)
+
 
 def is_system_dll(name):
     name = name.lower()
     return name in SYSTEM_DLLS or API_SET.match(name) is not None
+
+
+def imported_names(pe):
+    """(dll, symbol) for every import, delay-loaded ones included; symbol is None for an
+    import by ordinal."""
+    for entry in getattr(pe, "DIRECTORY_ENTRY_IMPORT", []) + getattr(pe, "DIRECTORY_ENTRY_DELAY_IMPORT", []):
+        for symbol in entry.imports:
+            yield entry.dll.decode("ascii"), symbol.name.decode("ascii") if symbol.name else None
 
 
 def local_name(tag):
@@ -61,6 +77,21 @@ class LibraryDll(unittest.TestCase):
         imported += [entry.dll.decode("ascii") for entry in getattr(self.pe, "DIRECTORY_ENTRY_DELAY_IMPORT", [])]
         self.assertIn("kernel32.dll", [name.lower() for name in imported])
         self.assertEqual([name for name in imported if not is_system_dll(name)], [])
+
+    def test_is_at_most_48_kib(self):
+        with open(LIBRARY_PATH, "rb") as library:
+            size = len(library.read())
+        self.assertLessEqual(size, MAXIMUM_SIZE, f"{size} bytes")
+
+    def test_imports_no_thread_runtime_and_takes_no_tls_index(self):
+        imports = list(imported_names(self.pe))
+        self.assertNotIn("TlsAlloc", [symbol for _, symbol in imports])
+        self.assertEqual([f"{dll}!{symbol}" for dll, symbol in imports
+                          if THREAD_RUNTIME.search(dll) or (symbol and THREAD_RUNTIME.search(symbol))], [])
+        # A statically linked winpthread announces itself in its strings, even stripped.
+        with open(LIBRARY_PATH, "rb") as library:
+            content = library.read()
+        self.assertNotIn(b"winpthread", content.lower())
 
     def test_its_one_resource_is_a_manifest_that_runs_as_invoker_without_ui_access(self):
         self.assertTrue(hasattr(self.pe, "DIRECTORY_ENTRY_RESOURCE"), "no resources")
