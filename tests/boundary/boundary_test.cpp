@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/runtime_api.h"
@@ -302,6 +303,16 @@ class TeardownTest : public BoundaryTest {
   std::vector<quillon::abi::HSTRING> strings_;
 };
 
+// What the journal shows of a teardown at unload.
+const std::vector<std::string> TeardownInReverseDeclarationOrder{
+    "delete-string CachedFolderPath",  "delete-string CurrentItemName",
+    "delete-string CurrentFolderPath", "release PendingFileOperation",
+    "release NeighbourQueryOptions",   "release LaunchOptions",
+    "release LauncherStatics",         "release FileStatics",
+    "release FolderStatics",           "release ShareItems",
+    "release TransferManager",         "release TransferManagerInterop",
+};
+
 TEST_F(TeardownTest, UnloadTearsDownInReverseDeclarationOrder) {
   Fill();
   const std::size_t liveStrings = quillon::sim::LiveStrings();
@@ -309,20 +320,7 @@ TEST_F(TeardownTest, UnloadTearsDownInReverseDeclarationOrder) {
   ASSERT_TRUE(module_->Unload());
   module_.reset();
 
-  EXPECT_EQ(quillon::sim::Journal(), (std::vector<std::string>{
-                                         "delete-string CachedFolderPath",
-                                         "delete-string CurrentItemName",
-                                         "delete-string CurrentFolderPath",
-                                         "release PendingFileOperation",
-                                         "release NeighbourQueryOptions",
-                                         "release LaunchOptions",
-                                         "release LauncherStatics",
-                                         "release FileStatics",
-                                         "release FolderStatics",
-                                         "release ShareItems",
-                                         "release TransferManager",
-                                         "release TransferManagerInterop",
-                                     }));
+  EXPECT_EQ(quillon::sim::Journal(), TeardownInReverseDeclarationOrder);
   EXPECT_EQ(quillon::sim::LiveStrings(), liveStrings - 3);
   // The walk empties the folder cache itself; unloading leaves it alone.
   EXPECT_EQ(fakes_[9]->References(), 1u);
@@ -339,6 +337,59 @@ TEST_F(TeardownTest, ProcessExitReleasesAndDeletesNothing) {
   EXPECT_EQ(quillon::sim::LiveStrings(), liveStrings);
   for (const auto& fake : fakes_) EXPECT_EQ(fake->References(), 1u);
   for (quillon::abi::HSTRING string : strings_) WindowsDeleteString(string);
+}
+
+// Once the library has pinned its module, the host's FreeLibrary leaves it loaded and tears
+// nothing down, and a collection handed out before runs its code when the platform releases
+// it later on another thread; the real unload at the end of the test then tears down as
+// usual. A pin that fails pins nothing, and FreeLibrary unloads at once.
+TEST_F(TeardownTest, APinnedModuleOutlivesFreeLibraryAndWhatItHandedOutStillRuns) {
+  struct PinCase {
+    const char* label;
+    bool loaderFails;
+  };
+  for (const PinCase& c : {PinCase{"pinned", false}, PinCase{"pin refused", true}}) {
+    SCOPED_TRACE(c.label);
+    quillon::sim::Reset();
+    Fill();
+    quillon::abi::IVector<quillon::abi::IStorageItem*>* handedOut = nullptr;
+    ASSERT_EQ(state_->createVector(&handedOut), S_OK);
+    if (c.loaderFails) quillon::sim::FailCall("GetModuleHandleExW", 1, E_FAIL);
+    EXPECT_EQ(state_->pinModule(), !c.loaderFails);
+    EXPECT_EQ(module_->Pinned(), !c.loaderFails);
+    if (c.loaderFails) {
+      // Nothing keeps the code: what the library handed out must go before it does.
+      EXPECT_EQ(handedOut->Release(), 0u);
+      ForgetOwnedText();
+      EXPECT_TRUE(module_->Unload());
+      EXPECT_EQ(quillon::sim::Journal(), TeardownInReverseDeclarationOrder);
+      module_.reset();
+      Load();
+      continue;
+    }
+
+    ForgetOwnedText();
+    EXPECT_FALSE(module_->Unload());
+    EXPECT_TRUE(module_->InProcess());
+    EXPECT_TRUE(quillon::sim::Journal().empty());
+    for (const auto& fake : fakes_) EXPECT_EQ(fake->References(), 1u);
+
+    UINT32 size = 1;
+    ULONG left = 1;
+    std::thread platform([&] {
+      handedOut->get_Size(&size);
+      left = handedOut->Release();
+    });
+    platform.join();
+    EXPECT_EQ(size, 0u);
+    EXPECT_EQ(left, 0u);
+
+    EXPECT_TRUE(module_->UnloadPinned());
+    EXPECT_FALSE(module_->Pinned());
+    EXPECT_EQ(quillon::sim::Journal(), TeardownInReverseDeclarationOrder);
+    module_.reset();
+    Load();
+  }
 }
 
 // The process-exit note belongs to one loaded copy of the module; a copy loaded afterwards

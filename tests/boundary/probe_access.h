@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "boundary/process_state.h"
+#include "platform/abi/storage.h"
 
 namespace quillon::boundary_probe {
 
@@ -46,6 +47,10 @@ struct Access {
   int* bindResult;
   int* launchResult;
   HandOver* handOver;
+
+  // The library's pin of its own module, and a collection of the library to hand out.
+  bool (*pinModule)();
+  HRESULT (*createVector)(abi::IVector<abi::IStorageItem*>** vector);
 
   // The occurrence-th non-throwing allocation of the module from now fails (0: none).
   void (*failAllocation)(unsigned occurrence);

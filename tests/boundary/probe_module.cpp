@@ -4,8 +4,10 @@
 #include <string>
 
 #include "boundary/process_state.h"
+#include "collection/storage_item_vector.h"
 #include "launch/launch_preparation.h"
 #include "platform/export.h"
+#include "platform/module_pin.h"
 #include "share/share_sheet.h"
 #include "share/share_walk.h"
 #include "sim/control.h"
@@ -72,6 +74,8 @@ extern "C" QUILLON_EXPORT quillon::boundary_probe::Access* QuillonProbeAccess() 
       .bindResult = &bindResult,
       .launchResult = &launchResult,
       .handOver = &handOver,
+      .pinModule = &quillon::platform::PinModule,
+      .createVector = &quillon::collection::CreateStorageItemVector,
       .failAllocation = &quillon::test_support::FailAllocation,
       .allocationFailed = &quillon::test_support::AllocationFailed,
   };

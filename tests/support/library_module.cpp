@@ -3,6 +3,9 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include "sim/classes/classes_control.h"
+#include "sim/control.h"
+
 namespace quillon::test_support {
 
 namespace {
@@ -43,13 +46,42 @@ LibraryModule::LibraryModule(std::string path) : path_(std::move(path)) {
 
 LibraryModule::~LibraryModule() {
   if (handle_ != nullptr) {
-    EXPECT_TRUE(Unload()) << path_ << " stayed loaded after its unload";
+    EXPECT_TRUE(UnloadPinned()) << path_ << " stayed loaded after its unload";
   }
 }
 
 void* LibraryModule::Find(const char* name) const { return dlsym(handle_, name); }
 
-bool LibraryModule::UnloadAtProcessExit() { return Detach(&processExitMarker); }
+bool LibraryModule::Pinned() const { return sim::ModulePinned(path_); }
+
+bool LibraryModule::InProcess() const {
+  void* still = dlopen(path_.c_str(), RTLD_NOW | RTLD_NOLOAD);
+  if (still == nullptr) return false;
+  dlclose(still);
+  return true;
+}
+
+bool LibraryModule::Unload() {
+  // The loader only drops the host's reference to a pinned module.
+  if (handle_ != nullptr && Pinned()) return false;
+  return Detach(nullptr);
+}
+
+bool LibraryModule::UnloadPinned() {
+  ForgetPinsOnceIdle();
+  return Detach(nullptr);
+}
+
+bool LibraryModule::UnloadAtProcessExit() {
+  ForgetPinsOnceIdle();
+  return Detach(&processExitMarker);
+}
+
+void LibraryModule::ForgetPinsOnceIdle() {
+  // No platform thread may still be inside the module's code when it goes.
+  sim::WaitUntilIdle();
+  sim::DropModulePins();
+}
 
 bool LibraryModule::Detach(LPVOID reserved) {
   if (handle_ == nullptr) return false;
@@ -58,12 +90,7 @@ bool LibraryModule::Detach(LPVOID reserved) {
   handle_ = nullptr;
   attached_ = false;
   // A refcount of this handle's own would keep it; a module still mapped is not unloaded.
-  void* still = dlopen(path_.c_str(), RTLD_NOW | RTLD_NOLOAD);
-  if (still != nullptr) {
-    dlclose(still);
-    return false;
-  }
-  return detached;
+  return detached && !InProcess();
 }
 
 }  // namespace quillon::test_support
