@@ -13,6 +13,9 @@ LibraryModule::LibraryModule() {
   if (path.empty()) return;
   module_ = LoadLibraryW(path.c_str());
   if (module_ == nullptr) return;
+  // The name under which the loader knows it, to ask the loader about it after the free.
+  wchar_t loaded[MAX_PATH] = {};
+  loadedPath_.assign(loaded, GetModuleFileNameW(module_, loaded, MAX_PATH));
   launch_ = ExportAs<LaunchImageViewerFunction>(ExportAtOrdinal(module_, LaunchImageViewerOrdinal));
   share_ = ExportAs<ShareThisListFunction>(ExportAtOrdinal(module_, ShareThisListOrdinal));
 }
@@ -25,6 +28,10 @@ bool LibraryModule::Free() {
   launch_ = nullptr;
   share_ = nullptr;
   return module != nullptr && FreeLibrary(module) != FALSE;
+}
+
+bool LibraryModule::Unloaded() const {
+  return module_ == nullptr && !loadedPath_.empty() && GetModuleHandleW(loadedPath_.c_str()) == nullptr;
 }
 
 }  // namespace quillon::wine_tier

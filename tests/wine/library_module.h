@@ -38,8 +38,12 @@ class LibraryModule {
 
   // Frees the module now rather than at the end of the test; FreeLibrary's result.
   bool Free();
+  // After Free: whether the module really left the process. One that pinned itself stays
+  // until the process ends, and its unload teardown has not run.
+  bool Unloaded() const;
 
  private:
+  std::wstring loadedPath_;
   HMODULE module_ = nullptr;
   LaunchImageViewerFunction launch_ = nullptr;
   ShareThisListFunction share_ = nullptr;

@@ -66,6 +66,7 @@ TEST_F(LibraryTest, EachFreeUnloadsTheModule) {
   const std::wstring path = ModuleFileName(library_.Handle());
   ASSERT_FALSE(path.empty());
   ASSERT_TRUE(library_.Free());
+  EXPECT_TRUE(library_.Unloaded());
   EXPECT_EQ(GetModuleHandleW(path.c_str()), nullptr);
   provider_.FailCallsFrom(SimProvider::FactoryRequestOf(StorageFolderClass), 1, REGDB_E_CLASSNOTREG);
   for (int round = 0; round < 3; ++round) {
@@ -74,8 +75,9 @@ TEST_F(LibraryTest, EachFreeUnloadsTheModule) {
     ASSERT_TRUE(library.Loaded());
     EXPECT_EQ(library.LaunchImageViewer(window_.Handle(), nullptr, nullptr), 0);
     EXPECT_EQ(library.ShareThisList(window_.Handle(), L"Z:\\a.txt", L"title", L""), 0);
+    EXPECT_FALSE(library.Unloaded());
     ASSERT_TRUE(library.Free());
-    EXPECT_EQ(GetModuleHandleW(path.c_str()), nullptr);
+    EXPECT_TRUE(library.Unloaded());
   }
 }
 
