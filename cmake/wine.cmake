@@ -3,13 +3,19 @@
 # where the simulated runtime provider is registered.
 include_guard(GLOBAL)
 
-if(NOT TARGET gtest)
+# In a function's scope, so that its settings stay with GoogleTest.
+function(quillon_add_googletest)
   set(CMAKE_POLICY_DEFAULT_CMP0077 NEW)
   set(INSTALL_GTEST OFF)
   # Win32 threads underneath, not winpthread.
   set(gtest_disable_pthreads ON)
+  # Not this project's code: its warnings are not ours to fail on.
+  set(CMAKE_COMPILE_WARNING_AS_ERROR OFF)
   # Its targets carry the GTest:: names of the native package as well.
   add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+endfunction()
+if(NOT TARGET gtest)
+  quillon_add_googletest()
 endif()
 include(GoogleTest)
 

@@ -1,12 +1,15 @@
-// Every parameterized IID we typed by hand, recomputed from its signature with SHA-1.
+// Every parameterized IID we typed by hand, recomputed with SHA-1 from its signature, which
+// is built from the declared IIDs of its arguments: a typo in either declaration shows.
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 #include "platform/abi/datatransfer.h"
 #include "platform/abi/launcher.h"
+#include "platform/abi/storage.h"
 
 namespace {
 
@@ -61,14 +64,36 @@ GUID IidFromSignature(const std::string& signature) {
   return iid;
 }
 
-const std::string Item = "{4207a996-ca2f-42f7-bde8-8b10457a7f30}";
-const std::string Folder = "rc(Windows.Storage.StorageFolder;{72d1cb78-b3ef-4f75-a80b-6fd9dae2944b})";
-const std::string File = "rc(Windows.Storage.StorageFile;{fa3f6186-4214-428c-a64c-14c9ac7315ea})";
+// A declared IID in the form signatures spell it: braced, lower-case hexadecimal.
+std::string Braced(const GUID& iid) {
+  char text[39];
+  std::snprintf(text, sizeof(text), "{%08x-%04x-%04x-%02x%02x-%02x%02x%02x%02x%02x%02x}",
+                static_cast<unsigned>(iid.Data1), iid.Data2, iid.Data3, iid.Data4[0], iid.Data4[1], iid.Data4[2],
+                iid.Data4[3], iid.Data4[4], iid.Data4[5], iid.Data4[6], iid.Data4[7]);
+  return text;
+}
+
+// A runtime class is signed by its name and the IID of its default interface.
+template <class DefaultInterface>
+std::string RuntimeClass(const char* name) {
+  return std::string("rc(") + name + ";" + Braced(quillon::abi::IidOf<DefaultInterface>) + ")";
+}
+
+const std::string Item = Braced(quillon::abi::IidOf<quillon::abi::IStorageItem>);
+const std::string Folder = RuntimeClass<quillon::abi::IStorageFolder>("Windows.Storage.StorageFolder");
+const std::string File = RuntimeClass<quillon::abi::IStorageFile>("Windows.Storage.StorageFile");
 std::string Generic(const std::string& iid, const std::string& arguments) {
   return "pinterface(" + iid + ";" + arguments + ")";
 }
+// The generic interfaces' own IIDs, which no declaration of ours names: only their
+// instances are declared.
 const std::string Operation = "{9fc2b0bb-e446-44e2-aa61-9cab8f636af2}";
 const std::string Completed = "{fcdcf02c-e5d8-4478-915a-4d90b74b83a5}";
+const std::string Vector = "{913337e9-11a1-4345-a3a2-4e7f956e222d}";
+const std::string VectorView = "{bbe1fa4c-b0e3-4583-baef-1f1b2e483e56}";
+const std::string Iterable = "{faa585ea-6214-4217-afda-7f46de5869b3}";
+const std::string Iterator = "{6a79e863-4300-459a-9966-cbb660963ee1}";
+const std::string TypedEventHandler = "{9de1c534-6ae1-11e0-84e1-18a905bcc53f}";
 
 struct Case {
   const char* name;
@@ -91,19 +116,20 @@ TEST(ParameterizedIid, EveryDeclaredInstanceMatchesItsSignature) {
        quillon::abi::IidOf<quillon::abi::IAsyncOperationCompletedHandler<quillon::abi::IStorageItem*>>},
       {"Completed<Boolean>", Generic(Completed, "b1"),
        quillon::abi::IidOf<quillon::abi::IAsyncOperationCompletedHandler<quillon::abi::boolean>>},
-      {"IVector<IStorageItem>", Generic("{913337e9-11a1-4345-a3a2-4e7f956e222d}", Item),
+      {"IVector<IStorageItem>", Generic(Vector, Item),
        quillon::abi::IidOf<quillon::abi::IVector<quillon::abi::IStorageItem*>>},
-      {"IVectorView<IStorageItem>", Generic("{bbe1fa4c-b0e3-4583-baef-1f1b2e483e56}", Item),
+      {"IVectorView<IStorageItem>", Generic(VectorView, Item),
        quillon::abi::IidOf<quillon::abi::IVectorView<quillon::abi::IStorageItem*>>},
-      {"IIterable<IStorageItem>", Generic("{faa585ea-6214-4217-afda-7f46de5869b3}", Item),
+      {"IIterable<IStorageItem>", Generic(Iterable, Item),
        quillon::abi::IidOf<quillon::abi::IIterable<quillon::abi::IStorageItem*>>},
-      {"IIterator<IStorageItem>", Generic("{6a79e863-4300-459a-9966-cbb660963ee1}", Item),
+      {"IIterator<IStorageItem>", Generic(Iterator, Item),
        quillon::abi::IidOf<quillon::abi::IIterator<quillon::abi::IStorageItem*>>},
       {"TypedEventHandler<DataTransferManager, DataRequestedEventArgs>",
-       Generic("{9de1c534-6ae1-11e0-84e1-18a905bcc53f}",
-               "rc(Windows.ApplicationModel.DataTransfer.DataTransferManager;{a5caee9b-8708-49d1-8d36-67d25a8da00c});"
-               "rc(Windows.ApplicationModel.DataTransfer.DataRequestedEventArgs;{cb8ba807-6ac5-43c9-8ac5-"
-               "9ba232163182})"),
+       Generic(TypedEventHandler, RuntimeClass<quillon::abi::IDataTransferManager>(
+                                      "Windows.ApplicationModel.DataTransfer.DataTransferManager") +
+                                      ";" +
+                                      RuntimeClass<quillon::abi::IDataRequestedEventArgs>(
+                                          "Windows.ApplicationModel.DataTransfer.DataRequestedEventArgs")),
        quillon::abi::IidOf<quillon::abi::DataRequestedHandler>},
   };
   for (const Case& instance : cases) {

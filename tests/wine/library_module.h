@@ -7,14 +7,13 @@
 
 #include <string>
 
+#include "boundary/exports.h"
+
 namespace quillon::wine_tier {
 
-using LaunchImageViewerFunction = int(__stdcall*)(HWND window, const wchar_t* path, const wchar_t* filter);
-using ShareThisListFunction = int(__stdcall*)(HWND window, const wchar_t* pathList, const wchar_t* title,
-                                              const wchar_t* description);
-
-inline constexpr WORD LaunchImageViewerOrdinal = 1;
-inline constexpr WORD ShareThisListOrdinal = 2;
+// The ordinals of the module definition (boundary/Quillon.def), which the build reads.
+inline constexpr WORD LaunchImageViewerOrdinal = QUILLON_ORDINAL_LaunchImageViewer;
+inline constexpr WORD ShareThisListOrdinal = QUILLON_ORDINAL_ShareThisList;
 
 class LibraryModule {
  public:
