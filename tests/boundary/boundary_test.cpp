@@ -3,6 +3,8 @@
 // through doubles, and the state reached directly.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <thread>
@@ -239,9 +241,15 @@ TEST_F(BoundaryTest, RunningOutOfMemoryLeavesThePreviousShareInPlace) {
     EXPECT_EQ(TextOf(description), u"old description");
     EXPECT_EQ(JournalEntriesStartingWith("walk").size(), walks);
   }
-  // At least the collection and the three copies were allocated.
-  EXPECT_GE(failures, 4u);
   EXPECT_EQ(TextOf(*state_->pathListCopy), u"C:\\new.txt");
+  // Each result the successful call left in place of the previous one is a block of its
+  // own, made while the previous one was still held: an allocation each, and each of the
+  // call's allocations failed in turn above.
+  const bool renewed[] = {state_->shareItems->Get() != items, *state_->pathListCopy != list,
+                          *state_->shareTitle != title, *state_->shareDescription != description};
+  const auto newBlocks = static_cast<unsigned>(std::count(std::begin(renewed), std::end(renewed), true));
+  EXPECT_EQ(newBlocks, std::size(renewed));
+  EXPECT_GE(failures, newBlocks);
 }
 
 struct LaunchCase {

@@ -6,8 +6,31 @@
 namespace quillon::collection_test {
 namespace {
 
-using AllocationFailureTest = CollectionTest;
 using test_support::FailingAllocation;
+
+class AllocationFailureTest : public CollectionTest {
+ protected:
+  // Appends the fixture's items in turn to a vector that already has an array, each append
+  // with its first allocation made to fail, until an append needs one: the array was full
+  // and could not grow. The appends before it needed no memory and hold; stored gets them.
+  // Growth is geometric, so the first one comes long before the limit.
+  ::testing::AssertionResult AppendUntilTheArrayCannotGrow(ItemVector* vector, std::vector<CountedItem*>& stored) {
+    constexpr std::size_t Limit = 4096;
+    const std::vector<CountedItem*> items = All();
+    for (std::size_t i = 0; i < Limit; ++i) {
+      CountedItem* item = items[i % items.size()];
+      FailingAllocation failing(1);
+      const HRESULT appended = vector->Append(item);
+      if (failing.Happened()) {
+        if (appended == E_OUTOFMEMORY) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "an append that could not grow answered " << appended;
+      }
+      if (appended != S_OK) return ::testing::AssertionFailure() << "append " << i << " answered " << appended;
+      stored.push_back(item);
+    }
+    return ::testing::AssertionFailure() << "no append of " << Limit << " made the vector grow";
+  }
+};
 
 // First through the iterable face gives either an iterator or E_OUTOFMEMORY and nothing.
 ::testing::AssertionResult FirstOrNothing(ItemVector* vector, InterfaceHolder<ItemIterator>& iterator) {
@@ -47,34 +70,54 @@ TEST_F(AllocationFailureTest, CreationFailsWholeWhenTheVectorOrItsStoreCannotBeA
 }
 
 TEST_F(AllocationFailureTest, AFailureToGrowLeavesTheVectorAsItWas) {
-  auto vector = MakeVector({&a, &b, &c, &d});  // the first array is full at four
-  {
-    FailingAllocation failing(1);
-    EXPECT_EQ(vector->Append(&x), E_OUTOFMEMORY);
-    EXPECT_TRUE(failing.Happened());
-  }
-  EXPECT_TRUE(Holds(vector.Get(), {&a, &b, &c, &d}));
+  auto vector = MakeVector({&a});
+  std::vector<CountedItem*> held = {&a};
+  ASSERT_TRUE(AppendUntilTheArrayCannotGrow(vector.Get(), held));
+  EXPECT_TRUE(Holds(vector.Get(), held));
   {
     FailingAllocation failing(1);
     EXPECT_EQ(vector->InsertAt(1, &x), E_OUTOFMEMORY);
-  }
-  EXPECT_TRUE(Holds(vector.Get(), {&a, &b, &c, &d}));
-
-  EXPECT_EQ(vector->InsertAt(1, &x), S_OK);
-  EXPECT_TRUE(Holds(vector.Get(), {&a, &x, &b, &c, &d}));
-}
-
-TEST_F(AllocationFailureTest, ReplaceAllThatCannotGrowEndsEmpty) {
-  auto vector = MakeVector({&a, &b});
-  Item replacements[] = {&a, &b, &c, &d, &x, &y};
-  {
-    FailingAllocation failing(2);  // the first array is made; growing past four fails
-    EXPECT_EQ(vector->ReplaceAll(6, replacements), E_OUTOFMEMORY);
     EXPECT_TRUE(failing.Happened());
   }
-  EXPECT_TRUE(Holds(vector.Get(), {}));
-  EXPECT_EQ(vector->ReplaceAll(6, replacements), S_OK);
-  EXPECT_TRUE(Holds(vector.Get(), {&a, &b, &c, &d, &x, &y}));
+  EXPECT_TRUE(Holds(vector.Get(), held));
+
+  EXPECT_EQ(vector->InsertAt(1, &x), S_OK);
+  held.insert(held.begin() + 1, &x);
+  EXPECT_TRUE(Holds(vector.Get(), held));
+}
+
+// Every allocation of a ReplaceAll that outgrows the first array fails in turn: each time
+// the vector ends empty, never part filled.
+TEST_F(AllocationFailureTest, ReplaceAllThatCannotGrowEndsEmpty) {
+  // One more item than the first array holds.
+  std::vector<CountedItem*> replacements = {&a};
+  {
+    auto sizing = MakeVector({&a});
+    ASSERT_TRUE(AppendUntilTheArrayCannotGrow(sizing.Get(), replacements));
+  }
+  replacements.push_back(&x);
+  std::vector<Item> items(replacements.begin(), replacements.end());
+  const auto count = static_cast<UINT32>(items.size());
+
+  unsigned failures = 0;
+  for (unsigned occurrence = 1;; ++occurrence) {
+    SCOPED_TRACE(::testing::Message() << "allocation " << occurrence);
+    auto vector = MakeVector({&a, &b});
+    HRESULT replaced;
+    {
+      FailingAllocation failing(occurrence);
+      replaced = vector->ReplaceAll(count, items.data());
+      if (!failing.Happened()) {
+        EXPECT_EQ(replaced, S_OK);
+        EXPECT_TRUE(Holds(vector.Get(), replacements));
+        break;
+      }
+    }
+    ++failures;
+    EXPECT_EQ(replaced, E_OUTOFMEMORY);
+    EXPECT_TRUE(Holds(vector.Get(), {}));
+  }
+  EXPECT_GE(failures, 1u) << "items that outgrow the first array need memory";
 }
 
 TEST_F(AllocationFailureTest, FirstHandsOutNothingWhenTheIteratorCannotBeAllocated) {
@@ -110,9 +153,13 @@ TEST_F(AllocationFailureTest, GetWeakReferenceReportsOutOfMemory) {
 
 // One whole life of a vector and two iterators, with the n-th allocation failing, for
 // every n until a run needs no more: each step either works or answers E_OUTOFMEMORY
-// without a trace, and every item's count comes back to its start.
+// without a trace, and every item's count comes back to its start. Each step that needs
+// memory (the vector, an array for its items, each iterator, the weak reference) is seen
+// failing for want of it at least once.
 TEST_F(AllocationFailureTest, EveryAllocationOfAWholeLifeCanFail) {
-  unsigned failures = 0;
+  struct {
+    bool creation = false, append = false, firstIterator = false, secondIterator = false, weakReference = false;
+  } failed;
   for (unsigned occurrence = 1;; ++occurrence) {
     SCOPED_TRACE(::testing::Message() << "allocation " << occurrence);
     bool happened = false;
@@ -121,11 +168,13 @@ TEST_F(AllocationFailureTest, EveryAllocationOfAWholeLifeCanFail) {
       InterfaceHolder<ItemVector> vector;
       const HRESULT created = collection::CreateStorageItemVector(vector.Put());
       ASSERT_TRUE(created == S_OK || created == E_OUTOFMEMORY);
+      failed.creation |= created == E_OUTOFMEMORY;
       if (created == S_OK) {
         std::vector<CountedItem*> stored;
         for (CountedItem* item : {&a, &b, &c, &d, &x, &a, &b, &c, &d, &y}) {
           const HRESULT appended = vector->Append(item);
           ASSERT_TRUE(appended == S_OK || appended == E_OUTOFMEMORY);
+          failed.append |= appended == E_OUTOFMEMORY;
           if (appended == S_OK) stored.push_back(item);
         }
         ASSERT_TRUE(Holds(vector.Get(), stored));
@@ -134,11 +183,14 @@ TEST_F(AllocationFailureTest, EveryAllocationOfAWholeLifeCanFail) {
         InterfaceHolder<ItemIterator> second;
         ASSERT_TRUE(FirstOrNothing(vector.Get(), first));
         ASSERT_TRUE(FirstOrNothing(vector.Get(), second));
+        failed.firstIterator |= !first;
+        failed.secondIterator |= !second;
         InterfaceHolder<abi::IWeakReferenceSource> source;
         ASSERT_EQ(vector.As(source), S_OK);
         InterfaceHolder<abi::IWeakReference> weak;
         const HRESULT madeWeak = source->GetWeakReference(weak.Put());
         ASSERT_TRUE(madeWeak == S_OK || madeWeak == E_OUTOFMEMORY);
+        failed.weakReference |= madeWeak == E_OUTOFMEMORY;
         source.Reset();
         vector.Reset();
 
@@ -155,9 +207,12 @@ TEST_F(AllocationFailureTest, EveryAllocationOfAWholeLifeCanFail) {
     }
     EXPECT_TRUE(Accounted());
     if (!happened) break;
-    ++failures;
   }
-  EXPECT_GE(failures, 8u) << "the vector, its store, three arrays, two iterators and a weak reference";
+  EXPECT_TRUE(failed.creation);
+  EXPECT_TRUE(failed.append);
+  EXPECT_TRUE(failed.firstIterator);
+  EXPECT_TRUE(failed.secondIterator);
+  EXPECT_TRUE(failed.weakReference);
 }
 
 }  // namespace
