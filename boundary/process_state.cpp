@@ -11,7 +11,7 @@ WCHAR* PathListCopy = nullptr;
 WCHAR* ShareTitle = nullptr;
 WCHAR* ShareDescription = nullptr;
 std::optional<std::size_t> NextPathCursor;
-constinit LeftAtUnload<platform::InterfaceHolder<abi::IStorageFolder>> CachedFolder;
+constinit platform::LeftAtUnload<platform::InterfaceHolder<abi::IStorageFolder>> CachedFolder;
 abi::EventRegistrationToken DataRequestedToken{};
 
 constinit platform::InterfaceHolder<abi::IDataTransferManagerInterop> TransferManagerInterop;

@@ -12,31 +12,11 @@
 #include "platform/abi/search.h"
 #include "platform/abi/storage.h"
 #include "platform/interface_holder.h"
+#include "platform/left_at_unload.h"
 #include "platform/shared_holder.h"
 #include "platform/strings.h"
 
 namespace quillon::state {
-
-// A value that unloading the library leaves alone: constructed at load without work, and
-// never destroyed.
-template <class Value>
-class LeftAtUnload {
- public:
-  constexpr LeftAtUnload() noexcept : storage_() {}
-  LeftAtUnload(const LeftAtUnload&) = delete;
-  LeftAtUnload& operator=(const LeftAtUnload&) = delete;
-  ~LeftAtUnload() {}
-
-  Value& operator*() noexcept { return storage_.value; }
-  Value* operator->() noexcept { return &storage_.value; }
-
- private:
-  union Storage {
-    constexpr Storage() noexcept : value() {}
-    ~Storage() {}
-    Value value;
-  } storage_;
-};
 
 // --- Plain values and owned text; none of them is torn down at unload ------------------
 
@@ -53,7 +33,7 @@ extern WCHAR* ShareDescription;
 // Where the entry after the one being looked up begins, in PathListCopy.
 extern std::optional<std::size_t> NextPathCursor;
 // The folder of the walk's last successful folder lookup; the walk empties it at its end.
-extern LeftAtUnload<platform::InterfaceHolder<abi::IStorageFolder>> CachedFolder;
+extern platform::LeftAtUnload<platform::InterfaceHolder<abi::IStorageFolder>> CachedFolder;
 // The data-request handler is never detached; the token is only kept.
 extern abi::EventRegistrationToken DataRequestedToken;
 

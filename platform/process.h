@@ -1,6 +1,7 @@
-// Whether the process is terminating. Set by the entry hook when the library is detached
-// because the process ends: other threads are gone and the runtime may be torn down, so
-// holders then let go of what they hold without calling into the platform.
+// The process's fate as the library sees it: whether the process is terminating, and the
+// two ways the library ends it itself. The entry hook notes the termination when the
+// library is detached because the process ends: other threads are gone and the runtime may
+// be torn down, so holders then let go of what they hold without calling into the platform.
 #pragma once
 
 #include "platform/types.h"
@@ -10,6 +11,8 @@ namespace quillon::platform {
 void NoteProcessTermination() noexcept;
 bool ProcessIsTerminating() noexcept;
 
+// Ends the process at once, for a state the library cannot go on from (a count given up
+// more often than taken).
 [[noreturn]] void FailFast() noexcept;
 
 // Raises the non-continuable structured exception that carries a failing result.

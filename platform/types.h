@@ -104,15 +104,17 @@ namespace quillon::abi {
 
 // The Windows Runtime Boolean: one byte, 0 or 1 (not the 4-byte BOOL).
 using boolean = std::uint8_t;
+static_assert(sizeof(boolean) == 1 && sizeof(BOOL) == 4);
 
 struct HSTRING__;
 using HSTRING = HSTRING__*;
 
-// Caller-owned storage for a string reference: 20 bytes on x86, 24 on 64-bit.
+// Caller-owned storage for a string reference: 20 bytes in 32-bit builds, 24 in 64-bit.
 struct HSTRING_HEADER {
   UINT32 Reserved1[4];
   void* Reserved2;
 };
+static_assert(sizeof(HSTRING_HEADER) == (sizeof(void*) == 4 ? 20 : 24));
 
 struct EventRegistrationToken {
   INT64 value;
