@@ -34,3 +34,14 @@ if(NOT TARGET quillon_wine_prefix)
   add_custom_target(quillon_wine_prefix ALL COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR}
                     COMMENT "Wine prefix for the tests" VERBATIM)
 endif()
+
+# The ordinal of each export as the module definition gives it, for every test program that
+# reaches the library by ordinal (QUILLON_ORDINAL_ShareThisList and so on).
+set(quillon_module_definition ${PROJECT_SOURCE_DIR}/boundary/Quillon.def)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${quillon_module_definition})
+file(STRINGS ${quillon_module_definition} quillon_export_lines REGEX "@[0-9]+[ \t]*$")
+foreach(line IN LISTS quillon_export_lines)
+  if(line MATCHES "^[ \t]*([A-Za-z_][A-Za-z0-9_]*)[ \t]*=.*[ \t]@([0-9]+)[ \t]*$")
+    add_compile_definitions(QUILLON_ORDINAL_${CMAKE_MATCH_1}=${CMAKE_MATCH_2})
+  endif()
+endforeach()

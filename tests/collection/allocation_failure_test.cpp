@@ -13,7 +13,7 @@ class AllocationFailureTest : public CollectionTest {
   // Appends the fixture's items in turn to a vector that already has an array, each append
   // with its first allocation made to fail, until an append needs one: the array was full
   // and could not grow. The appends before it needed no memory and hold; stored gets them.
-  // Growth is geometric, so the first one comes long before the limit.
+  // The limit only stops a vector that never grows.
   ::testing::AssertionResult AppendUntilTheArrayCannotGrow(ItemVector* vector, std::vector<CountedItem*>& stored) {
     constexpr std::size_t Limit = 4096;
     const std::vector<CountedItem*> items = All();
