@@ -1,7 +1,6 @@
 // The runtime-object base over the platform's published calls: its faces, its weak
 // reference, and last releases racing resolves and each other.
 #include <thread>
-#include <vector>
 
 #include "tests/platform/runtime_object_fixture.h"
 
