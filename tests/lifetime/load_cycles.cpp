@@ -14,14 +14,14 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "tests/wine/library_module.h"
+#include "tests/support/library_module.h"
 #include "tests/wine/message_window.h"
 #include "tests/wine/registered_classes.h"
 #include "tests/wine/sim_provider.h"
 
 namespace {
 
-using quillon::wine_tier::LibraryModule;
+using quillon::test_support::LibraryModule;
 
 // Cycles before the first measurement, so that the loader's and the heaps' one-time
 // growth is not counted.
@@ -115,8 +115,7 @@ void Print(const char* when, unsigned cycles, const Snapshot& s) {
 bool Cycle(unsigned cycle, HWND window) {
   LibraryModule library;
   if (!library.Loaded()) {
-    std::fprintf(stderr, "cycle %u: Quillon.dll did not load (error %lu)\n", cycle,
-                 static_cast<unsigned long>(GetLastError()));
+    std::fprintf(stderr, "cycle %u: Quillon.dll did not load: %s\n", cycle, library.Failure().c_str());
     return false;
   }
   const int launched = library.LaunchImageViewer(window, L"Z:\\no\\such\\folder\\picture.jpg", nullptr);
@@ -126,7 +125,7 @@ bool Cycle(unsigned cycle, HWND window) {
                  shared);
     return false;
   }
-  if (!library.Free() || !library.Unloaded()) {
+  if (!library.Unload()) {
     std::fprintf(stderr, "cycle %u: FreeLibrary left Quillon.dll in the process\n", cycle);
     return false;
   }
@@ -141,7 +140,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: %s [CYCLES]\n", argv[0]);
     return 2;
   }
-  if (LibraryModule::Path().empty()) {
+  if (quillon::test_support::LibraryPath().empty()) {
     std::fprintf(stderr, "QUILLON_DLL is not set\n");
     return 2;
   }

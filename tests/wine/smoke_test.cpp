@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "sim/provider/client/debug_output_capture.h"
-#include "tests/wine/library_module.h"
+#include "tests/support/library_module.h"
 #include "tests/wine/message_window.h"
 #include "tests/wine/registered_classes.h"
 #include "tests/wine/sim_provider.h"
@@ -12,6 +12,11 @@
 
 namespace quillon::wine_tier {
 namespace {
+
+using test_support::ExportAtOrdinal;
+using test_support::LaunchImageViewerOrdinal;
+using test_support::LibraryModule;
+using test_support::ShareThisListOrdinal;
 
 // Long enough for a stray message from a platform thread to arrive.
 constexpr DWORD QuietPeriod = 200;
@@ -27,7 +32,7 @@ class LibraryTest : public testing::Test {
     ASSERT_TRUE(provider_.Loaded()) << "the provider's control API is missing (QUILLON_SIM_PROVIDER)";
     ASSERT_TRUE(debugOutput_.Installed());
     ASSERT_NE(window_.Handle(), nullptr);
-    ASSERT_TRUE(library_.Loaded()) << "Quillon.dll (QUILLON_DLL) not loaded, or ordinals 1 and 2 missing";
+    ASSERT_TRUE(library_.Loaded()) << library_.Failure();
     provider_.Reset();
   }
 
@@ -65,8 +70,7 @@ TEST_F(LibraryTest, ExportsRemoveTheirOwnArguments) {
 TEST_F(LibraryTest, EachFreeUnloadsTheModule) {
   const std::wstring path = ModuleFileName(library_.Handle());
   ASSERT_FALSE(path.empty());
-  ASSERT_TRUE(library_.Free());
-  EXPECT_TRUE(library_.Unloaded());
+  ASSERT_TRUE(library_.Unload());
   EXPECT_EQ(GetModuleHandleW(path.c_str()), nullptr);
   provider_.FailCallsFrom(SimProvider::FactoryRequestOf(StorageFolderClass), 1, REGDB_E_CLASSNOTREG);
   for (int round = 0; round < 3; ++round) {
@@ -75,9 +79,8 @@ TEST_F(LibraryTest, EachFreeUnloadsTheModule) {
     ASSERT_TRUE(library.Loaded());
     EXPECT_EQ(library.LaunchImageViewer(window_.Handle(), nullptr, nullptr), 0);
     EXPECT_EQ(library.ShareThisList(window_.Handle(), L"Z:\\a.txt", L"title", L""), 0);
-    EXPECT_FALSE(library.Unloaded());
-    ASSERT_TRUE(library.Free());
-    EXPECT_TRUE(library.Unloaded());
+    EXPECT_TRUE(library.InProcess());
+    ASSERT_TRUE(library.Unload());
   }
 }
 
@@ -127,7 +130,7 @@ TEST_F(LibraryTest, UnloadReleasesEverythingTheLibraryHeld) {
   library_.ShareThisList(window_.Handle(), L"  ", L"title", L"");
   provider_.WaitUntilIdle();
   EXPECT_TRUE(window_.WaitFor(1, QuietPeriod).empty());
-  ASSERT_TRUE(library_.Free());
+  ASSERT_TRUE(library_.Unload());
   provider_.WaitUntilIdle();
   EXPECT_EQ(provider_.LiveObjects(), before);
   EXPECT_EQ(provider_.Record(), R"({"sheets":[],"launches":[]})");

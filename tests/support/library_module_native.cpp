@@ -1,3 +1,5 @@
+// Natively: the shared object through the dynamic linker, with the loader's notifications
+// sent by hand and a pin as the simulation records it.
 #include "tests/support/library_module.h"
 
 #include <dlfcn.h>
@@ -20,9 +22,9 @@ Function Symbol(void* handle, const char* name) {
 
 }  // namespace
 
-const char* LibraryPath() { return QUILLON_LIBRARY_PATH; }
+ModulePath LibraryPath() { return QUILLON_LIBRARY_PATH; }
 
-LibraryModule::LibraryModule(std::string path) : path_(std::move(path)) {
+LibraryModule::LibraryModule(ModulePath path) : path_(std::move(path)) {
   if (dlopen(path_.c_str(), RTLD_NOW | RTLD_NOLOAD) != nullptr) {
     // Left loaded by an earlier test: its state would not start as at load.
     failure_ = path_ + " is still loaded";
@@ -49,6 +51,8 @@ LibraryModule::~LibraryModule() {
     EXPECT_TRUE(UnloadPinned()) << path_ << " stayed loaded after its unload";
   }
 }
+
+bool LibraryModule::Loaded() const { return handle_ != nullptr && attached_; }
 
 void* LibraryModule::Find(const char* name) const { return dlsym(handle_, name); }
 

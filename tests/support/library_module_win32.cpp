@@ -1,0 +1,49 @@
+// On Windows: the DLL through the system loader, which sends the notifications and honours
+// a pin itself; the exports by ordinal.
+#include "tests/support/library_module.h"
+
+#include "tests/wine/modules.h"
+
+namespace quillon::test_support {
+
+using wine_tier::ExportAs;
+
+ModulePath LibraryPath() { return wine_tier::ModulePathFromEnvironment(L"QUILLON_DLL"); }
+
+FARPROC ExportAtOrdinal(HMODULE module, WORD ordinal) { return GetProcAddress(module, MAKEINTRESOURCEA(ordinal)); }
+
+LibraryModule::LibraryModule(ModulePath path) : path_(std::move(path)) {
+  if (path_.empty()) {
+    failure_ = "no library named (QUILLON_DLL)";
+    return;
+  }
+  module_ = LoadLibraryW(path_.c_str());
+  if (module_ == nullptr) {
+    failure_ = "LoadLibraryW failed with error " + std::to_string(GetLastError());
+    return;
+  }
+  wchar_t loaded[MAX_PATH] = {};
+  loadedPath_.assign(loaded, GetModuleFileNameW(module_, loaded, MAX_PATH));
+  launch_ = ExportAs<LaunchImageViewerFunction>(ExportAtOrdinal(module_, LaunchImageViewerOrdinal));
+  share_ = ExportAs<ShareThisListFunction>(ExportAtOrdinal(module_, ShareThisListOrdinal));
+  if (launch_ == nullptr || share_ == nullptr) failure_ = "an export is missing at its ordinal";
+}
+
+// A module that pinned itself stays until the process ends.
+LibraryModule::~LibraryModule() { Unload(); }
+
+bool LibraryModule::Loaded() const { return module_ != nullptr && launch_ != nullptr && share_ != nullptr; }
+
+bool LibraryModule::Unload() {
+  HMODULE module = module_;
+  module_ = nullptr;
+  launch_ = nullptr;
+  share_ = nullptr;
+  return module != nullptr && FreeLibrary(module) != FALSE && !InProcess();
+}
+
+bool LibraryModule::InProcess() const {
+  return !loadedPath_.empty() && GetModuleHandleW(loadedPath_.c_str()) != nullptr;
+}
+
+}  // namespace quillon::test_support
