@@ -1,6 +1,6 @@
 #include "host/command_line.h"
 
-#include "host/text.h"
+#include "sim/core/text.h"
 
 namespace quillon::host {
 
@@ -41,7 +41,7 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments, co
   for (std::size_t i = 1; i < arguments.size(); ++i) {
     const std::string& argument = arguments[i];
     if (optionsEnded || argument.empty() || argument[0] != '-' || argument == "-") {
-      paths.push_back(argument[0] == '/' ? windowsPathOf(argument) : Utf16(argument));
+      paths.push_back(argument[0] == '/' ? windowsPathOf(argument) : sim::Utf16(argument));
       continue;
     }
     if (argument == "--") {
@@ -59,7 +59,7 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments, co
     if (!share && argument == "--filter") target = &request.filter.emplace();
     if (target == nullptr) return UsageError("unknown option '" + argument + "' for " + arguments[0]);
     if (i + 1 == arguments.size()) return UsageError("option '" + argument + "' needs a value");
-    *target = Utf16(arguments[++i]);
+    *target = sim::Utf16(arguments[++i]);
   }
 
   if (share) {

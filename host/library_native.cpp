@@ -7,7 +7,7 @@
 #include "boundary/exports.h"
 #include "host/library.h"
 #include "sim/classes/classes_control.h"
-#include "sim/control.h"
+#include "sim/runtime/control.h"
 
 namespace quillon::host {
 

@@ -13,10 +13,10 @@
 #include "boundary/exports.h"
 #include "host/library.h"
 #include "host/record_reader.h"
-#include "host/text.h"
-#include "sim/provider/client/control_text.h"
-#include "sim/provider/client/debug_output_capture.h"
+#include "sim/core/text.h"
 #include "sim/provider/control_api.h"
+#include "sim/provider_client/control_text.h"
+#include "sim/provider_client/debug_output_capture.h"
 
 namespace quillon::host {
 
@@ -122,13 +122,13 @@ Library::Library() : platform_(std::make_unique<Platform>()) {
   p.library = LoadLibraryW(libraryPath.c_str());
   if (p.library == nullptr) {
     failure_ =
-        "LoadLibraryW of " + Utf8(FromWide(libraryPath)) + " failed with error " + std::to_string(GetLastError());
+        "LoadLibraryW of " + sim::Utf8(FromWide(libraryPath)) + " failed with error " + std::to_string(GetLastError());
     return;
   }
   p.shareThisList = ExportAs<ShareThisListFunction>(GetProcAddress(p.library, "ShareThisList"));
   p.launchImageViewer = ExportAs<LaunchImageViewerFunction>(GetProcAddress(p.library, "LaunchImageViewer"));
   if (p.shareThisList == nullptr || p.launchImageViewer == nullptr) {
-    failure_ = Utf8(FromWide(libraryPath)) + " lacks ShareThisList or LaunchImageViewer";
+    failure_ = sim::Utf8(FromWide(libraryPath)) + " lacks ShareThisList or LaunchImageViewer";
   }
 }
 
@@ -189,14 +189,14 @@ std::vector<std::string> ProgramArguments(int, char**) {
   wchar_t** arguments = CommandLineToArgvW(GetCommandLineW(), &count);
   std::vector<std::string> utf8;
   if (arguments == nullptr) return utf8;
-  for (int i = 1; i < count; ++i) utf8.push_back(Utf8(FromWide(arguments[i])));
+  for (int i = 1; i < count; ++i) utf8.push_back(sim::Utf8(FromWide(arguments[i])));
   LocalFree(arguments);
   return utf8;
 }
 
 std::u16string WindowsFormOf(std::string_view hostPath) {
   // Wine's own mapping: Z: is the host's root.
-  std::u16string path = u"Z:" + Utf16(hostPath);
+  std::u16string path = u"Z:" + sim::Utf16(hostPath);
   for (char16_t& unit : path) {
     if (unit == u'/') unit = u'\\';
   }

@@ -4,7 +4,7 @@
 #include <string>
 #include <utility>
 
-#include "host/text.h"
+#include "sim/core/text.h"
 
 namespace quillon::host {
 
@@ -98,7 +98,7 @@ class Reader {
       if (at_ == text_.size() || text_[at_] != '"' || !ReadString(key) || !Take(':')) return false;
       std::optional<Value> value = Read(depth + 1);
       if (!value) return false;
-      object.members.emplace_back(Utf8(key), std::move(*value));
+      object.members.emplace_back(sim::Utf8(key), std::move(*value));
     } while (Take(','));
     return Take('}');
   }
@@ -151,7 +151,7 @@ class Reader {
         continue;
       }
       if (at_ == text_.size()) return false;
-      out += Utf16(plain);
+      out += sim::Utf16(plain);
       plain.clear();
       const char escape = text_[at_++];
       char16_t unit = 0;
@@ -186,7 +186,7 @@ class Reader {
     }
     if (at_ == text_.size()) return false;
     ++at_;
-    out += Utf16(plain);
+    out += sim::Utf16(plain);
     return true;
   }
 
@@ -253,7 +253,7 @@ std::optional<sim::SheetRecord> ReadSheet(const Value& value) {
     return std::nullopt;
   }
   std::u16string failure;
-  if (fields.Text("failure", failure)) sheet.failure = Utf8(failure);
+  if (fields.Text("failure", failure)) sheet.failure = sim::Utf8(failure);
   for (const Value& element : items->elements) {
     std::optional<sim::SharedItem> item = ReadItem(element);
     if (!item) return std::nullopt;

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "sim/classes/classes_control.h"
+#include "sim/classes/records.h"
 
 namespace quillon::host {
 

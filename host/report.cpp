@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "host/text.h"
+#include "sim/core/text.h"
 
 namespace quillon::host {
 
@@ -23,7 +23,7 @@ std::string ResultCode(HRESULT result) {
 // Debug output usually ends in a line break; people read it better without the escape.
 std::string Printable(const std::u16string& text) {
   std::string printable;
-  for (const unsigned char c : Utf8(text)) {
+  for (const unsigned char c : sim::Utf8(text)) {
     if (c == '\n') {
       printable += "\\n";
     } else if (c < 0x20) {
@@ -78,7 +78,7 @@ std::string JsonSheet(const sim::SheetRecord& sheet) {
   json += ",\"title\":" + JsonString(sheet.title) + ",\"title_set\":" + Boolean(sheet.titleSet);
   json += ",\"description\":" + JsonString(sheet.description) + ",\"description_set\":" + Boolean(sheet.descriptionSet);
   json += ",\"items\":" + JsonArray(sheet.items, JsonItem);
-  if (!sheet.failure.empty()) json += ",\"failure\":" + JsonString(Utf16(sheet.failure));
+  if (!sheet.failure.empty()) json += ",\"failure\":" + JsonString(sim::Utf16(sheet.failure));
   return json + "}";
 }
 
@@ -130,7 +130,7 @@ std::string PeopleMessage(const Message& m) {
 
 std::string JsonString(const std::u16string& text) {
   std::string json = "\"";
-  for (const unsigned char c : Utf8(text)) {
+  for (const unsigned char c : sim::Utf8(text)) {
     switch (c) {
       case '"':
         json += "\\\"";

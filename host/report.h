@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "sim/classes/classes_control.h"
+#include "sim/classes/records.h"
 
 namespace quillon::host {
 

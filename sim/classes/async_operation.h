@@ -20,7 +20,8 @@
 #include "sim/classes/completion_plans.h"
 #include "sim/classes/reference.h"
 #include "sim/classes/workers.h"
-#include "sim/control.h"
+#include "sim/core/faults.h"
+#include "sim/core/journal.h"
 
 namespace quillon::sim::classes {
 

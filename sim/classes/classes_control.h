@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/abi/search.h"
+#include "sim/classes/records.h"
 
 namespace quillon::sim {
 
@@ -74,38 +75,11 @@ struct ShareSheetMode {
 };
 void SetShareSheetMode(ShareSheetMode mode);
 
-// --- The recorder --------------------------------------------------------------------------
-enum class ItemKind { File, Folder, Unknown };
-struct SharedItem {
-  std::u16string name;
-  std::u16string path;
-  ItemKind kind = ItemKind::Unknown;
-};
-struct SheetRecord {
-  HWND window = nullptr;
-  std::u16string title;
-  bool titleSet = false;
-  std::u16string description;
-  bool descriptionSet = false;
-  bool itemsSet = false;
-  std::vector<SharedItem> items;  // in the order the sheet read them
-  std::string failure;            // empty when the sheet showed its items
-  bool finished = false;          // the sheet has read everything it will read
-};
+// --- The recorder (what it records: sim/classes/records.h) ---------------------------------
 // Every ShowShareUIForWindow, in call order.
 std::vector<SheetRecord> Sheets();
 std::vector<SheetRecord> SheetsForWindow(HWND window);
 
-struct LaunchRecord {
-  std::u16string file;
-  bool withOptions = false;
-  std::vector<std::u16string> neighbours;  // the names the viewer can step through, in order
-  HRESULT neighboursFailure = 0;           // the neighbouring-files query could not be evaluated
-  bool finished = false;
-  HRESULT failure = 0;  // the launch operation ended in error
-  bool cancelled = false;
-  bool result = false;  // the launch's result, when it completed
-};
 // Every launch started, in call order.
 std::vector<LaunchRecord> Launches();
 

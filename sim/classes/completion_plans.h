@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "sim/classes/classes_control.h"
-#include "sim/control.h"
+#include "sim/core/faults.h"
 
 namespace quillon::sim::classes {
 

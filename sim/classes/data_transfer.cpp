@@ -7,9 +7,11 @@
 #include <vector>
 
 #include "sim/classes/class_object.h"
-#include "sim/classes/guarded.h"
 #include "sim/classes/private_face.h"
-#include "sim/control.h"
+#include "sim/core/faults.h"
+#include "sim/core/guarded.h"
+#include "sim/core/journal.h"
+#include "sim/core/text.h"
 
 namespace quillon::sim::classes {
 

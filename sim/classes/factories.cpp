@@ -10,13 +10,15 @@
 #include "platform/abi/launcher.h"
 #include "sim/classes/class_object.h"
 #include "sim/classes/data_transfer.h"
-#include "sim/classes/guarded.h"
 #include "sim/classes/launcher.h"
 #include "sim/classes/launcher_options.h"
 #include "sim/classes/query_settings.h"
 #include "sim/classes/storage_items.h"
 #include "sim/classes/text.h"
-#include "sim/control.h"
+#include "sim/core/faults.h"
+#include "sim/core/guarded.h"
+#include "sim/core/journal.h"
+#include "sim/core/text.h"
 
 namespace quillon::sim::classes {
 

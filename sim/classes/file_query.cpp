@@ -7,7 +7,7 @@
 #include "sim/classes/file_system.h"
 #include "sim/classes/private_face.h"
 #include "sim/classes/search_filter.h"
-#include "sim/control.h"
+#include "sim/core/faults.h"
 
 namespace quillon::sim::classes {
 

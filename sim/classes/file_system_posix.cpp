@@ -4,7 +4,8 @@
 #include <sys/stat.h>
 
 #include "sim/classes/file_system.h"
-#include "sim/control.h"
+#include "sim/core/text.h"
+#include "sim/runtime/control.h"
 
 namespace quillon::sim::classes {
 

@@ -1,10 +1,10 @@
 #include "sim/classes/launcher.h"
 
 #include "sim/classes/async_operation.h"
-#include "sim/classes/guarded.h"
 #include "sim/classes/launcher_options.h"
 #include "sim/classes/recorder.h"
 #include "sim/classes/storage_items.h"
+#include "sim/core/guarded.h"
 
 namespace quillon::sim::classes {
 

@@ -4,10 +4,10 @@
 #include <new>
 
 #include "sim/classes/class_object.h"
-#include "sim/classes/guarded.h"
 #include "sim/classes/launcher_options.h"
 #include "sim/classes/private_face.h"
-#include "sim/control.h"
+#include "sim/core/faults.h"
+#include "sim/core/guarded.h"
 
 namespace quillon::sim::classes {
 

@@ -4,10 +4,11 @@
 #include <new>
 
 #include "sim/classes/class_object.h"
-#include "sim/classes/guarded.h"
 #include "sim/classes/private_face.h"
 #include "sim/classes/query_settings.h"
-#include "sim/control.h"
+#include "sim/core/faults.h"
+#include "sim/core/guarded.h"
+#include "sim/core/text.h"
 
 namespace quillon::sim::classes {
 

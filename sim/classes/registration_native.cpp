@@ -1,6 +1,6 @@
 // Natively the classes go into the simulated runtime's activation table.
 #include "sim/classes/factories.h"
-#include "sim/control.h"
+#include "sim/runtime/control.h"
 
 namespace quillon::sim::classes {
 

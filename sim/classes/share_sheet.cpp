@@ -10,7 +10,8 @@
 #include "sim/classes/storage_items.h"
 #include "sim/classes/text.h"
 #include "sim/classes/workers.h"
-#include "sim/control.h"
+#include "sim/core/journal.h"
+#include "sim/core/text.h"
 
 namespace quillon::sim::classes {
 

@@ -6,7 +6,7 @@
 #include "sim/classes/class_object.h"
 #include "sim/classes/file_query.h"
 #include "sim/classes/file_system.h"
-#include "sim/classes/guarded.h"
+#include "sim/core/guarded.h"
 
 namespace quillon::sim::classes {
 

@@ -6,13 +6,6 @@
 
 namespace quillon::sim::classes {
 
-std::u16string TextOf(abi::HSTRING string) {
-  UINT32 length = 0;
-  const WCHAR* text = WindowsGetStringRawBuffer(string, &length);
-  if (text == nullptr || length == 0) return {};
-  return {reinterpret_cast<const char16_t*>(text), length};
-}
-
 HRESULT MakeString(std::u16string_view text, abi::HSTRING* string) noexcept {
   if (string == nullptr) return E_POINTER;
   *string = nullptr;

@@ -1,16 +1,16 @@
-// Runtime strings in and out of the simulated classes. Text is copied out of the caller's
-// strings at once (a borrowed string may be a reference that dies with the call), and
-// strings are made only for getters that hand text out.
+// Runtime strings out of the simulated classes, made only for getters that hand text out
+// (text comes in through sim::TextOf, copied at once), and names compared as a viewer
+// compares them.
 #pragma once
 
 #include <string>
 #include <string_view>
 
 #include "platform/abi/base.h"
+#include "sim/core/text.h"
 
 namespace quillon::sim::classes {
 
-std::u16string TextOf(abi::HSTRING string);
 // A new string for an out-parameter; *string is null on failure and for the empty text.
 HRESULT MakeString(std::u16string_view text, abi::HSTRING* string) noexcept;
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "sim/control.h"
+#include "sim/core/faults.h"
 #include "sim/core/state.h"
 
 namespace quillon::sim {
@@ -52,17 +52,21 @@ unsigned CallCount(std::string_view name) {
   return found == table.calls.end() ? 0 : found->second;
 }
 
-Fault TakeFault(std::string_view name) {
-  FaultTable& table = Faults();
-  std::lock_guard guard(table.lock);
-  auto found = table.calls.find(name);
-  if (found == table.calls.end()) found = table.calls.emplace(std::string(name), 0).first;
-  const unsigned occurrence = ++found->second;
-  for (const ArmedFault& armed : table.armed) {
-    if (armed.name != name) continue;
-    if (occurrence == armed.first || (armed.onward && occurrence > armed.first)) return armed.fault;
+Fault TakeFault(std::string_view name) noexcept {
+  try {
+    FaultTable& table = Faults();
+    std::lock_guard guard(table.lock);
+    auto found = table.calls.find(name);
+    if (found == table.calls.end()) found = table.calls.emplace(std::string(name), 0).first;
+    const unsigned occurrence = ++found->second;
+    for (const ArmedFault& armed : table.armed) {
+      if (armed.name != name) continue;
+      if (occurrence == armed.first || (armed.onward && occurrence > armed.first)) return armed.fault;
+    }
+    return {};
+  } catch (...) {
+    return {E_OUTOFMEMORY, FaultMode::AtOnce};
   }
-  return {};
 }
 
 void ResetFaults() {

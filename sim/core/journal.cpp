@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "sim/control.h"
+#include "sim/core/journal.h"
 #include "sim/core/state.h"
 
 namespace quillon::sim {
@@ -22,10 +22,17 @@ JournalStore& Store() {
 
 }  // namespace
 
-void Note(std::string event) {
-  JournalStore& store = Store();
-  std::lock_guard guard(store.lock);
-  store.events.push_back(std::move(event));
+void Note(std::string_view what, std::string_view detail) noexcept {
+  try {
+    std::string event;
+    event.reserve(what.size() + detail.size());
+    event.append(what).append(detail);
+    JournalStore& store = Store();
+    std::lock_guard guard(store.lock);
+    store.events.push_back(std::move(event));
+  } catch (...) {
+    // Left out: a test that asserts the order sees it missing.
+  }
 }
 
 std::vector<std::string> Journal() {

@@ -2,19 +2,11 @@
 #include <string>
 
 #include "platform/runtime_api.h"
-#include "sim/control.h"
+#include "sim/classes/classes_control.h"
+#include "sim/core/faults.h"
+#include "sim/core/guarded.h"
+#include "sim/core/text.h"
 #include "sim/provider/control_api.h"
-#include "sim/provider/factories.h"
-
-namespace {
-
-std::u16string_view TextOf(quillon::abi::HSTRING string) {
-  UINT32 length = 0;
-  const WCHAR* text = WindowsGetStringRawBuffer(string, &length);
-  return {reinterpret_cast<const char16_t*>(text), length};
-}
-
-}  // namespace
 
 extern "C" {
 
@@ -22,11 +14,14 @@ HRESULT QUILLON_STDCALL DllGetActivationFactory(quillon::abi::HSTRING classId,
                                                 quillon::abi::IActivationFactory** factory) {
   if (factory == nullptr) return E_POINTER;
   *factory = nullptr;
-  const std::u16string_view name = TextOf(classId);
-  // Counted per class, so that a test sees which classes combase asked for.
-  const std::string perClass = std::string(quillon::sim::provider::FactoryRequestName) + ":" + quillon::sim::Utf8(name);
-  if (const quillon::sim::Fault fault = quillon::sim::TakeFault(perClass)) return fault.failure;
-  return quillon::sim::provider::MakeFactory(name, factory);
+  return quillon::sim::Guarded([&] {
+    const std::u16string name = quillon::sim::TextOf(classId);
+    // Counted per class, so that a test sees which classes combase asked for.
+    const std::string perClass =
+        std::string(quillon::sim::provider::FactoryRequestName) + ":" + quillon::sim::Utf8(name);
+    if (const quillon::sim::Fault fault = quillon::sim::TakeFault(perClass)) return fault.failure;
+    return quillon::sim::GetRuntimeClassFactory(name, factory);
+  });
 }
 
 // Never: the faults, the journal and the recorder must outlive every object that combase

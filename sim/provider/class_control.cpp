@@ -2,7 +2,7 @@
 #include <string>
 
 #include "sim/classes/classes_control.h"
-#include "sim/control.h"
+#include "sim/core/text.h"
 #include "sim/provider/control_api.h"
 #include "sim/provider/text_out.h"
 

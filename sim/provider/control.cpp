@@ -1,10 +1,11 @@
 // The control API that the test host reaches with GetProcAddress.
 #include <string>
 
-#include "sim/control.h"
+#include "sim/classes/classes_control.h"
+#include "sim/core/faults.h"
+#include "sim/core/journal.h"
 #include "sim/core/state.h"
 #include "sim/provider/control_api.h"
-#include "sim/provider/factories.h"
 #include "sim/provider/text_out.h"
 
 extern "C" {
@@ -12,7 +13,7 @@ extern "C" {
 void SimReset() {
   // The classes first: their reset waits for the workers, which may still take faults
   // and write to the journal.
-  quillon::sim::provider::ResetClasses();
+  quillon::sim::InstallRuntimeClasses();
   quillon::sim::ResetFaults();
   quillon::sim::ResetJournal();
 }
@@ -38,6 +39,8 @@ unsigned SimJournal(char* buffer, unsigned capacity) {
   return quillon::sim::provider::CopyOut(text, buffer, capacity);
 }
 
-int SimServesClasses() { return quillon::sim::provider::ServesClasses() ? 1 : 0; }
+// Always: the classes are linked into every provider. Kept in the control API for the
+// test hosts that ask before they expect a class to be served.
+int SimServesClasses() { return 1; }
 
 }  // extern "C"

@@ -17,14 +17,13 @@ using SimCallCountFunction = unsigned (*)(const char* name);
 // always NUL-terminated when capacity > 0) and returns the size the whole text needs,
 // terminator included.
 using SimJournalFunction = unsigned (*)(char* buffer, unsigned capacity);
-// 1 when the simulated runtime classes are linked in; 0 when every factory request
-// answers REGDB_E_CLASSNOTREG.
+// 1: the simulated runtime classes are linked in, so every registered class is served.
 using SimServesClassesFunction = int (*)();
 
 inline constexpr int SimFaultAtOnce = 0;
 inline constexpr int SimFaultThroughOperation = 1;
 
-// --- The simulated classes (inert while none is linked in) ----------------------------------
+// --- The simulated classes -------------------------------------------------------------------
 // How asynchronous operations complete: when (one of SimComplete...), with failure when it
 // is negative, cancelled when cancel is set; launchResult is what a successful launch reports.
 using SimSetDefaultCompletionFunction = void (*)(int when, std::int32_t failure, int cancel, int launchResult);

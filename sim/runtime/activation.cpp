@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "platform/runtime_api.h"
-#include "sim/control.h"
+#include "sim/core/faults.h"
+#include "sim/core/text.h"
+#include "sim/runtime/control.h"
 #include "sim/runtime/state.h"
 
 namespace quillon::sim {

@@ -7,7 +7,8 @@
 #include <set>
 
 #include "platform/runtime_api.h"
-#include "sim/control.h"
+#include "sim/core/faults.h"
+#include "sim/runtime/control.h"
 #include "sim/runtime/state.h"
 
 namespace quillon::sim {

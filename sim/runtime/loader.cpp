@@ -9,7 +9,8 @@
 #include <vector>
 
 #include "platform/runtime_api.h"
-#include "sim/control.h"
+#include "sim/core/faults.h"
+#include "sim/runtime/control.h"
 
 namespace quillon::sim {
 

@@ -7,7 +7,8 @@
 #include <map>
 #include <mutex>
 
-#include "sim/control.h"
+#include "sim/core/text.h"
+#include "sim/runtime/control.h"
 #include "sim/runtime/state.h"
 
 namespace quillon::sim {

@@ -1,5 +1,5 @@
-#include "sim/control.h"
 #include "sim/core/state.h"
+#include "sim/runtime/control.h"
 #include "sim/runtime/state.h"
 
 namespace quillon::sim {

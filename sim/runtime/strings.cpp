@@ -9,7 +9,10 @@
 #include <new>
 
 #include "platform/runtime_api.h"
-#include "sim/control.h"
+#include "sim/core/faults.h"
+#include "sim/core/journal.h"
+#include "sim/core/text.h"
+#include "sim/runtime/control.h"
 #include "sim/runtime/state.h"
 
 namespace {
@@ -135,11 +138,5 @@ PCWSTR QUILLON_STDCALL WindowsGetStringRawBuffer(quillon::abi::HSTRING string, U
 namespace quillon::sim {
 
 std::size_t LiveStrings() { return liveStrings.load(std::memory_order_relaxed); }
-
-std::u16string TextOf(abi::HSTRING string) {
-  UINT32 length = 0;
-  const char16_t* text = WindowsGetStringRawBuffer(string, &length);
-  return {text, length};
-}
 
 }  // namespace quillon::sim

@@ -9,7 +9,8 @@
 
 #include "platform/runtime_api.h"
 #include "platform/text.h"
-#include "sim/control.h"
+#include "sim/core/faults.h"
+#include "sim/runtime/control.h"
 #include "sim/runtime/state.h"
 
 namespace quillon::sim {

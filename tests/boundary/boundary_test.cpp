@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "platform/runtime_api.h"
-#include "sim/control.h"
+#include "sim/core/journal.h"
+#include "sim/core/text.h"
+#include "sim/runtime/control.h"
 #include "tests/boundary/probe_access.h"
 #include "tests/support/counted_fake.h"
 #include "tests/support/library_module.h"

@@ -2,7 +2,7 @@
 // name, every notification answered, and really unloaded by either kind of detach.
 #include <gtest/gtest.h>
 
-#include "sim/control.h"
+#include "sim/runtime/control.h"
 #include "tests/support/library_module.h"
 
 namespace {

@@ -10,7 +10,8 @@
 #include "platform/module_pin.h"
 #include "share/share_sheet.h"
 #include "share/share_walk.h"
-#include "sim/control.h"
+#include "sim/core/journal.h"
+#include "sim/core/text.h"
 #include "tests/boundary/probe_access.h"
 #include "tests/support/failing_allocation.h"
 

@@ -14,7 +14,7 @@
 #include "tests/collection/counted_item.h"
 
 #if !defined(_WIN32)
-#include "sim/control.h"
+#include "sim/runtime/control.h"
 #endif
 
 namespace quillon::collection_test {

@@ -3,7 +3,8 @@
 #include <string_view>
 
 #include "platform/runtime_api.h"
-#include "sim/control.h"
+#include "sim/core/faults.h"
+#include "sim/runtime/control.h"
 #include "tests/collection/collection_fixture.h"
 #include "tests/support/failing_allocation.h"
 

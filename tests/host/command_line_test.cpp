@@ -5,7 +5,7 @@
 
 #include <ostream>
 
-#include "sim/control.h"
+#include "sim/runtime/control.h"
 
 namespace {
 

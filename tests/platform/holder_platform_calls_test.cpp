@@ -10,7 +10,10 @@
 #include "platform/process.h"
 #include "platform/runtime_api.h"
 #include "platform/strings.h"
-#include "sim/control.h"
+#include "sim/core/faults.h"
+#include "sim/core/journal.h"
+#include "sim/core/text.h"
+#include "sim/runtime/control.h"
 #include "tests/platform/watched_object.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "tests/platform/probe_object.h"
 
 #if !defined(_WIN32)
-#include "sim/control.h"
+#include "sim/runtime/control.h"
 #endif
 
 namespace quillon::probe {

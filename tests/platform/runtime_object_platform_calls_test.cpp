@@ -2,7 +2,8 @@
 // runtime: the IID array in task memory, the originated errors, the free-threaded marshaler.
 #include <vector>
 
-#include "sim/control.h"
+#include "sim/core/faults.h"
+#include "sim/runtime/control.h"
 #include "tests/platform/runtime_object_fixture.h"
 
 namespace {

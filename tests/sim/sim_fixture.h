@@ -14,7 +14,9 @@
 #include "platform/abi/launcher.h"
 #include "platform/runtime_api.h"
 #include "sim/classes/classes_control.h"
-#include "sim/control.h"
+#include "sim/core/faults.h"
+#include "sim/core/text.h"
+#include "sim/runtime/control.h"
 #include "tests/support/fake_object.h"
 
 namespace quillon::simtest {

@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "platform/abi/base.h"
-#include "sim/control.h"
+#include "sim/core/journal.h"
 #include "tests/support/fake_object.h"
 
 namespace quillon::test_support {

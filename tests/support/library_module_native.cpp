@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "sim/classes/classes_control.h"
-#include "sim/control.h"
+#include "sim/runtime/control.h"
 
 namespace quillon::test_support {
 

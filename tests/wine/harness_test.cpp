@@ -4,7 +4,7 @@
 
 #include <thread>
 
-#include "sim/provider/client/debug_output_capture.h"
+#include "sim/provider_client/debug_output_capture.h"
 #include "tests/wine/message_window.h"
 
 namespace quillon::wine_tier {

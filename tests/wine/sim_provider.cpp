@@ -1,6 +1,6 @@
 #include "tests/wine/sim_provider.h"
 
-#include "sim/provider/client/control_text.h"
+#include "sim/provider_client/control_text.h"
 #include "tests/wine/modules.h"
 #include "tests/wine/registered_classes.h"
 

@@ -3,7 +3,7 @@
 // classes from the provider registered in the prefix.
 #include <gtest/gtest.h>
 
-#include "sim/provider/client/debug_output_capture.h"
+#include "sim/provider_client/debug_output_capture.h"
 #include "tests/support/library_module.h"
 #include "tests/wine/message_window.h"
 #include "tests/wine/registered_classes.h"

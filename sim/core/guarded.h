@@ -1,11 +1,12 @@
-// No C++ exception crosses a vtable: the body of an entry point that allocates runs here.
+// No C++ exception crosses a vtable or a flat platform function: the body of an entry
+// point that allocates runs here.
 #pragma once
 
 #include <new>
 
 #include "platform/types.h"
 
-namespace quillon::sim::classes {
+namespace quillon::sim {
 
 template <class Body>
 HRESULT Guarded(Body&& body) noexcept {
@@ -18,4 +19,4 @@ HRESULT Guarded(Body&& body) noexcept {
   }
 }
 
-}  // namespace quillon::sim::classes
+}  // namespace quillon::sim

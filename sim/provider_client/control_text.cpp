@@ -1,4 +1,4 @@
-#include "sim/provider/client/control_text.h"
+#include "sim/provider_client/control_text.h"
 
 namespace quillon::sim::provider {
 

@@ -1,4 +1,4 @@
-#include "sim/provider/client/debug_output_capture.h"
+#include "sim/provider_client/debug_output_capture.h"
 
 #include <mutex>
 

@@ -1,4 +1,7 @@
-// What tests and the host use to drive and observe the simulated platform (native build).
+// What tests and the native host use to drive and observe the simulated runtime of the
+// native build: its flat functions, activation table, strings, COM, window messages,
+// debug output, loader and mounted paths. Faults, the journal and text are the core's
+// (sim/core/), the same in both builds.
 #pragma once
 
 #include <cstddef>
@@ -15,29 +18,6 @@ namespace quillon::sim {
 // journal, captured output and the mount table (Z: is / again).
 void Reset();
 
-// --- Faults: any simulated call can fail by name and occurrence ---------------------------
-enum class FaultMode {
-  AtOnce,            // the call itself returns the failure
-  ThroughOperation,  // the call succeeds; its asynchronous operation completes with the failure
-};
-// The occurrence-th call (counting from 1) of the named call fails with failure.
-void FailCall(std::string_view name, unsigned occurrence, HRESULT failure, FaultMode mode = FaultMode::AtOnce);
-// Every call of the name from the occurrence-th on fails.
-void FailCallsFrom(std::string_view name, unsigned occurrence, HRESULT failure, FaultMode mode = FaultMode::AtOnce);
-unsigned CallCount(std::string_view name);
-
-// Used by the simulated calls themselves: counts the call and says whether it fails.
-struct Fault {
-  HRESULT failure = 0;
-  FaultMode mode = FaultMode::AtOnce;
-  explicit operator bool() const { return failure < 0; }
-};
-Fault TakeFault(std::string_view name);
-
-// --- Journal: one ordered log of notable events, for asserting orders ---------------------
-void Note(std::string event);
-std::vector<std::string> Journal();
-
 // --- Activation ---------------------------------------------------------------------------
 // RoGetActivationFactory answers the class with QueryInterface on factory;
 // RoActivateInstance with IActivationFactory::ActivateInstance. The table holds a reference.
@@ -49,7 +29,6 @@ std::vector<HRESULT> OriginatedErrors();
 // --- Strings ------------------------------------------------------------------------------
 // Strings made with WindowsCreateString or WindowsDuplicateString and not yet deleted.
 std::size_t LiveStrings();
-std::u16string TextOf(abi::HSTRING string);
 
 // --- COM ----------------------------------------------------------------------------------
 std::size_t LiveTaskAllocations();
@@ -87,9 +66,5 @@ void Mount(std::u16string_view root, std::string hostFolder);
 std::optional<std::string> HostPath(std::u16string_view windowsPath);
 // The Windows path of a host path under a mount ("/a/b" is "Z:\a\b" by default).
 std::u16string WindowsPath(std::string_view hostPath);
-
-// --- Text ---------------------------------------------------------------------------------
-std::string Utf8(std::u16string_view text);
-std::u16string Utf16(std::string_view text);
 
 }  // namespace quillon::sim
