@@ -72,7 +72,7 @@ class Operation final : public ClassObject<abi::IAsyncOperation<Result>, abi::IA
       return E_OUTOFMEMORY;
     }
     Ref<Operation> started = Ref<Operation>::Adopt(made);
-    Note(made->call_ + " started");
+    Note(made->call_, " started");
     switch (made->plan_.when) {
       case Completion::Inline:
         made->Run();
@@ -91,7 +91,11 @@ class Operation final : public ClassObject<abi::IAsyncOperation<Result>, abi::IA
       case Completion::AfterAttach:
         break;
       case Completion::Held:
-        HoldOperation(made->call_, [held = started] { held->Run(); });
+        try {
+          HoldOperation(made->call_, [held = started] { held->Run(); });
+        } catch (...) {
+          return E_OUTOFMEMORY;
+        }
         break;
     }
     *operation = started.Detach();
@@ -228,10 +232,14 @@ class Operation final : public ClassObject<abi::IAsyncOperation<Result>, abi::IA
       observed = value_;
       handler = handler_.Detach();
     }
-    if (observer_) observer_(status, error, observed);
-    Note(call_ + (status == abi::AsyncStatus::Completed ? " completed"
-                  : status == abi::AsyncStatus::Error   ? " failed"
-                                                        : " cancelled"));
+    try {
+      if (observer_) observer_(status, error, observed);
+    } catch (...) {
+      // The record misses the end; the handler is still invoked.
+    }
+    Note(call_, status == abi::AsyncStatus::Completed ? " completed"
+                : status == abi::AsyncStatus::Error   ? " failed"
+                                                      : " cancelled");
     if (handler != nullptr) InvokeHandler(handler, status);
   }
 

@@ -12,6 +12,7 @@
 #include "platform/runtime_api.h"
 #include "sim/classes/live_objects.h"
 #include "sim/classes/text.h"
+#include "sim/core/guarded.h"
 
 namespace quillon::sim::classes {
 
@@ -62,9 +63,12 @@ class ClassObject : public Primary, public Extras... {
   }
   HRESULT QUILLON_STDCALL GetRuntimeClassName(abi::HSTRING* className) noexcept override {
     if (className == nullptr) return E_POINTER;
-    std::u16string name;
-    for (const char* unit = className_; *unit != '\0'; ++unit) name += static_cast<char16_t>(*unit);
-    return MakeString(name, className);
+    *className = nullptr;
+    return Guarded([&] {
+      std::u16string name;
+      for (const char* unit = className_; *unit != '\0'; ++unit) name += static_cast<char16_t>(*unit);
+      return MakeString(name, className);
+    });
   }
   HRESULT QUILLON_STDCALL GetTrustLevel(abi::TrustLevel* level) noexcept override {
     if (level == nullptr) return E_POINTER;

@@ -8,6 +8,7 @@
 #include "sim/classes/private_face.h"
 #include "sim/classes/search_filter.h"
 #include "sim/core/faults.h"
+#include "sim/core/guarded.h"
 
 namespace quillon::sim::classes {
 
@@ -63,8 +64,10 @@ class FileQueryObject final : public ClassObject<abi::IStorageFileQueryResult, a
     if (value == nullptr) return E_POINTER;
     *value = nullptr;
     if (const Fault fault = TakeFault("GetCurrentQueryOptions")) return fault.failure;
-    *value = NewQueryOptions(settings_);
-    return *value != nullptr ? S_OK : E_OUTOFMEMORY;
+    return Guarded([&] {
+      *value = NewQueryOptions(settings_);
+      return *value != nullptr ? S_OK : E_OUTOFMEMORY;
+    });
   }
   HRESULT QUILLON_STDCALL ApplyNewQueryOptions(abi::IQueryOptions*) noexcept override { return E_NOTIMPL; }
 

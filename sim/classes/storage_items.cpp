@@ -251,9 +251,11 @@ class StorageFolderObject final : public StorageItemObject<abi::IStorageFolder, 
     });
   }
 
-  HRESULT MakeQuery(const QuerySettings& settings, abi::IStorageFileQueryResult** value) {
-    *value = NewFileQuery(DefaultFace(), Record(), settings);
-    return *value != nullptr ? S_OK : E_OUTOFMEMORY;
+  HRESULT MakeQuery(const QuerySettings& settings, abi::IStorageFileQueryResult** value) noexcept {
+    return Guarded([&] {
+      *value = NewFileQuery(DefaultFace(), Record(), settings);
+      return *value != nullptr ? S_OK : E_OUTOFMEMORY;
+    });
   }
 };
 

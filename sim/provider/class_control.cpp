@@ -110,12 +110,12 @@ std::string RecordJson() {
 
 extern "C" {
 
-void SimSetDefaultCompletion(int when, std::int32_t failure, int cancel, int launchResult) {
+void SimSetDefaultCompletion(int when, std::int32_t failure, int cancel, int launchResult) noexcept {
   quillon::sim::SetDefaultCompletion(PlanOf(when, failure, cancel, launchResult));
 }
 
 void SimPlanCompletion(const char* call, unsigned occurrence, int onward, int when, std::int32_t failure, int cancel,
-                       int launchResult) {
+                       int launchResult) noexcept {
   const quillon::sim::CompletionPlan plan = PlanOf(when, failure, cancel, launchResult);
   if (onward != 0) {
     quillon::sim::PlanCompletionsFrom(call, occurrence, plan);
@@ -124,11 +124,11 @@ void SimPlanCompletion(const char* call, unsigned occurrence, int onward, int wh
   }
 }
 
-void SimCompleteAllHeld() { quillon::sim::CompleteAllHeld(); }
+void SimCompleteAllHeld() noexcept { quillon::sim::CompleteAllHeld(); }
 
-void SimWaitUntilIdle() { quillon::sim::WaitUntilIdle(); }
+void SimWaitUntilIdle() noexcept { quillon::sim::WaitUntilIdle(); }
 
-void SimSetShareSheetMode(int otherThread, int getMany, unsigned batch) {
+void SimSetShareSheetMode(int otherThread, int getMany, unsigned batch) noexcept {
   quillon::sim::ShareSheetMode mode;
   mode.thread = otherThread != 0 ? quillon::sim::ShareSheetThread::Other : quillon::sim::ShareSheetThread::Calling;
   mode.enumeration = getMany != 0 ? quillon::sim::ShareEnumeration::GetMany : quillon::sim::ShareEnumeration::MoveNext;
@@ -136,9 +136,9 @@ void SimSetShareSheetMode(int otherThread, int getMany, unsigned batch) {
   quillon::sim::SetShareSheetMode(mode);
 }
 
-unsigned SimLiveObjects() { return static_cast<unsigned>(quillon::sim::LiveObjects()); }
+unsigned SimLiveObjects() noexcept { return static_cast<unsigned>(quillon::sim::LiveObjects()); }
 
-unsigned SimRecord(char* buffer, unsigned capacity) {
+unsigned SimRecord(char* buffer, unsigned capacity) noexcept {
   return quillon::sim::provider::CopyOut(RecordJson(), buffer, capacity);
 }
 

@@ -10,7 +10,7 @@
 
 extern "C" {
 
-void SimReset() {
+void SimReset() noexcept {
   // The classes first: their reset waits for the workers, which may still take faults
   // and write to the journal.
   quillon::sim::InstallRuntimeClasses();
@@ -18,7 +18,7 @@ void SimReset() {
   quillon::sim::ResetJournal();
 }
 
-void SimFailCall(const char* name, unsigned occurrence, std::int32_t failure, int mode, int onward) {
+void SimFailCall(const char* name, unsigned occurrence, std::int32_t failure, int mode, int onward) noexcept {
   const quillon::sim::FaultMode faultMode =
       mode == SimFaultThroughOperation ? quillon::sim::FaultMode::ThroughOperation : quillon::sim::FaultMode::AtOnce;
   if (onward != 0) {
@@ -28,9 +28,9 @@ void SimFailCall(const char* name, unsigned occurrence, std::int32_t failure, in
   }
 }
 
-unsigned SimCallCount(const char* name) { return quillon::sim::CallCount(name); }
+unsigned SimCallCount(const char* name) noexcept { return quillon::sim::CallCount(name); }
 
-unsigned SimJournal(char* buffer, unsigned capacity) {
+unsigned SimJournal(char* buffer, unsigned capacity) noexcept {
   std::string text;
   for (const std::string& event : quillon::sim::Journal()) {
     text += event;
@@ -41,6 +41,6 @@ unsigned SimJournal(char* buffer, unsigned capacity) {
 
 // Always: the classes are linked into every provider. Kept in the control API for the
 // test hosts that ask before they expect a class to be served.
-int SimServesClasses() { return 1; }
+int SimServesClasses() noexcept { return 1; }
 
 }  // extern "C"

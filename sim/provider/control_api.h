@@ -1,6 +1,7 @@
 // The provider DLL's control API: what a test host reaches with GetProcAddress to drive
 // and observe the simulated runtime classes under Wine. Plain C, the default calling
-// convention, undecorated names.
+// convention, undecorated names. Each is noexcept where it is defined: should the
+// simulation run out of memory, the process ends rather than unwind into the host.
 #pragma once
 
 #include <cstdint>

@@ -7,6 +7,7 @@
 
 #include "platform/runtime_api.h"
 #include "sim/core/faults.h"
+#include "sim/core/guarded.h"
 #include "sim/core/text.h"
 #include "sim/runtime/control.h"
 #include "sim/runtime/state.h"
@@ -27,6 +28,7 @@ ActivationTable& Table() {
 }
 
 // The factory for a class, with a reference for the caller; null when not registered.
+// Throws only for want of memory.
 abi::IInspectable* FindFactory(abi::HSTRING classId) {
   ActivationTable& table = Table();
   std::lock_guard guard(table.lock);
@@ -36,9 +38,13 @@ abi::IInspectable* FindFactory(abi::HSTRING classId) {
   return found->second;
 }
 
-Fault TakeActivationFault(std::string_view call, abi::HSTRING classId) {
+Fault TakeActivationFault(std::string_view call, abi::HSTRING classId) noexcept {
   if (const Fault fault = TakeFault(call)) return fault;
-  return TakeFault(std::string(call) + ":" + Utf8(TextOf(classId)));
+  try {
+    return TakeFault(std::string(call) + ":" + Utf8(TextOf(classId)));
+  } catch (...) {
+    return {E_OUTOFMEMORY, FaultMode::AtOnce};
+  }
 }
 
 }  // namespace
@@ -87,11 +93,13 @@ HRESULT QUILLON_STDCALL RoGetActivationFactory(quillon::abi::HSTRING classId, RE
   *factory = nullptr;
   if (const quillon::sim::Fault fault = quillon::sim::TakeActivationFault("RoGetActivationFactory", classId))
     return fault.failure;
-  quillon::abi::IInspectable* found = quillon::sim::FindFactory(classId);
-  if (found == nullptr) return REGDB_E_CLASSNOTREG;
-  const HRESULT result = found->QueryInterface(iid, factory);
-  found->Release();
-  return result;
+  return quillon::sim::Guarded([&] {
+    quillon::abi::IInspectable* found = quillon::sim::FindFactory(classId);
+    if (found == nullptr) return REGDB_E_CLASSNOTREG;
+    const HRESULT result = found->QueryInterface(iid, factory);
+    found->Release();
+    return result;
+  });
 }
 
 HRESULT QUILLON_STDCALL RoActivateInstance(quillon::abi::HSTRING classId, quillon::abi::IInspectable** instance) {
@@ -99,7 +107,14 @@ HRESULT QUILLON_STDCALL RoActivateInstance(quillon::abi::HSTRING classId, quillo
   *instance = nullptr;
   if (const quillon::sim::Fault fault = quillon::sim::TakeActivationFault("RoActivateInstance", classId))
     return fault.failure;
-  quillon::abi::IInspectable* found = quillon::sim::FindFactory(classId);
+  quillon::abi::IInspectable* found = nullptr;
+  if (const HRESULT looked = quillon::sim::Guarded([&] {
+        found = quillon::sim::FindFactory(classId);
+        return S_OK;
+      });
+      quillon::abi::Failed(looked)) {
+    return looked;
+  }
   if (found == nullptr) return REGDB_E_CLASSNOTREG;
   void* activation = nullptr;
   HRESULT result = found->QueryInterface(quillon::abi::IidOf<quillon::abi::IActivationFactory>, &activation);
@@ -112,10 +127,14 @@ HRESULT QUILLON_STDCALL RoActivateInstance(quillon::abi::HSTRING classId, quillo
 }
 
 BOOL QUILLON_STDCALL RoOriginateError(HRESULT error, quillon::abi::HSTRING) {
-  quillon::sim::ActivationTable& table = quillon::sim::Table();
-  std::lock_guard guard(table.lock);
-  table.originated.push_back(error);
-  return TRUE;
+  try {
+    quillon::sim::ActivationTable& table = quillon::sim::Table();
+    std::lock_guard guard(table.lock);
+    table.originated.push_back(error);
+    return TRUE;
+  } catch (...) {
+    return FALSE;
+  }
 }
 
 }  // extern "C"

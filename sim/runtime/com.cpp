@@ -130,10 +130,15 @@ void* QUILLON_STDCALL CoTaskMemAlloc(SIZE_T size) {
   if (quillon::sim::TakeFault("CoTaskMemAlloc")) return nullptr;
   void* block = std::malloc(size == 0 ? 1 : size);
   if (block == nullptr) return nullptr;
-  quillon::sim::TaskMemory& memory = quillon::sim::Blocks();
-  std::lock_guard guard(memory.lock);
-  memory.blocks.insert(block);
-  return block;
+  try {
+    quillon::sim::TaskMemory& memory = quillon::sim::Blocks();
+    std::lock_guard guard(memory.lock);
+    memory.blocks.insert(block);
+    return block;
+  } catch (...) {
+    std::free(block);
+    return nullptr;
+  }
 }
 
 void QUILLON_STDCALL CoTaskMemFree(void* block) {

@@ -53,10 +53,14 @@ BOOL QUILLON_STDCALL GetModuleHandleExW(DWORD flags, LPCWSTR moduleName, HMODULE
   if (flags != supported || module == nullptr || dladdr(moduleName, &info) == 0 || info.dli_fname == nullptr) {
     return FALSE;
   }
-  quillon::sim::PinRecord& pins = quillon::sim::Pins();
-  std::lock_guard guard(pins.lock);
-  if (std::find(pins.modules.begin(), pins.modules.end(), info.dli_fname) == pins.modules.end()) {
-    pins.modules.emplace_back(info.dli_fname);
+  try {
+    quillon::sim::PinRecord& pins = quillon::sim::Pins();
+    std::lock_guard guard(pins.lock);
+    if (std::find(pins.modules.begin(), pins.modules.end(), info.dli_fname) == pins.modules.end()) {
+      pins.modules.emplace_back(info.dli_fname);
+    }
+  } catch (...) {
+    return FALSE;
   }
   *module = static_cast<HMODULE>(info.dli_fbase);
   return TRUE;

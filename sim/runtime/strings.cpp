@@ -88,7 +88,11 @@ HRESULT QUILLON_STDCALL WindowsDeleteString(quillon::abi::HSTRING string) {
   if (head == nullptr || head->magic == ReferenceMagic) return S_OK;
   auto* heap = reinterpret_cast<HeapString*>(head);
   if (heap->count.fetch_sub(1, std::memory_order_acq_rel) != 1) return S_OK;
-  quillon::sim::Note("delete-string " + quillon::sim::Utf8({heap->buffer, heap->head.length}));
+  try {
+    quillon::sim::Note("delete-string ", quillon::sim::Utf8({heap->buffer, heap->head.length}));
+  } catch (...) {
+    // The event is left out; the string is deleted all the same.
+  }
   heap->head.magic = 0;
   std::free(heap);
   liveStrings.fetch_sub(1, std::memory_order_relaxed);

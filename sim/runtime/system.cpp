@@ -55,29 +55,41 @@ extern "C" {
 
 BOOL QUILLON_STDCALL PostMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (quillon::sim::TakeFault("PostMessageW")) return FALSE;
-  quillon::sim::SystemRecord& record = quillon::sim::Record();
-  std::lock_guard guard(record.lock);
-  record.messages.push_back({window, message, wParam, lParam});
-  return TRUE;
+  try {
+    quillon::sim::SystemRecord& record = quillon::sim::Record();
+    std::lock_guard guard(record.lock);
+    record.messages.push_back({window, message, wParam, lParam});
+    return TRUE;
+  } catch (...) {
+    return FALSE;
+  }
 }
 
 void QUILLON_STDCALL OutputDebugStringW(LPCWSTR text) {
-  quillon::sim::SystemRecord& record = quillon::sim::Record();
-  std::lock_guard guard(record.lock);
-  record.debugOutput.emplace_back(text == nullptr ? u"" : text);
+  try {
+    quillon::sim::SystemRecord& record = quillon::sim::Record();
+    std::lock_guard guard(record.lock);
+    record.debugOutput.emplace_back(text == nullptr ? u"" : text);
+  } catch (...) {
+    // Lost, as output is when no debugger listens.
+  }
 }
 
 DWORD QUILLON_STDCALL GetFileAttributesW(LPCWSTR path) {
   if (quillon::sim::TakeFault("GetFileAttributesW") || path == nullptr) return INVALID_FILE_ATTRIBUTES;
-  // The Win32 file functions take either slash as a separator.
-  std::u16string windowsPath(path);
-  for (char16_t& unit : windowsPath) {
-    if (unit == u'/') unit = u'\\';
+  try {
+    // The Win32 file functions take either slash as a separator.
+    std::u16string windowsPath(path);
+    for (char16_t& unit : windowsPath) {
+      if (unit == u'/') unit = u'\\';
+    }
+    const std::optional<std::string> hostPath = quillon::sim::HostPath(windowsPath);
+    struct stat status {};
+    if (!hostPath || stat(hostPath->c_str(), &status) != 0) return INVALID_FILE_ATTRIBUTES;
+    return S_ISDIR(status.st_mode) ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_NORMAL;
+  } catch (...) {
+    return INVALID_FILE_ATTRIBUTES;
   }
-  const std::optional<std::string> hostPath = quillon::sim::HostPath(windowsPath);
-  struct stat status {};
-  if (!hostPath || stat(hostPath->c_str(), &status) != 0) return INVALID_FILE_ATTRIBUTES;
-  return S_ISDIR(status.st_mode) ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_NORMAL;
 }
 
 void QUILLON_STDCALL RaiseException(DWORD code, DWORD flags, DWORD argumentCount, const ULONG_PTR*) {
