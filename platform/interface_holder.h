@@ -1,4 +1,6 @@
-// Owns one counted reference to an interface, or nothing.
+// Owns one counted reference to an interface, or nothing. Move-only. The simulation's own
+// holder (sim::classes::Ref) has the same verbs and is kept apart on purpose, so that a
+// fault here cannot be cancelled out by the same fault in the platform it meets.
 #pragma once
 
 #include "platform/abi/base.h"
@@ -40,10 +42,17 @@ class InterfaceHolder {
     Attach(borrowed);
   }
 
-  Interface* Detach() noexcept {
+  // Hands the reference to the caller, who must release it.
+  [[nodiscard]] Interface* Detach() noexcept {
     Interface* held = object_;
     object_ = nullptr;
     return held;
+  }
+
+  // Hands out a new reference for an out-parameter.
+  void CopyTo(Interface** target) const noexcept {
+    if (object_ != nullptr) object_->AddRef();
+    *target = object_;
   }
 
   // Empties and releases first, then hands out the address for a request to fill, so a

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "platform/abi/base.h"
+#include "platform/face_list.h"
 #include "platform/interface_holder.h"
 #include "platform/reference_count.h"
 #include "platform/runtime_api.h"
@@ -121,10 +122,7 @@ class RuntimeObject : public Primary, public abi::IWeakReferenceSource, public a
     if (SameIid(riid, IidOf<abi::IAgileObject>) || SameIid(riid, IidOf<abi::IMarshal>)) {
       return static_cast<abi::IMarshal*>(this);
     }
-    void* face = nullptr;
-    static_cast<void>(
-        ((face == nullptr && SameIid(riid, IidOf<Extras>) ? (face = static_cast<Extras*>(this), true) : false) || ...));
-    return face;
+    return FindListedFace<Extras...>(this, riid);
   }
 
   InterfaceHolder<abi::IMarshal> marshaler_;

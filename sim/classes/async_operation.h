@@ -32,7 +32,11 @@ inline constexpr HRESULT ErrorIllegalStateChange = static_cast<HRESULT>(0x800000
 template <class Result>
 struct StoredResult {
   using Type = Ref<std::remove_pointer_t<Result>>;
-  static Result Out(const Type& stored) noexcept { return stored.CopyOut(); }
+  static Result Out(const Type& stored) noexcept {
+    Result out = nullptr;
+    stored.CopyTo(&out);
+    return out;
+  }
 };
 template <>
 struct StoredResult<abi::boolean> {
@@ -71,7 +75,7 @@ class Operation final : public ClassObject<abi::IAsyncOperation<Result>, abi::IA
     } catch (...) {
       return E_OUTOFMEMORY;
     }
-    Ref<Operation> started = Ref<Operation>::Adopt(made);
+    Ref<Operation> started(made);
     Note(made->call_, " started");
     switch (made->plan_.when) {
       case Completion::Inline:
@@ -113,7 +117,7 @@ class Operation final : public ClassObject<abi::IAsyncOperation<Result>, abi::IA
       if (assigned_) return E_ILLEGAL_DELEGATE_ASSIGNMENT;
       assigned_ = true;
       if (status_ == abi::AsyncStatus::Started) {
-        handler_ = Ref<Handler>::Copy(handler);
+        handler_.CopyFrom(handler);
         startWorker = plan_.when == Completion::AfterAttach;
       } else {
         finished = status_;
@@ -132,7 +136,7 @@ class Operation final : public ClassObject<abi::IAsyncOperation<Result>, abi::IA
     *handler = nullptr;
     if (const Fault fault = TakeFault("get_Completed")) return fault.failure;
     std::lock_guard guard(lock_);
-    *handler = handler_.CopyOut();
+    handler_.CopyTo(handler);
     return S_OK;
   }
   HRESULT QUILLON_STDCALL GetResults(Result* results) noexcept override {

@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "platform/abi/base.h"
+#include "platform/face_list.h"
 #include "platform/runtime_api.h"
 #include "sim/classes/live_objects.h"
 #include "sim/classes/text.h"
@@ -109,9 +110,7 @@ class ClassObject : public Primary, public Extras... {
       return static_cast<Primary*>(this);
     }
     if (agile_ && SameIid(riid, IidOf<abi::IAgileObject>)) return static_cast<Primary*>(this);
-    void* face = nullptr;
-    static_cast<void>(
-        ((face == nullptr && SameIid(riid, IidOf<Extras>) ? (face = static_cast<Extras*>(this), true) : false) || ...));
+    void* face = platform::FindListedFace<Extras...>(this, riid);
     return face != nullptr ? face : FindPrivateFace(riid);
   }
 

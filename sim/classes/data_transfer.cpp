@@ -153,7 +153,8 @@ class DataPackageObject final : public ClassObject<abi::IDataPackage> {
   HRESULT SetItems(const char* call, abi::IIterable<abi::IStorageItem*>* value) {
     if (const Fault fault = TakeFault(call)) return fault.failure;
     if (value == nullptr) return E_POINTER;
-    Ref<abi::IIterable<abi::IStorageItem*>> replaced = Ref<abi::IIterable<abi::IStorageItem*>>::Copy(value);
+    Ref<abi::IIterable<abi::IStorageItem*>> replaced;
+    replaced.CopyFrom(value);
     {
       std::lock_guard guard(lock_);
       std::swap(items_, replaced);
@@ -162,7 +163,7 @@ class DataPackageObject final : public ClassObject<abi::IDataPackage> {
     return S_OK;
   }
 
-  const Ref<PropertySetObject> properties_ = Ref<PropertySetObject>::Adopt(new (std::nothrow) PropertySetObject());
+  const Ref<PropertySetObject> properties_{new (std::nothrow) PropertySetObject()};
   std::mutex lock_;
   abi::DataPackageOperation operation_ = abi::DataPackageOperationCopy;
   bool itemsSet_ = false;
@@ -293,7 +294,9 @@ class DataTransferManagerObject final : public ClassObject<abi::IDataTransferMan
     return Guarded([&] {
       std::lock_guard guard(lock_);
       const INT64 value = nextToken_++;
-      handlers_.emplace_back(value, Ref<abi::DataRequestedHandler>::Copy(handler));
+      Ref<abi::DataRequestedHandler> held;
+      held.CopyFrom(handler);
+      handlers_.emplace_back(value, std::move(held));
       token->value = value;
       return S_OK;
     });
@@ -336,13 +339,13 @@ Ref<abi::IDataTransferManager> ManagerForWindow(HWND window, bool create) noexce
   try {
     const auto found = table.byWindow.find(window);
     if (found != table.byWindow.end() && found->second->TryAddRef()) {
-      return Ref<abi::IDataTransferManager>::Adopt(found->second->DefaultFace());
+      return Ref<abi::IDataTransferManager>(found->second->DefaultFace());
     }
     if (!create) return {};
     auto* made = new (std::nothrow) DataTransferManagerObject(window);
     if (made == nullptr) return {};
     table.byWindow[window] = made;  // replaces a manager on its way out
-    return Ref<abi::IDataTransferManager>::Adopt(made->DefaultFace());
+    return Ref<abi::IDataTransferManager>(made->DefaultFace());
   } catch (...) {
     return {};
   }
@@ -352,12 +355,11 @@ ShareData RequestShareData(HWND window) {
   ShareData data;
   const Ref<abi::IDataTransferManager> manager = ManagerForWindow(window, false);
   if (!manager) return data;
-  const Ref<DataPackageObject> package = Ref<DataPackageObject>::Adopt(new (std::nothrow) DataPackageObject());
+  const Ref<DataPackageObject> package(new (std::nothrow) DataPackageObject());
   if (!package || !package->Ready()) return data;
-  const Ref<DataRequestObject> request = Ref<DataRequestObject>::Adopt(new (std::nothrow) DataRequestObject(package));
+  const Ref<DataRequestObject> request(new (std::nothrow) DataRequestObject(package));
   if (!request) return data;
-  const Ref<DataRequestedEventArgsObject> args =
-      Ref<DataRequestedEventArgsObject>::Adopt(new (std::nothrow) DataRequestedEventArgsObject(request));
+  const Ref<DataRequestedEventArgsObject> args(new (std::nothrow) DataRequestedEventArgsObject(request));
   if (!args) return data;
   Note("DataRequested raised");
   data.handled = static_cast<DataTransferManagerObject*>(manager.Get())->Raise(args->DefaultFace()) > 0;

@@ -22,9 +22,10 @@ class FileQueryObject final : public ClassObject<abi::IStorageFileQueryResult, a
 
   FileQueryObject(abi::IStorageFolder* folder, ItemRecord folderRecord, QuerySettings settings) noexcept
       : ClassObject("Windows.Storage.Search.StorageFileQueryResult"),
-        folder_(Ref<abi::IStorageFolder>::Copy(folder)),
         folderRecord_(std::move(folderRecord)),
-        settings_(std::move(settings)) {}
+        settings_(std::move(settings)) {
+    folder_.CopyFrom(folder);
+  }
 
   QueryEvaluation Evaluate() const { return EvaluateQuery(folderRecord_, settings_); }
 
@@ -42,7 +43,7 @@ class FileQueryObject final : public ClassObject<abi::IStorageFileQueryResult, a
     if (container == nullptr) return E_POINTER;
     *container = nullptr;
     if (const Fault fault = TakeFault("get_Folder")) return fault.failure;
-    *container = folder_.CopyOut();
+    folder_.CopyTo(container);
     return S_OK;
   }
   HRESULT QUILLON_STDCALL
@@ -76,7 +77,7 @@ class FileQueryObject final : public ClassObject<abi::IStorageFileQueryResult, a
     return abi::SameIid(riid, PrivateIid) ? static_cast<void*>(this) : nullptr;
   }
 
-  const Ref<abi::IStorageFolder> folder_;
+  Ref<abi::IStorageFolder> folder_;  // set once, by the constructor
   const ItemRecord folderRecord_;
   const QuerySettings settings_;
 };

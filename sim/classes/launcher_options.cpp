@@ -57,12 +57,13 @@ class LauncherOptionsObject final : public ClassObject<abi::ILauncherOptions, ab
     *value = nullptr;
     if (const Fault fault = TakeFault("get_NeighboringFilesQuery")) return fault.failure;
     std::lock_guard guard(lock_);
-    *value = neighbours_.CopyOut();
+    neighbours_.CopyTo(value);
     return S_OK;
   }
   HRESULT QUILLON_STDCALL put_NeighboringFilesQuery(abi::IStorageFileQueryResult* value) noexcept override {
     if (const Fault fault = TakeFault("put_NeighboringFilesQuery")) return fault.failure;
-    Ref<abi::IStorageFileQueryResult> replaced = Ref<abi::IStorageFileQueryResult>::Copy(value);
+    Ref<abi::IStorageFileQueryResult> replaced;
+    replaced.CopyFrom(value);
     {
       std::lock_guard guard(lock_);
       std::swap(neighbours_, replaced);
@@ -108,11 +109,10 @@ Ref<abi::IStorageFileQueryResult> NeighbouringFilesOf(abi::ILauncherOptions* opt
   if (options == nullptr || abi::Failed(options->QueryInterface(abi::IidOf<abi::ILauncherOptions2>, &second))) {
     return {};
   }
-  const Ref<abi::ILauncherOptions2> face =
-      Ref<abi::ILauncherOptions2>::Adopt(static_cast<abi::ILauncherOptions2*>(second));
-  abi::IStorageFileQueryResult* query = nullptr;
-  if (abi::Failed(face->get_NeighboringFilesQuery(&query))) return {};
-  return Ref<abi::IStorageFileQueryResult>::Adopt(query);
+  const Ref<abi::ILauncherOptions2> face(static_cast<abi::ILauncherOptions2*>(second));
+  Ref<abi::IStorageFileQueryResult> query;
+  if (abi::Failed(face->get_NeighboringFilesQuery(query.Put()))) return {};
+  return query;
 }
 
 }  // namespace quillon::sim::classes

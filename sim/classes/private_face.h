@@ -14,7 +14,7 @@ Ref<Impl> ImplementationOf(abi::IUnknown* object) noexcept {
   if (object == nullptr || abi::Failed(object->QueryInterface(Impl::PrivateIid, &found)) || found == nullptr) {
     return {};
   }
-  return Ref<Impl>::Adopt(static_cast<Impl*>(found));
+  return Ref<Impl>(static_cast<Impl*>(found));
 }
 
 }  // namespace quillon::sim::classes

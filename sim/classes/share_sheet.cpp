@@ -118,7 +118,7 @@ HRESULT ReadByGetMany(abi::IIterator<abi::IStorageItem*>* iterator, std::size_t 
 void ReadItems(const Ref<abi::IIterable<abi::IStorageItem*>>& items, std::size_t sheet, const ShareSheetMode& mode) {
   abi::IIterator<abi::IStorageItem*>* first = nullptr;
   HRESULT result = items->First(&first);
-  const Ref<abi::IIterator<abi::IStorageItem*>> iterator = Ref<abi::IIterator<abi::IStorageItem*>>::Adopt(first);
+  const Ref<abi::IIterator<abi::IStorageItem*>> iterator(first);
   if (abi::Succeeded(result) && !iterator) result = E_POINTER;
   if (abi::Succeeded(result)) {
     result = mode.enumeration == ShareEnumeration::MoveNext ? ReadByMoveNext(iterator.Get(), sheet)

@@ -105,11 +105,11 @@ HRESULT StartLookup(const char* className, std::string_view call, const Fault& f
           typename Op::Outcome outcome{found.error, {}};
           if (abi::Failed(found.error)) return outcome;
           if constexpr (std::is_same_v<Result, abi::IStorageFolder*>) {
-            outcome.value = Ref<abi::IStorageFolder>::Adopt(NewStorageFolder(found.record));
+            outcome.value.Attach(NewStorageFolder(found.record));
           } else if constexpr (std::is_same_v<Result, abi::IStorageFile*>) {
-            outcome.value = Ref<abi::IStorageFile>::Adopt(NewStorageFile(found.record));
+            outcome.value.Attach(NewStorageFile(found.record));
           } else {
-            outcome.value = Ref<abi::IStorageItem>::Adopt(NewStorageItem(found.record));
+            outcome.value.Attach(NewStorageItem(found.record));
           }
           if (!outcome.value) outcome.error = E_OUTOFMEMORY;
           return outcome;
