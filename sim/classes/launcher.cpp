@@ -14,9 +14,8 @@ constexpr const char* LaunchOperationClass = "Windows.Foundation.IAsyncOperation
 
 std::u16string PathOfFile(abi::IStorageFile* file) {
   if (const std::optional<ItemRecord> record = RecordOf(file)) return record->PathText();
-  void* item = nullptr;
-  if (abi::Failed(file->QueryInterface(abi::IidOf<abi::IStorageItem>, &item))) return {};
-  const Ref<abi::IStorageItem> face(static_cast<abi::IStorageItem*>(item));
+  Ref<abi::IStorageItem> face;
+  if (abi::Failed(file->QueryInterface(abi::IidOf<abi::IStorageItem>, face.PutVoid()))) return {};
   abi::HSTRING path = nullptr;
   if (abi::Failed(face->get_Path(&path))) return {};
   std::u16string text = TextOf(path);

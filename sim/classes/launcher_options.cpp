@@ -105,11 +105,10 @@ Ref<abi::IStorageFileQueryResult> NeighbouringFilesOf(abi::ILauncherOptions* opt
   const Ref<LauncherOptionsObject> own = ImplementationOf<LauncherOptionsObject>(options);
   if (own) return own->Neighbours();
   // Foreign options: through their second face, if they have one.
-  void* second = nullptr;
-  if (options == nullptr || abi::Failed(options->QueryInterface(abi::IidOf<abi::ILauncherOptions2>, &second))) {
+  Ref<abi::ILauncherOptions2> face;
+  if (options == nullptr || abi::Failed(options->QueryInterface(abi::IidOf<abi::ILauncherOptions2>, face.PutVoid()))) {
     return {};
   }
-  const Ref<abi::ILauncherOptions2> face(static_cast<abi::ILauncherOptions2*>(second));
   Ref<abi::IStorageFileQueryResult> query;
   if (abi::Failed(face->get_NeighboringFilesQuery(query.Put()))) return {};
   return query;

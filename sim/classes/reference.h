@@ -56,6 +56,7 @@ class Ref {
     Reset();
     return &object_;
   }
+  void** PutVoid() noexcept { return reinterpret_cast<void**>(Put()); }
 
   Interface* Get() const noexcept { return object_; }
   Interface* operator->() const noexcept { return object_; }
