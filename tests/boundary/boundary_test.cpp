@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/runtime_api.h"
+#include "sim/core/faults.h"
 #include "sim/core/journal.h"
 #include "sim/core/text.h"
 #include "sim/runtime/control.h"
