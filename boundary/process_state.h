@@ -4,44 +4,38 @@
 #pragma once
 
 #include <atomic>
-#include <cstddef>
-#include <optional>
 
 #include "platform/abi/datatransfer.h"
 #include "platform/abi/launcher.h"
 #include "platform/abi/search.h"
 #include "platform/abi/storage.h"
 #include "platform/interface_holder.h"
-#include "platform/left_at_unload.h"
 #include "platform/shared_holder.h"
 #include "platform/strings.h"
+#include "share/share_request.h"
+#include "share/window_binding.h"
 
 namespace quillon::state {
 
-// --- Plain values and owned text; none of them is torn down at unload ------------------
+// --- Plain values; none of them is torn down at unload ----------------------------------
 
 // The window last given to either export: the share sheet's owner and the target of the
 // launch failure message.
 extern std::atomic<HWND> OwnerWindow;
 // Set until a share sheet binding has succeeded.
-extern bool FirstShareCall;
-// The library's copies of the last ShareThisList's strings, each freed only when the next
-// call replaces it.
-extern WCHAR* PathListCopy;
-extern WCHAR* ShareTitle;
-extern WCHAR* ShareDescription;
-// Where the entry after the one being looked up begins, in PathListCopy.
-extern std::optional<std::size_t> NextPathCursor;
-// The folder of the walk's last successful folder lookup; the walk empties it at its end.
-extern platform::LeftAtUnload<platform::InterfaceHolder<abi::IStorageFolder>> CachedFolder;
-// The data-request handler is never detached; the token is only kept.
-extern abi::EventRegistrationToken DataRequestedToken;
+extern std::atomic<bool> FirstShareCall;
 
 // --- Torn down at unload, in the reverse of this order ----------------------------------
 
-extern platform::InterfaceHolder<abi::IDataTransferManagerInterop> TransferManagerInterop;
-extern platform::InterfaceHolder<abi::IDataTransferManager> TransferManager;
-extern platform::InterfaceHolder<abi::IVector<abi::IStorageItem*>> ShareItems;
+// The DataTransferManager factory, set by the first binding; the walk shows the sheet
+// through it.
+extern platform::SharedHolder<abi::IDataTransferManagerInterop> TransferManagerInterop;
+// Each window's share manager with the data-request handler attached, for the life of the
+// loaded library.
+extern share::WindowBindings SheetBindings;
+// The latest ShareThisList's copies, collection and walk; each call replaces it, and the
+// walk it replaced stops at its next step.
+extern platform::SharedHolder<share::ShareRequest> LatestShare;
 // Shared by the share walk and the viewer launch, which may run on different threads.
 extern platform::SharedHolder<abi::IStorageFolderStatics> FolderStatics;
 extern platform::InterfaceHolder<abi::IStorageFileStatics> FileStatics;
@@ -49,8 +43,5 @@ extern platform::InterfaceHolder<abi::ILauncherStatics> LauncherStatics;
 extern platform::InterfaceHolder<abi::ILauncherOptions> LaunchOptions;
 extern platform::InterfaceHolder<abi::IQueryOptions> NeighbourQueryOptions;
 extern platform::InterfaceHolder<abi::FileOperation> PendingFileOperation;
-extern platform::StringHolder CurrentFolderPath;
-extern platform::StringHolder CurrentItemName;
-extern platform::StringHolder CachedFolderPath;
 
 }  // namespace quillon::state

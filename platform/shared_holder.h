@@ -39,6 +39,8 @@ class SharedHolder {
   }
   // Empties the holder, then releases what it held.
   void Reset() noexcept { Attach(nullptr); }
+  // Stores an owned reference and hands the one held before to the caller, in one step.
+  [[nodiscard]] Interface* Swap(Interface* adopted) noexcept { return Exchange(adopted); }
 
   explicit operator bool() const noexcept {
     LockHeld held(lock_);

@@ -1,9 +1,101 @@
 #include "share/share_sheet.h"
 
+#include "boundary/process_state.h"
+#include "platform/handler.h"
+#include "platform/module_pin.h"
+#include "platform/runtime_api.h"
+#include "platform/strings.h"
+
 namespace quillon::share {
 
-// Not built yet: the binding comes with the share sheet. Until then binding fails, so
-// ShareThisList returns 0.
-int BindShareSheet(HWND) noexcept { return 0; }
+namespace {
+
+constexpr WCHAR StorageFolderClass[] = QUILLON_WIDE("Windows.Storage.StorageFolder");
+constexpr WCHAR TransferManagerClass[] = QUILLON_WIDE("Windows.ApplicationModel.DataTransfer.DataTransferManager");
+// The platform refuses a share without a title; hosts of the platform pass a space.
+constexpr WCHAR UntitledTitle[] = QUILLON_WIDE(" ");
+
+using BindingHolder = platform::InterfaceHolder<WindowBinding>;
+
+}  // namespace
+
+int BindShareSheet(HWND window) noexcept {
+  {
+    const platform::StringReference name(StorageFolderClass);
+    platform::InterfaceHolder<abi::IStorageFolderStatics> folders;
+    state::FolderStatics.Reset();
+    if (abi::Failed(RoGetActivationFactory(name.Get(), abi::IidOf<abi::IStorageFolderStatics>, folders.PutVoid())) ||
+        !folders) {
+      return 0;
+    }
+    state::FolderStatics.Attach(folders.Detach());
+  }
+  const platform::StringReference name(TransferManagerClass);
+  platform::InterfaceHolder<abi::IDataTransferManagerInterop> interop;
+  if (abi::Failed(RoGetActivationFactory(name.Get(), abi::IidOf<abi::IDataTransferManagerInterop>,
+                                         interop.PutVoid())) ||
+      !interop) {
+    return 0;
+  }
+  if (!BindWindow(interop.Get(), window)) return 0;
+  state::TransferManagerInterop.Attach(interop.Detach());
+  return 1;
+}
+
+bool BindWindow(abi::IDataTransferManagerInterop* interop, HWND window) noexcept {
+  if (const BindingHolder bound(state::SheetBindings.Find(window)); bound) return true;
+  const BindingHolder binding(WindowBinding::Create(window));
+  if (!binding) return false;
+  if (abi::Failed(interop->GetForWindow(window, abi::IidOf<abi::IDataTransferManager>, binding->manager.PutVoid())) ||
+      !binding->manager) {
+    return false;
+  }
+  // From here the platform can call into the library: its code must stay loaded.
+  if (!platform::PinModule()) return false;
+  abi::DataRequestedHandler* handler =
+      platform::CreateBoundHandler<abi::DataRequestedHandler, OnDataRequested>(binding.Get());
+  if (handler == nullptr) return false;
+  const HRESULT added = binding->manager->add_DataRequested(handler, &binding->token);
+  handler->Release();
+  if (abi::Failed(added)) return false;
+  // Another thread bound the window meanwhile: one handler per window is enough.
+  if (!state::SheetBindings.Add(binding.Get())) binding->manager->remove_DataRequested(binding->token);
+  return true;
+}
+
+void ShowShareSheet(ShareRequest& share) noexcept {
+  const HWND window = state::OwnerWindow.load(std::memory_order_acquire);
+  const platform::InterfaceHolder<abi::IDataTransferManagerInterop> interop = state::TransferManagerInterop.Get();
+  if (!interop || !BindWindow(interop.Get(), window)) return;
+  const BindingHolder binding(state::SheetBindings.Find(window));
+  if (!binding) return;
+  binding->shown.CopyFrom(&share);
+  interop->ShowShareUIForWindow(window);
+}
+
+HRESULT OnDataRequested(WindowBinding* binding, abi::IDataTransferManager*, abi::IDataRequestedEventArgs* args) noexcept {
+  // The share that opened this window's sheet, alive until the request has been answered.
+  const platform::InterfaceHolder<ShareRequest> share = binding->shown.Get();
+  if (!share || args == nullptr) return S_OK;
+  platform::InterfaceHolder<abi::IDataRequest> request;
+  if (abi::Failed(args->get_Request(request.Put())) || !request) return S_OK;
+  platform::InterfaceHolder<abi::IDataPackage> package;
+  if (abi::Failed(request->get_Data(package.Put())) || !package) return S_OK;
+
+  platform::InterfaceHolder<abi::IDataPackagePropertySet> properties;
+  if (abi::Succeeded(package->get_Properties(properties.Put())) && properties) {
+    const WCHAR* title = share->Title()[0] != 0 ? share->Title() : UntitledTitle;
+    properties->put_Title(platform::StringReference::OverText(title).Get());
+    if (share->Description()[0] != 0) {
+      properties->put_Description(platform::StringReference::OverText(share->Description()).Get());
+    }
+  }
+  platform::InterfaceHolder<abi::IIterable<abi::IStorageItem*>> items;
+  if (abi::Succeeded(share->Items()->QueryInterface(abi::IidOf<abi::IIterable<abi::IStorageItem*>>, items.PutVoid())) &&
+      items) {
+    package->SetStorageItemsReadOnly(items.Get());
+  }
+  return S_OK;
+}
 
 }  // namespace quillon::share

@@ -1,12 +1,29 @@
-// Binding the share sheet to the host's window, and answering its data requests.
+// Binding the share sheet to the host's windows, showing it, and answering its data
+// requests.
 #pragma once
 
-#include "platform/types.h"
+#include "platform/abi/datatransfer.h"
+#include "share/share_request.h"
+#include "share/window_binding.h"
 
 namespace quillon::share {
 
-// Obtains the factories the share pipeline needs and the share manager of the window, and
-// attaches the data-request handler to it. 1 when bound, 0 otherwise.
+// The first binding: obtains the StorageFolder and DataTransferManager factories and
+// binds the window's share manager. 1 when bound; 0, leaving no half-made binding, when
+// any step fails (the StorageFolder factory obtained stays, for the walk and the launch).
 int BindShareSheet(HWND window) noexcept;
+
+// Attaches the data-request handler once to the manager of window, pinning the module
+// first. True when the window is bound, now or before.
+bool BindWindow(abi::IDataTransferManagerInterop* interop, HWND window) noexcept;
+
+// Shows the sheet of share for OwnerWindow, binding that window first if it is new.
+void ShowShareSheet(ShareRequest& share) noexcept;
+
+// The data request of the sheet shown for the binding's window: the title (a single space
+// when empty), the description when not empty, and the items of the share that opened
+// the sheet. Sets what it can and always returns S_OK.
+HRESULT OnDataRequested(WindowBinding* binding, abi::IDataTransferManager* sender,
+                        abi::IDataRequestedEventArgs* args) noexcept;
 
 }  // namespace quillon::share

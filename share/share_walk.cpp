@@ -1,8 +1,203 @@
 #include "share/share_walk.h"
 
+#include "boundary/process_state.h"
+#include "platform/handler.h"
+#include "platform/runtime_api.h"
+#include "share/path_list.h"
+#include "share/share_sheet.h"
+
 namespace quillon::share {
 
-// Not built yet: the walk comes next. Until then a share request collects nothing.
-void ResolveNextSharePath(std::size_t) noexcept {}
+namespace {
+
+constexpr WCHAR StorageFolderClass[] = QUILLON_WIDE("Windows.Storage.StorageFolder");
+
+// Runs the walk on this thread until a lookup is outstanding whose handler will continue
+// it elsewhere, or until the walk is over. A superseded walk stops here without showing a
+// sheet.
+void RunWalk(ShareRequest& share) noexcept {
+  ShareWalkState& walk = share.Walk();
+  for (;;) {
+    if (share.Superseded()) {
+      ResetFolderCache(walk);
+      walk.next = WalkStep::Over;
+      return;
+    }
+    bool runOn = false;
+    switch (walk.next) {
+      case WalkStep::ReadEntry:
+        runOn = ResolveNextSharePath(share);
+        break;
+      case WalkStep::LookUpItem:
+        runOn = StartShareItemLookup(share);
+        break;
+      case WalkStep::Over:
+        return;
+    }
+    if (!runOn) return;
+  }
+}
+
+// Called by a handler once it has set the walk's next step: runs the walk on, unless the
+// thread that attached the handler is still inside put_Completed and will.
+void ContinueWalk(ShareRequest& share) noexcept {
+  Attach attaching = Attach::Attaching;
+  if (share.Walk().attach.compare_exchange_strong(attaching, Attach::Inline, std::memory_order_acq_rel)) return;
+  RunWalk(share);
+}
+
+// Attaches handler, taking over its reference. True when its completion arrived before
+// put_Completed returned, so that this thread runs on; false when the handler will run
+// the walk on itself, or put_Completed failed (*attached false).
+template <class Operation, class Handler>
+bool AttachHandler(ShareRequest& share, Operation* operation, Handler* handler, bool* attached) noexcept {
+  std::atomic<Attach>& attach = share.Walk().attach;
+  attach.store(Attach::Attaching, std::memory_order_release);
+  const HRESULT result = operation->put_Completed(handler);
+  handler->Release();
+  Attach state = Attach::Attaching;
+  if (attach.compare_exchange_strong(state, Attach::Idle, std::memory_order_acq_rel)) {
+    *attached = abi::Succeeded(result);
+    return false;
+  }
+  attach.store(Attach::Idle, std::memory_order_relaxed);
+  *attached = true;
+  return true;
+}
+
+// A folder that could not be looked up ends the walk; the cache names the folder tried.
+bool FolderLookupFailed(ShareWalkState& walk) noexcept {
+  walk.cachedFolderPath.Set(walk.currentFolderPath);
+  walk.cachedFolder.Reset();
+  walk.next = WalkStep::Over;
+  return false;
+}
+
+// The StorageFolder factory; obtained again when a failed viewer launch emptied it.
+platform::InterfaceHolder<abi::IStorageFolderStatics> FolderFactory() noexcept {
+  platform::InterfaceHolder<abi::IStorageFolderStatics> folders = state::FolderStatics.Get();
+  if (folders) return folders;
+  const platform::StringReference name(StorageFolderClass);
+  if (abi::Failed(RoGetActivationFactory(name.Get(), abi::IidOf<abi::IStorageFolderStatics>, folders.PutVoid())) ||
+      !folders) {
+    folders.Reset();
+    return folders;
+  }
+  state::FolderStatics.CopyFrom(folders.Get());
+  return folders;
+}
+
+bool StartFolderLookup(ShareRequest& share) noexcept {
+  ShareWalkState& walk = share.Walk();
+  const platform::InterfaceHolder<abi::IStorageFolderStatics> folders = FolderFactory();
+  if (!folders) return FolderLookupFailed(walk);
+  platform::InterfaceHolder<abi::FolderOperation> operation;
+  if (abi::Failed(folders->GetFolderFromPathAsync(walk.currentFolderPath.Get(), operation.Put())) || !operation) {
+    return FolderLookupFailed(walk);
+  }
+  auto* handler = platform::CreateBoundHandler<abi::IAsyncOperationCompletedHandler<abi::IStorageFolder*>,
+                                               OnShareFolderResolved>(&share);
+  if (handler == nullptr) return FolderLookupFailed(walk);
+  bool attached = false;
+  const bool runOn = AttachHandler(share, operation.Get(), handler, &attached);
+  return attached ? runOn : FolderLookupFailed(walk);
+}
+
+// The end of the list: the sheet, when anything was collected.
+void EndOfList(ShareRequest& share) noexcept {
+  UINT32 size = 0;
+  if (share.Items() != nullptr) share.Items()->get_Size(&size);
+  if (size > 0) ShowShareSheet(share);
+  ResetFolderCache(share.Walk());
+}
+
+}  // namespace
+
+void StartShare(ShareRequest* request) noexcept {
+  ShareRequest* replaced = state::LatestShare.Swap(request);
+  if (replaced != nullptr) {
+    replaced->Supersede();
+    replaced->Release();
+  }
+  // The walk's own reference, for as long as this thread runs it.
+  request->AddRef();
+  RunWalk(*request);
+  request->Release();
+}
+
+void ResetFolderCache(ShareWalkState& walk) noexcept {
+  walk.cachedFolder.Reset();
+  walk.cachedFolderPath.Clear();
+}
+
+bool ResolveNextSharePath(ShareRequest& share) noexcept {
+  ShareWalkState& walk = share.Walk();
+  walk.currentFolderPath.Clear();
+  walk.currentItemName.Clear();
+  const PathRead read = ReadNextPath(share.PathList(), walk.cursor);
+  if (read.outcome == PathOutcome::ListEnd) {
+    walk.next = WalkStep::Over;
+    EndOfList(share);
+    return false;
+  }
+  if (read.outcome == PathOutcome::MalformedEntry) {
+    walk.next = WalkStep::Over;
+    ResetFolderCache(walk);
+    return false;
+  }
+  walk.currentFolderPath.Set(read.folder.data(), static_cast<UINT32>(read.folder.size()));
+  walk.currentItemName.Set(read.name.data(), static_cast<UINT32>(read.name.size()));
+  walk.cursor = read.next;
+
+  // Consecutive entries of one folder look it up once; the comparison is ordinal, so it
+  // is case-sensitive.
+  if (!walk.cachedFolderPath.Empty() && walk.cachedFolder &&
+      platform::CompareOrdinal(walk.currentFolderPath.Get(), walk.cachedFolderPath.Get()) == 0) {
+    walk.next = WalkStep::LookUpItem;
+    return true;
+  }
+  return StartFolderLookup(share);
+}
+
+bool StartShareItemLookup(ShareRequest& share) noexcept {
+  ShareWalkState& walk = share.Walk();
+  // Whatever happens, the entry after this one comes next; a lookup that cannot be
+  // started skips the entry.
+  walk.next = WalkStep::ReadEntry;
+  platform::InterfaceHolder<abi::ItemOperation> operation;
+  if (abi::Failed(walk.cachedFolder->GetItemAsync(walk.currentItemName.Get(), operation.Put())) || !operation) {
+    return true;
+  }
+  auto* handler = platform::CreateBoundHandler<abi::IAsyncOperationCompletedHandler<abi::IStorageItem*>,
+                                               OnShareItemResolved>(&share);
+  if (handler == nullptr) return true;
+  bool attached = false;
+  const bool runOn = AttachHandler(share, operation.Get(), handler, &attached);
+  return attached ? runOn : true;
+}
+
+HRESULT OnShareFolderResolved(ShareRequest* share, abi::FolderOperation* operation, abi::AsyncStatus) noexcept {
+  ShareWalkState& walk = share->Walk();
+  walk.cachedFolderPath.Set(walk.currentFolderPath);
+  const HRESULT result = operation->GetResults(walk.cachedFolder.Put());
+  if (abi::Succeeded(result) && walk.cachedFolder) {
+    walk.next = WalkStep::LookUpItem;
+  } else {
+    walk.cachedFolder.Reset();
+    walk.next = WalkStep::Over;
+  }
+  ContinueWalk(*share);
+  return S_OK;
+}
+
+HRESULT OnShareItemResolved(ShareRequest* share, abi::ItemOperation* operation, abi::AsyncStatus) noexcept {
+  platform::InterfaceHolder<abi::IStorageItem> item;
+  if (abi::Succeeded(operation->GetResults(item.Put())) && item && share->Items() != nullptr) {
+    share->Items()->Append(item.Get());
+  }
+  share->Walk().next = WalkStep::ReadEntry;
+  ContinueWalk(*share);
+  return S_OK;
+}
 
 }  // namespace quillon::share

@@ -1,0 +1,49 @@
+#include "share/share_request.h"
+
+#include <new>
+
+#include "collection/storage_item_vector.h"
+#include "platform/process.h"
+#include "platform/text.h"
+
+namespace quillon::share {
+
+namespace {
+
+// A new buffer of exactly the text's length plus its terminator; null when memory runs out.
+WCHAR* CopyText(PCWSTR text) noexcept {
+  const UINT32 length = platform::TextLength(text);
+  WCHAR* copy = new (std::nothrow) WCHAR[length + 1];
+  if (copy != nullptr) std::char_traits<WCHAR>::copy(copy, text, length + 1);
+  return copy;
+}
+
+}  // namespace
+
+ShareRequest* ShareRequest::Create(PCWSTR pathList, PCWSTR title, PCWSTR description) noexcept {
+  ShareRequest* made = new (std::nothrow) ShareRequest();
+  if (made == nullptr) return nullptr;
+  if (abi::Succeeded(collection::CreateStorageItemVector(made->items_.Put()))) {
+    made->pathList_ = CopyText(pathList);
+    made->title_ = CopyText(title);
+    made->description_ = CopyText(description);
+    if (made->pathList_ != nullptr && made->title_ != nullptr && made->description_ != nullptr) return made;
+  }
+  made->Release();
+  return nullptr;
+}
+
+ULONG ShareRequest::Release() noexcept {
+  const ULONG before = count_.fetch_sub(1, std::memory_order_acq_rel);
+  if (before == 0) platform::FailFast();
+  if (before == 1) delete this;
+  return before - 1;
+}
+
+ShareRequest::~ShareRequest() {
+  delete[] pathList_;
+  delete[] title_;
+  delete[] description_;
+}
+
+}  // namespace quillon::share
