@@ -54,9 +54,4 @@ bool WindowBindings::Add(WindowBinding* binding) noexcept {
   return true;
 }
 
-bool WindowBindings::Empty() const noexcept {
-  platform::LockHeld held(lock_);
-  return first_ == nullptr;
-}
-
 }  // namespace quillon::share

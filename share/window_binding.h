@@ -58,7 +58,10 @@ class WindowBindings {
   // Lists a binding that is complete, taking a reference of its own; false, listing
   // nothing, when the window is bound already.
   bool Add(WindowBinding* binding) noexcept;
-  bool Empty() const noexcept;
+  bool Empty() const noexcept {
+    platform::LockHeld held(lock_);
+    return first_ == nullptr;
+  }
 
  private:
   WindowBinding* FindHeld(HWND window) const noexcept;

@@ -36,10 +36,12 @@ std::vector<std::string> JournalEntriesStartingWith(const std::string& prefix) {
   return entries;
 }
 
-WCHAR* NewText(const std::u16string& text) {
-  auto* copy = new WCHAR[text.size() + 1];
-  std::char_traits<WCHAR>::copy(copy, text.c_str(), text.size() + 1);
-  return copy;
+using ItemVector = quillon::abi::IVector<quillon::abi::IStorageItem*>;
+
+UINT32 SizeOf(ItemVector* items) {
+  UINT32 size = 0xFFFFFFFF;
+  EXPECT_EQ(items->get_Size(&size), S_OK);
+  return size;
 }
 
 class BoundaryTest : public testing::Test {
@@ -51,7 +53,6 @@ class BoundaryTest : public testing::Test {
 
   void TearDown() override {
     if (module_ != nullptr) {
-      ForgetOwnedText();
       EXPECT_TRUE(module_->Unload());
     }
   }
@@ -65,18 +66,12 @@ class BoundaryTest : public testing::Test {
     state_ = access();
   }
 
-  // The copies are freed only when a later call replaces them, never at unload; the test
-  // frees them so that the leak checker sees only real leaks.
-  void ForgetOwnedText() {
-    for (WCHAR** text : {state_->pathListCopy, state_->shareTitle, state_->shareDescription}) {
-      delete[] * text;
-      *text = nullptr;
-    }
-  }
-
   int Share(HWND window, PCWSTR list, PCWSTR title, PCWSTR description) {
     return module_->ShareThisList(window, list, title, description);
   }
+
+  // The double keeps the share handed over last as the latest share.
+  quillon::share::ShareRequest* Latest() { return state_->handOver->share; }
 
   std::unique_ptr<LibraryModule> module_;
   quillon::boundary_probe::Access* state_ = nullptr;
@@ -87,63 +82,45 @@ TEST_F(BoundaryTest, EveryLoadStartsWithTheStateAtLoad) {
     SCOPED_TRACE(load == 0 ? "first load" : "loaded again");
     EXPECT_EQ(*state_->ownerWindow, nullptr);
     EXPECT_TRUE(*state_->firstShareCall);
-    EXPECT_EQ(*state_->pathListCopy, nullptr);
-    EXPECT_EQ(*state_->shareTitle, nullptr);
-    EXPECT_EQ(*state_->shareDescription, nullptr);
-    EXPECT_FALSE(state_->nextPathCursor->has_value());
-    EXPECT_FALSE(*state_->cachedFolder);
-    EXPECT_EQ(state_->dataRequestedToken->value, 0);
     EXPECT_FALSE(*state_->transferManagerInterop);
-    EXPECT_FALSE(*state_->transferManager);
-    EXPECT_FALSE(*state_->shareItems);
+    EXPECT_TRUE(state_->sheetBindings->Empty());
+    EXPECT_FALSE(*state_->latestShare);
     EXPECT_FALSE(*state_->folderStatics);
     EXPECT_FALSE(*state_->fileStatics);
     EXPECT_FALSE(*state_->launcherStatics);
     EXPECT_FALSE(*state_->launchOptions);
     EXPECT_FALSE(*state_->neighbourQueryOptions);
     EXPECT_FALSE(*state_->pendingFileOperation);
-    EXPECT_TRUE(state_->currentFolderPath->Empty());
-    EXPECT_TRUE(state_->currentItemName->Empty());
-    EXPECT_TRUE(state_->cachedFolderPath->Empty());
+    EXPECT_EQ(state_->handOver->shares, 0u);
 
     // What one share call changes must not survive the unload.
     *state_->bindResult = 1;
     ASSERT_EQ(Share(Window(0x10), u"C:\\a.txt", u"t", u"d"), 1);
-    ForgetOwnedText();
     ASSERT_TRUE(module_->Unload());
     Load();
   }
 }
 
-TEST_F(BoundaryTest, FailedBindingReturnsZeroChangesOnlyTheWindowAndIsTriedAgain) {
-  CountedFake previousItems("previous items");
-  state_->shareItems->Attach(previousItems.As<quillon::abi::IVector<quillon::abi::IStorageItem*>>());
-  WCHAR* previousList = *state_->pathListCopy = NewText(u"C:\\old.txt");
-  WCHAR* previousTitle = *state_->shareTitle = NewText(u"old title");
-  WCHAR* previousDescription = *state_->shareDescription = NewText(u"old description");
-
+TEST_F(BoundaryTest, FailedBindingReturnsZeroHandsNothingOverAndIsTriedAgain) {
   *state_->bindResult = 0;
   EXPECT_EQ(Share(Window(0x10), u"C:\\new.txt", u"new title", u"new description"), 0);
   EXPECT_EQ(*state_->ownerWindow, Window(0x10));
   EXPECT_TRUE(*state_->firstShareCall);
-  EXPECT_EQ(state_->shareItems->Get(), previousItems.As<quillon::abi::IVector<quillon::abi::IStorageItem*>>());
-  EXPECT_EQ(previousItems.References(), 1u);
-  EXPECT_EQ(*state_->pathListCopy, previousList);
-  EXPECT_EQ(*state_->shareTitle, previousTitle);
-  EXPECT_EQ(*state_->shareDescription, previousDescription);
-  EXPECT_EQ(TextOf(previousList), u"C:\\old.txt");
-  EXPECT_TRUE(JournalEntriesStartingWith("walk").empty());
+  EXPECT_EQ(state_->handOver->shares, 0u);
+  EXPECT_FALSE(*state_->latestShare);
+  EXPECT_TRUE(JournalEntriesStartingWith("share").empty());
 
   *state_->bindResult = 1;
   EXPECT_EQ(Share(Window(0x20), u"C:\\new.txt", u"new title", u"new description"), 1);
   EXPECT_EQ(state_->handOver->bindWindow, Window(0x20));
   EXPECT_FALSE(*state_->firstShareCall);
-  EXPECT_EQ(previousItems.References(), 0u);
+  EXPECT_EQ(state_->handOver->shares, 1u);
 
-  // Bound once: a later call with another window only stores that window.
+  // Bound once: a later call with another window does not bind from here again.
   EXPECT_EQ(Share(Window(0x30), u"C:\\new.txt", u"", u""), 1);
   EXPECT_EQ(JournalEntriesStartingWith("bind").size(), 2u);
   EXPECT_EQ(*state_->ownerWindow, Window(0x30));
+  EXPECT_EQ(state_->handOver->shares, 2u);
 }
 
 TEST_F(BoundaryTest, WindowIsStoredBeforeAnythingElse) {
@@ -157,70 +134,59 @@ TEST_F(BoundaryTest, WindowIsStoredBeforeAnythingElse) {
   EXPECT_EQ(*state_->ownerWindow, Window(0x20));
 }
 
-TEST_F(BoundaryTest, ShareCopiesTheStringsAndStartsTheWalkOverTheCopy) {
+TEST_F(BoundaryTest, ShareHandsOverExactCopiesAndANewEmptyCollection) {
   *state_->bindResult = 1;
   std::u16string list = u"  \"C:\\My Files\\a b.txt\" C:\\x.txt ";
   std::u16string title = u"Holiday";
   std::u16string description = u"";
   EXPECT_EQ(Share(Window(0x10), list.c_str(), title.c_str(), description.c_str()), 1);
 
-  EXPECT_NE(*state_->pathListCopy, list.c_str());
-  EXPECT_EQ(TextOf(*state_->pathListCopy), list);
-  EXPECT_EQ(TextOf(*state_->shareTitle), title);
+  quillon::share::ShareRequest* share = state_->handOver->share;
+  ASSERT_NE(share, nullptr);
+  EXPECT_NE(share->PathList(), list.c_str());
+  EXPECT_EQ(TextOf(share->PathList()), list);
+  EXPECT_EQ(TextOf(share->Title()), title);
   // An empty description is copied too; only the data request leaves it unset.
-  EXPECT_EQ(TextOf(*state_->shareDescription), u"");
-  EXPECT_TRUE(*state_->shareItems);
-  EXPECT_EQ(JournalEntriesStartingWith("walk"),
-            std::vector<std::string>{"walk from 0 over " + quillon::sim::Utf8(list)});
+  EXPECT_EQ(TextOf(share->Description()), u"");
+  ASSERT_NE(share->Items(), nullptr);
+  EXPECT_EQ(SizeOf(share->Items()), 0u);
+  EXPECT_EQ(JournalEntriesStartingWith("share"), std::vector<std::string>{"share of " + quillon::sim::Utf8(list)});
 
   // The caller's buffers may change once the call has returned.
   list.assign(list.size(), u'#');
-  EXPECT_EQ(TextOf(*state_->pathListCopy), u"  \"C:\\My Files\\a b.txt\" C:\\x.txt ");
-}
+  EXPECT_EQ(TextOf(share->PathList()), u"  \"C:\\My Files\\a b.txt\" C:\\x.txt ");
 
-TEST_F(BoundaryTest, EachShareStoresANewCollectionBeforeReleasingTheOldOne) {
-  *state_->bindResult = 1;
-  CountedFake previousItems("previous items");
-  state_->shareItems->Attach(previousItems.As<quillon::abi::IVector<quillon::abi::IStorageItem*>>());
-  previousItems.WhenReleased([&] {
-    EXPECT_TRUE(*state_->shareItems);
-    EXPECT_NE(state_->shareItems->Get(), previousItems.As<quillon::abi::IVector<quillon::abi::IStorageItem*>>());
-  });
-
-  ASSERT_EQ(Share(Window(0x10), u"C:\\a.txt", u"", u""), 1);
-  EXPECT_EQ(previousItems.References(), 0u);
-
-  // A collection that someone else still holds stays alive; it is simply no longer ours.
-  quillon::abi::IVector<quillon::abi::IStorageItem*>* first = state_->shareItems->Get();
-  first->AddRef();
-  ASSERT_EQ(Share(Window(0x10), u"C:\\b.txt", u"", u""), 1);
-  EXPECT_NE(state_->shareItems->Get(), first);
-  UINT32 size = 1;
-  EXPECT_EQ(first->get_Size(&size), S_OK);
-  EXPECT_EQ(size, 0u);
-  EXPECT_EQ(first->Release(), 0u);
+  // Every call hands over a collection of its own.
+  EXPECT_EQ(Share(Window(0x10), u"C:\\b.txt", u"", u""), 1);
+  EXPECT_NE(state_->handOver->share, share);
+  EXPECT_NE(state_->handOver->share->Items(), nullptr);
 }
 
 TEST_F(BoundaryTest, MissingStringsAreTakenAsEmptyText) {
   *state_->bindResult = 1;
   EXPECT_EQ(Share(Window(0x10), nullptr, nullptr, nullptr), 1);
-  for (WCHAR* copy : {*state_->pathListCopy, *state_->shareTitle, *state_->shareDescription}) {
+  quillon::share::ShareRequest* share = state_->handOver->share;
+  ASSERT_NE(share, nullptr);
+  for (const WCHAR* copy : {share->PathList(), share->Title(), share->Description()}) {
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(copy[0], u'\0');
   }
-  EXPECT_EQ(JournalEntriesStartingWith("walk"), std::vector<std::string>{"walk from 0 over "});
 }
 
-// Every allocation of a share call, made to fail one at a time: the call returns 0 and
-// leaves the collection and the three copies as the call before left them.
-TEST_F(BoundaryTest, RunningOutOfMemoryLeavesThePreviousShareInPlace) {
+// Every allocation of a share call, made to fail one at a time: the call returns 0, hands
+// nothing over and leaves the latest share as it was.
+TEST_F(BoundaryTest, RunningOutOfMemoryHandsNothingOver) {
   *state_->bindResult = 1;
   ASSERT_EQ(Share(Window(0x10), u"C:\\old.txt", u"old title", u"old description"), 1);
-  quillon::abi::IVector<quillon::abi::IStorageItem*>* items = state_->shareItems->Get();
-  WCHAR* list = *state_->pathListCopy;
-  WCHAR* title = *state_->shareTitle;
-  WCHAR* description = *state_->shareDescription;
-  const std::size_t walks = JournalEntriesStartingWith("walk").size();
+  quillon::share::ShareRequest* previous = Latest();
+  // Compared by address only once the new share has replaced (and freed) the previous one.
+  const struct {
+    const void* items;
+    const WCHAR* list;
+    const WCHAR* title;
+    const WCHAR* description;
+  } previousParts{previous->Items(), previous->PathList(), previous->Title(), previous->Description()};
+  const unsigned shares = state_->handOver->shares;
 
   unsigned failures = 0;
   for (unsigned occurrence = 1;; ++occurrence) {
@@ -235,21 +201,19 @@ TEST_F(BoundaryTest, RunningOutOfMemoryLeavesThePreviousShareInPlace) {
     }
     ++failures;
     EXPECT_EQ(result, 0);
-    EXPECT_EQ(state_->shareItems->Get(), items);
-    EXPECT_EQ(*state_->pathListCopy, list);
-    EXPECT_EQ(*state_->shareTitle, title);
-    EXPECT_EQ(*state_->shareDescription, description);
-    EXPECT_EQ(TextOf(list), u"C:\\old.txt");
-    EXPECT_EQ(TextOf(title), u"old title");
-    EXPECT_EQ(TextOf(description), u"old description");
-    EXPECT_EQ(JournalEntriesStartingWith("walk").size(), walks);
+    EXPECT_EQ(state_->handOver->shares, shares);
+    EXPECT_EQ(Latest(), previous);
+    EXPECT_EQ(TextOf(previous->PathList()), u"C:\\old.txt");
+    EXPECT_EQ(TextOf(previous->Title()), u"old title");
+    EXPECT_EQ(TextOf(previous->Description()), u"old description");
   }
-  EXPECT_EQ(TextOf(*state_->pathListCopy), u"C:\\new.txt");
-  // Each result the successful call left in place of the previous one is a block of its
-  // own, made while the previous one was still held: an allocation each, and each of the
-  // call's allocations failed in turn above.
-  const bool renewed[] = {state_->shareItems->Get() != items, *state_->pathListCopy != list,
-                          *state_->shareTitle != title, *state_->shareDescription != description};
+  const quillon::share::ShareRequest* made = Latest();
+  EXPECT_EQ(TextOf(made->PathList()), u"C:\new.txt");
+  // Each part of the new share is a block of its own, made while the previous share was
+  // still held: an allocation each, and each of the call's allocations failed in turn above.
+  const bool renewed[] = {made != previous, made->Items() != previousParts.items,
+                          made->PathList() != previousParts.list, made->Title() != previousParts.title,
+                          made->Description() != previousParts.description};
   const auto newBlocks = static_cast<unsigned>(std::count(std::begin(renewed), std::end(renewed), true));
   EXPECT_EQ(newBlocks, std::size(renewed));
   EXPECT_GE(failures, newBlocks);
@@ -281,8 +245,8 @@ INSTANTIATE_TEST_SUITE_P(Launches, LaunchHandOver,
                                          LaunchCase{"stopped_early", 0, nullptr}, LaunchCase{"empty_filter", 1, u""}),
                          [](const testing::TestParamInfo<LaunchCase>& info) { return info.param.label; });
 
-// The twelve variables with a teardown, filled with objects and strings that report when
-// they go.
+// The variables with a teardown, filled with objects that report when they go: the latest
+// share through an item in its collection, each window's binding through its manager.
 class TeardownTest : public BoundaryTest {
  protected:
   template <template <class> class Holder, class Interface>
@@ -293,61 +257,45 @@ class TeardownTest : public BoundaryTest {
     fake->WhenReleased([holder] { EXPECT_FALSE(*holder); });
   }
 
-  void Fill() {
+  void FillLaunchSide() {
     Place(state_->transferManagerInterop, fakes_[0], "TransferManagerInterop");
-    Place(state_->transferManager, fakes_[1], "TransferManager");
-    Place(state_->shareItems, fakes_[2], "ShareItems");
     Place(state_->folderStatics, fakes_[3], "FolderStatics");
     Place(state_->fileStatics, fakes_[4], "FileStatics");
     Place(state_->launcherStatics, fakes_[5], "LauncherStatics");
     Place(state_->launchOptions, fakes_[6], "LaunchOptions");
     Place(state_->neighbourQueryOptions, fakes_[7], "NeighbourQueryOptions");
     Place(state_->pendingFileOperation, fakes_[8], "PendingFileOperation");
-    Place(state_->cachedFolder, fakes_[9], "CachedFolder");
-    state_->currentFolderPath->Set(u"CurrentFolderPath", 17);
-    state_->currentItemName->Set(u"CurrentItemName", 15);
-    state_->cachedFolderPath->Set(u"CachedFolderPath", 16);
-    strings_ = {state_->currentFolderPath->Get(), state_->currentItemName->Get(), state_->cachedFolderPath->Get()};
   }
 
-  std::unique_ptr<CountedFake> fakes_[10];
-  std::vector<quillon::abi::HSTRING> strings_;
+  void FillShareSide() {
+    fakes_[1] = std::make_unique<CountedFake>("TransferManager");
+    state_->addBinding(Window(0x10), fakes_[1]->As<quillon::abi::IDataTransferManager>());
+    fakes_[1]->Release();  // the binding's reference is the only one left
+    *state_->bindResult = 1;
+    ASSERT_EQ(Share(Window(0x10), u"C:\\a.txt", u"", u""), 1);
+    fakes_[2] = std::make_unique<CountedFake>("ShareItems");
+    ASSERT_EQ(Latest()->Items()->Append(fakes_[2]->As<quillon::abi::IStorageItem>()), S_OK);
+    fakes_[2]->Release();
+  }
+
+  std::vector<std::string> Releases() { return JournalEntriesStartingWith("release"); }
+
+  std::unique_ptr<CountedFake> fakes_[9];
 };
 
 // What the journal shows of a teardown at unload.
 const std::vector<std::string> TeardownInReverseDeclarationOrder{
-    "delete-string CachedFolderPath",  "delete-string CurrentItemName",
-    "delete-string CurrentFolderPath", "release PendingFileOperation",
-    "release NeighbourQueryOptions",   "release LaunchOptions",
-    "release LauncherStatics",         "release FileStatics",
-    "release FolderStatics",           "release ShareItems",
-    "release TransferManager",         "release TransferManagerInterop",
+    "release PendingFileOperation", "release NeighbourQueryOptions", "release LaunchOptions",
+    "release LauncherStatics",      "release FileStatics",           "release FolderStatics",
+    "release ShareItems",           "release TransferManager",       "release TransferManagerInterop",
 };
 
 TEST_F(TeardownTest, UnloadTearsDownInReverseDeclarationOrder) {
-  Fill();
-  const std::size_t liveStrings = quillon::sim::LiveStrings();
-  ForgetOwnedText();
+  FillShareSide();
+  FillLaunchSide();
   ASSERT_TRUE(module_->Unload());
   module_.reset();
-
-  EXPECT_EQ(quillon::sim::Journal(), TeardownInReverseDeclarationOrder);
-  EXPECT_EQ(quillon::sim::LiveStrings(), liveStrings - 3);
-  // The walk empties the folder cache itself; unloading leaves it alone.
-  EXPECT_EQ(fakes_[9]->References(), 1u);
-}
-
-TEST_F(TeardownTest, ProcessExitReleasesAndDeletesNothing) {
-  Fill();
-  const std::size_t liveStrings = quillon::sim::LiveStrings();
-  ForgetOwnedText();
-  ASSERT_TRUE(module_->UnloadAtProcessExit());
-  module_.reset();
-
-  EXPECT_TRUE(quillon::sim::Journal().empty());
-  EXPECT_EQ(quillon::sim::LiveStrings(), liveStrings);
-  for (const auto& fake : fakes_) EXPECT_EQ(fake->References(), 1u);
-  for (quillon::abi::HSTRING string : strings_) WindowsDeleteString(string);
+  EXPECT_EQ(Releases(), TeardownInReverseDeclarationOrder);
 }
 
 // Once the library has pinned its module, the host's FreeLibrary leaves it loaded and tears
@@ -362,7 +310,8 @@ TEST_F(TeardownTest, APinnedModuleOutlivesFreeLibraryAndWhatItHandedOutStillRuns
   for (const PinCase& c : {PinCase{"pinned", false}, PinCase{"pin refused", true}}) {
     SCOPED_TRACE(c.label);
     quillon::sim::Reset();
-    Fill();
+    FillShareSide();
+    FillLaunchSide();
     quillon::abi::IVector<quillon::abi::IStorageItem*>* handedOut = nullptr;
     ASSERT_EQ(state_->createVector(&handedOut), S_OK);
     if (c.loaderFails) quillon::sim::FailCall("GetModuleHandleExW", 1, E_FAIL);
@@ -371,19 +320,21 @@ TEST_F(TeardownTest, APinnedModuleOutlivesFreeLibraryAndWhatItHandedOutStillRuns
     if (c.loaderFails) {
       // Nothing keeps the code: what the library handed out must go before it does.
       EXPECT_EQ(handedOut->Release(), 0u);
-      ForgetOwnedText();
       EXPECT_TRUE(module_->Unload());
-      EXPECT_EQ(quillon::sim::Journal(), TeardownInReverseDeclarationOrder);
+      EXPECT_EQ(Releases(), TeardownInReverseDeclarationOrder);
       module_.reset();
       Load();
       continue;
     }
 
-    ForgetOwnedText();
     EXPECT_FALSE(module_->Unload());
     EXPECT_TRUE(module_->InProcess());
-    EXPECT_TRUE(quillon::sim::Journal().empty());
-    for (const auto& fake : fakes_) EXPECT_EQ(fake->References(), 1u);
+    EXPECT_TRUE(Releases().empty());
+    for (const auto& fake : fakes_) {
+      if (fake) {
+        EXPECT_EQ(fake->References(), 1u);
+      }
+    }
 
     UINT32 size = 1;
     ULONG left = 1;
@@ -397,9 +348,22 @@ TEST_F(TeardownTest, APinnedModuleOutlivesFreeLibraryAndWhatItHandedOutStillRuns
 
     EXPECT_TRUE(module_->UnloadPinned());
     EXPECT_FALSE(module_->Pinned());
-    EXPECT_EQ(quillon::sim::Journal(), TeardownInReverseDeclarationOrder);
+    EXPECT_EQ(Releases(), TeardownInReverseDeclarationOrder);
     module_.reset();
     Load();
+  }
+}
+
+TEST_F(TeardownTest, ProcessExitReleasesNothing) {
+  FillLaunchSide();
+  ASSERT_TRUE(module_->UnloadAtProcessExit());
+  module_.reset();
+
+  EXPECT_TRUE(Releases().empty());
+  for (const auto& fake : fakes_) {
+    if (fake) {
+      EXPECT_EQ(fake->References(), 1u);
+    }
   }
 }
 
@@ -410,7 +374,6 @@ TEST_F(TeardownTest, ModuleLoadedAgainAfterAProcessExitDetachTearsDown) {
   Load();
   CountedFake options("LaunchOptions");
   state_->launchOptions->Attach(options.As<quillon::abi::ILauncherOptions>());
-  ForgetOwnedText();
   ASSERT_TRUE(module_->Unload());
   module_.reset();
   EXPECT_EQ(options.References(), 0u);

@@ -1,13 +1,9 @@
 // The boundary probe: a test build of the library module with the process-wide state in
-// reach, and the share sheet binding, the share walk and the launch preparation replaced by
-// doubles that record how the exports hand over to them.
+// reach, and the share sheet binding, the start of the share and the launch preparation
+// replaced by doubles that record how the exports hand over to them.
 #pragma once
 
-#include <cstddef>
-#include <optional>
-
 #include "boundary/process_state.h"
-#include "platform/abi/storage.h"
 
 namespace quillon::boundary_probe {
 
@@ -18,35 +14,32 @@ struct HandOver {
   PCWSTR launchFile = nullptr;
   PCWSTR launchFilter = nullptr;
   HWND ownerAtLaunch = nullptr;
+  // The share handed over last; the double keeps it as the latest share.
+  share::ShareRequest* share = nullptr;
+  unsigned shares = 0;
 };
 
 struct Access {
   std::atomic<HWND>* ownerWindow;
-  bool* firstShareCall;
-  WCHAR** pathListCopy;
-  WCHAR** shareTitle;
-  WCHAR** shareDescription;
-  std::optional<std::size_t>* nextPathCursor;
-  platform::InterfaceHolder<abi::IStorageFolder>* cachedFolder;
-  abi::EventRegistrationToken* dataRequestedToken;
+  std::atomic<bool>* firstShareCall;
 
-  platform::InterfaceHolder<abi::IDataTransferManagerInterop>* transferManagerInterop;
-  platform::InterfaceHolder<abi::IDataTransferManager>* transferManager;
-  platform::InterfaceHolder<abi::IVector<abi::IStorageItem*>>* shareItems;
+  platform::SharedHolder<abi::IDataTransferManagerInterop>* transferManagerInterop;
+  share::WindowBindings* sheetBindings;
+  platform::SharedHolder<share::ShareRequest>* latestShare;
   platform::SharedHolder<abi::IStorageFolderStatics>* folderStatics;
   platform::InterfaceHolder<abi::IStorageFileStatics>* fileStatics;
   platform::InterfaceHolder<abi::ILauncherStatics>* launcherStatics;
   platform::InterfaceHolder<abi::ILauncherOptions>* launchOptions;
   platform::InterfaceHolder<abi::IQueryOptions>* neighbourQueryOptions;
   platform::InterfaceHolder<abi::FileOperation>* pendingFileOperation;
-  platform::StringHolder* currentFolderPath;
-  platform::StringHolder* currentItemName;
-  platform::StringHolder* cachedFolderPath;
 
   // What the binding and the launch preparation return.
   int* bindResult;
   int* launchResult;
   HandOver* handOver;
+
+  // Lists a binding of window over manager (the binding takes its own reference).
+  void (*addBinding)(HWND window, abi::IDataTransferManager* manager);
 
   // The library's pin of its own module, and a collection of the library to hand out.
   bool (*pinModule)();

@@ -21,6 +21,13 @@ int bindResult = 0;
 int launchResult = 0;
 quillon::boundary_probe::HandOver handOver;
 
+void AddBinding(HWND window, quillon::abi::IDataTransferManager* manager) {
+  quillon::share::WindowBinding* binding = quillon::share::WindowBinding::Create(window);
+  binding->manager.CopyFrom(manager);
+  static_cast<void>(quillon::state::SheetBindings.Add(binding));
+  binding->Release();
+}
+
 }  // namespace
 
 namespace quillon::share {
@@ -32,8 +39,11 @@ int BindShareSheet(HWND window) noexcept {
   return bindResult;
 }
 
-void ResolveNextSharePath(std::size_t position) noexcept {
-  sim::Note("walk from " + std::to_string(position) + " over " + sim::Utf8(state::PathListCopy));
+void StartShare(ShareRequest* request) noexcept {
+  handOver.share = request;
+  ++handOver.shares;
+  sim::Note("share of " + sim::Utf8(request->PathList()));
+  state::LatestShare.Attach(request);
 }
 
 }  // namespace quillon::share
@@ -54,27 +64,19 @@ extern "C" QUILLON_EXPORT quillon::boundary_probe::Access* QuillonProbeAccess() 
   static quillon::boundary_probe::Access access{
       .ownerWindow = &quillon::state::OwnerWindow,
       .firstShareCall = &quillon::state::FirstShareCall,
-      .pathListCopy = &quillon::state::PathListCopy,
-      .shareTitle = &quillon::state::ShareTitle,
-      .shareDescription = &quillon::state::ShareDescription,
-      .nextPathCursor = &quillon::state::NextPathCursor,
-      .cachedFolder = &*quillon::state::CachedFolder,
-      .dataRequestedToken = &quillon::state::DataRequestedToken,
       .transferManagerInterop = &quillon::state::TransferManagerInterop,
-      .transferManager = &quillon::state::TransferManager,
-      .shareItems = &quillon::state::ShareItems,
+      .sheetBindings = &quillon::state::SheetBindings,
+      .latestShare = &quillon::state::LatestShare,
       .folderStatics = &quillon::state::FolderStatics,
       .fileStatics = &quillon::state::FileStatics,
       .launcherStatics = &quillon::state::LauncherStatics,
       .launchOptions = &quillon::state::LaunchOptions,
       .neighbourQueryOptions = &quillon::state::NeighbourQueryOptions,
       .pendingFileOperation = &quillon::state::PendingFileOperation,
-      .currentFolderPath = &quillon::state::CurrentFolderPath,
-      .currentItemName = &quillon::state::CurrentItemName,
-      .cachedFolderPath = &quillon::state::CachedFolderPath,
       .bindResult = &bindResult,
       .launchResult = &launchResult,
       .handOver = &handOver,
+      .addBinding = &AddBinding,
       .pinModule = &quillon::platform::PinModule,
       .createVector = &quillon::collection::CreateStorageItemVector,
       .failAllocation = &quillon::test_support::FailAllocation,
