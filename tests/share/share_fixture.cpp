@@ -1,0 +1,61 @@
+#include "tests/share/share_fixture.h"
+
+#include <fstream>
+#include <random>
+
+namespace quillon::share_test {
+
+std::vector<std::u16string> NamesOf(const sim::SheetRecord& sheet) {
+  std::vector<std::u16string> names;
+  for (const sim::SharedItem& item : sheet.items) names.push_back(item.name);
+  return names;
+}
+
+void ShareFixture::SetUp() {
+  sim::Reset();
+  sim::InstallRuntimeClasses();
+  liveAtStart_ = sim::LiveObjects();
+  std::random_device random;
+  root_ = std::filesystem::temp_directory_path() / ("quillon-share-" + std::to_string(random()));
+  std::filesystem::create_directories(root_);
+  sim::Mount(u"C:", root_.string());
+  module_ = std::make_unique<test_support::LibraryModule>();
+  ASSERT_TRUE(module_->Loaded()) << module_->Failure();
+}
+
+bool ShareFixture::Unload() {
+  sim::CompleteAllHeld();
+  sim::WaitUntilIdle();
+  const bool unloaded = module_->Unload();
+  module_.reset();
+  sim::WaitUntilIdle();
+  return unloaded;
+}
+
+void ShareFixture::TearDown() {
+  if (module_ != nullptr) {
+    EXPECT_TRUE(Unload());
+  }
+  EXPECT_EQ(sim::LiveObjects(), liveAtStart_) << "still alive after unload: " << [] {
+    std::string listed;
+    for (const auto& [name, count] : sim::LiveObjectsByClass()) listed += name + " x" + std::to_string(count) + "; ";
+    return listed;
+  }();
+  sim::DropModulePins();
+  sim::Reset();
+  std::filesystem::remove_all(root_);
+}
+
+void ShareFixture::Create(const std::vector<std::string>& relatives) {
+  for (const std::string& relative : relatives) {
+    const std::filesystem::path path = root_ / relative;
+    if (!relative.empty() && relative.back() == '/') {
+      std::filesystem::create_directories(path);
+      continue;
+    }
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path) << relative;
+  }
+}
+
+}  // namespace quillon::share_test

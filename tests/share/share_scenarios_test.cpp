@@ -1,0 +1,284 @@
+// Shares through the exports, as a host makes them: what the walk looked up, what the
+// sheet received, and the accounting after unload, for each completion the platform may
+// choose and with faults injected at every step.
+#include <string>
+#include <vector>
+
+#include "tests/share/share_fixture.h"
+
+namespace quillon::share_test {
+namespace {
+
+const std::vector<std::string> Tree = {"d/a.txt", "d/b.txt", "d/c.txt", "A/x.txt", "B/y.txt", "A/z.txt", "d/sub/"};
+
+struct Fault {
+  std::string call;
+  unsigned occurrence;
+  sim::FaultMode mode = sim::FaultMode::AtOnce;
+};
+
+struct Scenario {
+  const char* label;
+  std::u16string list;
+  std::vector<Fault> faults;
+  unsigned folderLookups;
+  unsigned itemLookups;
+  std::vector<std::u16string> shown;  // empty: no sheet
+};
+
+const HRESULT Failure = static_cast<HRESULT>(0x80070005u);
+
+const Scenario Scenarios[] = {
+    {"empty_list", u"", {}, 0, 0, {}},
+    {"only_spaces", u"    ", {}, 0, 0, {}},
+    {"three_in_one_folder", u"C:\\d\\a.txt C:\\d\\b.txt C:\\d\\c.txt", {}, 1, 3, {u"a.txt", u"b.txt", u"c.txt"}},
+    {"folders_a_b_a", u"C:\\A\\x.txt C:\\B\\y.txt C:\\A\\z.txt", {}, 3, 3, {u"x.txt", u"y.txt", u"z.txt"}},
+    {"folder_case_differs", u"C:\\A\\x.txt C:\\a\\z.txt", {}, 2, 2, {u"x.txt", u"z.txt"}},
+    {"quoted_and_a_folder", u"\"C:\\d\\a.txt\"C:\\d\\sub", {}, 1, 2, {u"a.txt", u"sub"}},
+    {"items_that_fail", u"C:\\d\\gone.txt C:\\d\\lost.txt", {}, 1, 2, {}},
+    {"one_item_fails", u"C:\\d\\a.txt C:\\d\\gone.txt C:\\d\\c.txt", {}, 1, 3, {u"a.txt", u"c.txt"}},
+    {"malformed_after_two_good", u"C:\\d\\a.txt C:\\d\\b.txt notes.txt C:\\d\\c.txt", {}, 1, 2, {}},
+    {"unclosed_quote_at_the_end", u"C:\\d\\a.txt \"C:\\d\\b.txt", {}, 1, 1, {}},
+    {"failed_folder_mid_list", u"C:\\d\\a.txt C:\\none\\b.txt C:\\d\\c.txt", {}, 2, 1, {}},
+    {"entry_ending_in_a_backslash", u"C:\\d\\a.txt C:\\d\\", {}, 1, 2, {u"a.txt"}},
+    {"folder_lookup_refused_at_once",
+     u"C:\\d\\a.txt C:\\A\\x.txt",
+     {{"GetFolderFromPathAsync", 2}},
+     2,
+     1,
+     {}},
+    {"folder_lookup_failing_later",
+     u"C:\\d\\a.txt C:\\A\\x.txt",
+     {{"GetFolderFromPathAsync", 1, sim::FaultMode::ThroughOperation}},
+     1,
+     0,
+     {}},
+    {"item_lookup_refused_at_once",
+     u"C:\\d\\a.txt C:\\d\\b.txt C:\\d\\c.txt",
+     {{"GetItemAsync", 2}},
+     1,
+     3,
+     {u"a.txt", u"c.txt"}},
+    {"item_lookup_failing_later",
+     u"C:\\d\\a.txt C:\\d\\b.txt",
+     {{"GetItemAsync", 1, sim::FaultMode::ThroughOperation}},
+     1,
+     2,
+     {u"b.txt"}},
+    {"folder_handler_not_attached", u"C:\\d\\a.txt", {{"put_Completed", 1}}, 1, 0, {}},
+    {"item_handler_not_attached",
+     u"C:\\d\\a.txt C:\\d\\b.txt",
+     {{"put_Completed", 2}},
+     1,
+     2,
+     {u"b.txt"}},
+    {"item_result_unreadable", u"C:\\d\\a.txt C:\\d\\b.txt", {{"GetResults", 2}}, 1, 2, {u"b.txt"}},
+    {"folder_result_unreadable", u"C:\\d\\a.txt C:\\d\\b.txt", {{"GetResults", 1}}, 1, 0, {}},
+    {"collection_cannot_grow", u"C:\\d\\a.txt C:\\d\\b.txt", {{"CoTaskMemAlloc", 1}}, 1, 2, {u"a.txt", u"b.txt"}},
+};
+
+struct Case {
+  const Scenario* scenario;
+  sim::Completion completion;
+};
+
+std::string CompletionName(sim::Completion completion) {
+  switch (completion) {
+    case sim::Completion::Worker:
+      return "worker";
+    case sim::Completion::AfterAttach:
+      return "after_attach";
+    case sim::Completion::BeforeAttach:
+      return "before_attach";
+    case sim::Completion::Inline:
+      return "inline";
+    case sim::Completion::Held:
+      return "held";
+  }
+  return "unknown";
+}
+
+class ShareScenario : public ShareFixture, public testing::WithParamInterface<Case> {};
+
+TEST_P(ShareScenario, LooksUpInListOrderAndShowsWhatWasFound) {
+  const Scenario& scenario = *GetParam().scenario;
+  Create(Tree);
+  sim::SetDefaultCompletion({.when = GetParam().completion});
+  for (const Fault& fault : scenario.faults) sim::FailCall(fault.call, fault.occurrence, Failure, fault.mode);
+
+  EXPECT_EQ(Share(Window(0x10), scenario.list, u"Holiday", u"Two photos"), 1);
+  sim::WaitUntilIdle();
+
+  EXPECT_EQ(sim::CallCount("GetFolderFromPathAsync"), scenario.folderLookups);
+  EXPECT_EQ(sim::CallCount("GetItemAsync"), scenario.itemLookups);
+  const std::vector<sim::SheetRecord> sheets = sim::Sheets();
+  if (scenario.shown.empty()) {
+    EXPECT_TRUE(sheets.empty());
+    return;
+  }
+  ASSERT_EQ(sheets.size(), 1u);
+  const sim::SheetRecord& sheet = sheets[0];
+  EXPECT_EQ(sheet.window, Window(0x10));
+  EXPECT_EQ(sheet.failure, "");
+  EXPECT_TRUE(sheet.finished);
+  EXPECT_EQ(sheet.title, u"Holiday");
+  EXPECT_EQ(sheet.description, u"Two photos");
+  EXPECT_TRUE(sheet.descriptionSet);
+  EXPECT_EQ(NamesOf(sheet), scenario.shown);
+}
+
+std::vector<Case> AllCases() {
+  std::vector<Case> cases;
+  for (const Scenario& scenario : Scenarios) {
+    for (sim::Completion completion :
+         {sim::Completion::Worker, sim::Completion::AfterAttach, sim::Completion::BeforeAttach, sim::Completion::Inline}) {
+      cases.push_back({&scenario, completion});
+    }
+  }
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Shares, ShareScenario, testing::ValuesIn(AllCases()),
+                         [](const testing::TestParamInfo<Case>& info) {
+                           return std::string(info.param.scenario->label) + "_" +
+                                  CompletionName(info.param.completion);
+                         });
+
+// Each step of the binding, failed in turn: the share returns 0, binds nothing half and
+// shows nothing; the next share binds afresh and its sheet receives the data.
+class BindingFailure : public ShareFixture, public testing::WithParamInterface<const char*> {};
+
+TEST_P(BindingFailure, ReturnsZeroAndTheNextShareBindsAgain) {
+  Create(Tree);
+  sim::FailCall(GetParam(), 1, Failure);
+  EXPECT_EQ(Share(Window(0x10), u"C:\\d\\a.txt"), 0);
+  sim::WaitUntilIdle();
+  EXPECT_TRUE(sim::Sheets().empty());
+  EXPECT_EQ(sim::CallCount("GetFolderFromPathAsync"), 0u);
+
+  EXPECT_EQ(Share(Window(0x10), u"C:\\d\\b.txt"), 1);
+  sim::WaitUntilIdle();
+  const std::vector<sim::SheetRecord> sheets = sim::Sheets();
+  ASSERT_EQ(sheets.size(), 1u);
+  EXPECT_EQ(NamesOf(sheets[0]), std::vector<std::u16string>{u"b.txt"});
+  EXPECT_EQ(sheets[0].failure, "");
+  // One handler on the window's manager: the sheet's data request reached it once.
+  EXPECT_EQ(sim::CallCount("get_Request"), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, BindingFailure,
+                         testing::Values("RoGetActivationFactory:Windows.Storage.StorageFolder",
+                                         "RoGetActivationFactory:Windows.ApplicationModel.DataTransfer."
+                                         "DataTransferManager",
+                                         "GetForWindow", "add_DataRequested", "GetModuleHandleExW"),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                           std::string name;
+                           for (const char* unit = info.param; *unit != '\0'; ++unit) {
+                             name += std::isalnum(static_cast<unsigned char>(*unit)) ? *unit : '_';
+                           }
+                           return name;
+                         });
+
+TEST_F(ShareFixture, TheFirstBindingPinsTheModule) {
+  Create(Tree);
+  EXPECT_FALSE(sim::ModulePinned(test_support::LibraryPath()));
+  ASSERT_EQ(Share(Window(0x10), u"C:\\d\\a.txt"), 1);
+  EXPECT_TRUE(sim::ModulePinned(test_support::LibraryPath()));
+}
+
+TEST_F(ShareFixture, EmptyTitleReachesTheSheetAsASpaceAndEmptyDescriptionIsNotSet) {
+  Create(Tree);
+  ASSERT_EQ(Share(Window(0x10), u"C:\\d\\a.txt", u"", u""), 1);
+  sim::WaitUntilIdle();
+  const std::vector<sim::SheetRecord> sheets = sim::Sheets();
+  ASSERT_EQ(sheets.size(), 1u);
+  EXPECT_TRUE(sheets[0].titleSet);
+  EXPECT_EQ(sheets[0].title, u" ");
+  EXPECT_FALSE(sheets[0].descriptionSet);
+  EXPECT_EQ(sheets[0].failure, "");
+  EXPECT_EQ(NamesOf(sheets[0]), std::vector<std::u16string>{u"a.txt"});
+}
+
+TEST_F(ShareFixture, ASecondWindowIsBoundOnceAndItsSheetReceivesTheData) {
+  Create(Tree);
+  ASSERT_EQ(Share(Window(0x10), u"C:\\d\\a.txt", u"first"), 1);
+  sim::WaitUntilIdle();
+  const unsigned factories = sim::CallCount("RoGetActivationFactory");
+  for (int round = 0; round < 2; ++round) {
+    ASSERT_EQ(Share(Window(0x20), u"C:\\d\\b.txt", u"second"), 1);
+    sim::WaitUntilIdle();
+  }
+  ASSERT_EQ(Share(Window(0x10), u"C:\\d\\c.txt", u"third"), 1);
+  sim::WaitUntilIdle();
+
+  EXPECT_EQ(sim::CallCount("RoGetActivationFactory"), factories);
+  EXPECT_EQ(sim::CallCount("GetForWindow"), 2u);
+  EXPECT_EQ(sim::CallCount("add_DataRequested"), 2u);
+  const std::vector<sim::SheetRecord> second = sim::SheetsForWindow(Window(0x20));
+  ASSERT_EQ(second.size(), 2u);
+  for (const sim::SheetRecord& sheet : second) {
+    EXPECT_EQ(sheet.failure, "");
+    EXPECT_EQ(sheet.title, u"second");
+    EXPECT_EQ(NamesOf(sheet), std::vector<std::u16string>{u"b.txt"});
+  }
+  const std::vector<sim::SheetRecord> first = sim::SheetsForWindow(Window(0x10));
+  ASSERT_EQ(first.size(), 2u);
+  EXPECT_EQ(first[1].title, u"third");
+  EXPECT_EQ(NamesOf(first[1]), std::vector<std::u16string>{u"c.txt"});
+}
+
+// The data package keeps the first share's collection while the second share fills one
+// of its own.
+TEST_F(ShareFixture, ASecondShareWhileTheFirstPackageLivesGetsACollectionOfItsOwn) {
+  Create(Tree);
+  sim::SetDefaultCompletion({.when = sim::Completion::Inline});
+  ASSERT_EQ(Share(Window(0x10), u"C:\\d\\a.txt C:\\d\\b.txt", u"first"), 1);
+  ASSERT_EQ(Share(Window(0x10), u"C:\\d\\c.txt", u"second"), 1);
+  sim::WaitUntilIdle();
+  const std::vector<sim::SheetRecord> sheets = sim::Sheets();
+  ASSERT_EQ(sheets.size(), 2u);
+  EXPECT_EQ(sheets[0].title, u"first");
+  EXPECT_EQ(NamesOf(sheets[0]), (std::vector<std::u16string>{u"a.txt", u"b.txt"}));
+  EXPECT_EQ(sheets[1].title, u"second");
+  EXPECT_EQ(NamesOf(sheets[1]), std::vector<std::u16string>{u"c.txt"});
+}
+
+// A data request whose request, package or property set cannot be had: the handler sets
+// what it can and the share goes on.
+struct RequestFault {
+  const char* call;
+  bool titleSet;
+  bool descriptionSet;
+  bool itemsSet;
+};
+
+class DataRequestFault : public ShareFixture, public testing::WithParamInterface<RequestFault> {};
+
+TEST_P(DataRequestFault, SetsWhatItCan) {
+  Create(Tree);
+  sim::FailCall(GetParam().call, 1, Failure);
+  ASSERT_EQ(Share(Window(0x10), u"C:\\d\\a.txt", u"Holiday", u"Two photos"), 1);
+  sim::WaitUntilIdle();
+  const std::vector<sim::SheetRecord> sheets = sim::Sheets();
+  ASSERT_EQ(sheets.size(), 1u);
+  EXPECT_EQ(sheets[0].titleSet, GetParam().titleSet);
+  EXPECT_EQ(sheets[0].descriptionSet, GetParam().descriptionSet);
+  EXPECT_EQ(sheets[0].itemsSet, GetParam().itemsSet);
+
+  // The next share is answered in full.
+  ASSERT_EQ(Share(Window(0x10), u"C:\\d\\b.txt", u"Holiday", u""), 1);
+  sim::WaitUntilIdle();
+  ASSERT_EQ(sim::Sheets().size(), 2u);
+  EXPECT_EQ(sim::Sheets()[1].failure, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Calls, DataRequestFault,
+                         testing::Values(RequestFault{"get_Request", false, false, false},
+                                         RequestFault{"get_Data", false, false, false},
+                                         RequestFault{"get_Properties", false, false, true},
+                                         RequestFault{"put_Title", false, true, true},
+                                         RequestFault{"SetStorageItemsReadOnly", true, true, false}),
+                         [](const testing::TestParamInfo<RequestFault>& info) { return std::string(info.param.call); });
+
+}  // namespace
+}  // namespace quillon::share_test
