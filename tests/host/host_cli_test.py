@@ -78,17 +78,27 @@ class HostOverRealFiles(unittest.TestCase):
         report = json_report(self, "share", "--title", "Holiday", "--description", "Two photos",
                                          os.path.join(self.photos, "beach.jpg"),
                                          os.path.join(self.photos, "dunes.png"), self.photos)
-        # The share sheet binding is not built yet: ShareThisList returns 0 and no sheet opens.
-        self.assertEqual(report["result"], 0)
-        self.assertEqual(report["sheets"], [])
+        self.assertEqual(report["result"], 1)
         self.assertEqual(report["launches"], [])
         self.assertEqual(report["messages"], [])
         self.assertEqual(report["debug_output"], [])
+        self.assertEqual(len(report["sheets"]), 1)
+        sheet = report["sheets"][0]
+        self.assertEqual((sheet["title"], sheet["title_set"]), ("Holiday", True))
+        self.assertEqual((sheet["description"], sheet["description_set"]), ("Two photos", True))
+        # In list order, each with the Windows form of its path and its kind.
+        windows_photos = "Z:" + self.photos.replace("/", "\\")
+        self.assertEqual(sheet["items"], [
+            {"name": "beach.jpg", "path": windows_photos + "\\beach.jpg", "kind": "file"},
+            {"name": "dunes.png", "path": windows_photos + "\\dunes.png", "kind": "file"},
+            {"name": "Photos 2024", "path": windows_photos, "kind": "folder"},
+        ])
 
         people = run("share", "--title", "Holiday", os.path.join(self.photos, "beach.jpg"))
         self.assertEqual(people.returncode, 0, people.stderr)
-        self.assertEqual(people.stdout, "ShareThisList returned 0\nno share sheet shown and nothing launched\n"
-                                        "no window messages\nno debug output\n")
+        self.assertIn("ShareThisList returned 1\n", people.stdout)
+        self.assertIn('  title "Holiday"\n  no description\n  1 item\n    file beach.jpg at ' + windows_photos +
+                      "\\beach.jpg\n", people.stdout)
 
     def test_view_of_a_photo_with_its_neighbouring_images(self):
         report = json_report(self, "view", "--filter", '".jpg" OR ".png"',
