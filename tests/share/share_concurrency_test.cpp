@@ -1,0 +1,210 @@
+// Shares that overlap: a newer share while a walk is pending, a data request while a newer
+// share starts, the exports called from several host threads at once, and a walk whose
+// completions all arrive inline. The threads meet at a start line and run many rounds, so
+// that they really overlap (ThreadSanitizer watches the native-tsan build).
+#include <pthread.h>
+
+#include <atomic>
+#include <functional>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/share/share_fixture.h"
+
+namespace quillon::share_test {
+namespace {
+
+// Holds every thread until all have arrived, then lets them go at once.
+class StartLine {
+ public:
+  explicit StartLine(int threads) : waiting_(threads) {}
+  void Arrive() {
+    waiting_.fetch_sub(1, std::memory_order_acq_rel);
+    while (waiting_.load(std::memory_order_acquire) > 0) {
+    }
+  }
+
+ private:
+  std::atomic<int> waiting_;
+};
+
+// Each list is named by its title, so that a sheet shows whether its title and its items
+// came from the same share.
+struct Listed {
+  std::u16string title;
+  std::u16string list;
+  std::vector<std::u16string> names;
+};
+
+class ConcurrentShares : public ShareFixture {
+ protected:
+  void SetUp() override {
+    ShareFixture::SetUp();
+    Create({"one/a.txt", "one/b.txt", "two/c.txt", "two/d.txt", "three/e.txt"});
+    lists_ = {
+        {u"first", u"C:\\one\\a.txt C:\\two\\c.txt C:\\one\\b.txt", {u"a.txt", u"c.txt", u"b.txt"}},
+        {u"second", u"C:\\two\\d.txt C:\\three\\e.txt", {u"d.txt", u"e.txt"}},
+        {u"third", u"C:\\three\\e.txt", {u"e.txt"}},
+    };
+  }
+
+  // Every sheet shows one share whole: the items that belong to its title, in order.
+  void ExpectEverySheetWhole() {
+    std::map<std::u16string, std::vector<std::u16string>> byTitle;
+    for (const Listed& listed : lists_) byTitle[listed.title] = listed.names;
+    for (const sim::SheetRecord& sheet : sim::Sheets()) {
+      ASSERT_EQ(sheet.failure, "");
+      ASSERT_TRUE(byTitle.count(sheet.title)) << sim::Utf8(sheet.title);
+      ASSERT_EQ(NamesOf(sheet), byTitle[sheet.title]) << sim::Utf8(sheet.title);
+    }
+  }
+
+  int Share(HWND window, const Listed& listed) { return ShareFixture::Share(window, listed.list, listed.title); }
+
+  std::vector<Listed> lists_;
+};
+
+constexpr int Rounds = 150;
+
+// Two host windows share at once, on their own threads, while a third thread moves the
+// owner window with a launch; the walks complete on platform threads.
+TEST_F(ConcurrentShares, ExportsCalledFromSeveralThreadsAtOnceNeitherRaceNorMix) {
+  ASSERT_EQ(Share(Window(0x10), lists_[2]), 1);  // bound before the rounds
+  sim::WaitUntilIdle();
+  for (int round = 0; round < Rounds; ++round) {
+    StartLine start(3);
+    std::thread first([&] {
+      start.Arrive();
+      EXPECT_EQ(Share(Window(0x10), lists_[0]), 1);
+    });
+    std::thread second([&] {
+      start.Arrive();
+      EXPECT_EQ(Share(Window(0x20), lists_[1]), 1);
+    });
+    std::thread launch([&] {
+      start.Arrive();
+      module_->LaunchImageViewer(Window(0x30), u"C:\\one\\a.txt", nullptr);
+    });
+    first.join();
+    second.join();
+    launch.join();
+    sim::WaitUntilIdle();
+  }
+  ExpectEverySheetWhole();
+  // The later call wins: every round ends with at least one walk that was not superseded.
+  EXPECT_GE(sim::Sheets().size(), static_cast<std::size_t>(Rounds));
+}
+
+// A newer share while the first walk is pending: the first walk stops at its next step
+// and shows nothing; the newer one is untouched by it.
+TEST_F(ConcurrentShares, ANewerShareStopsThePendingWalk) {
+  sim::SetDefaultCompletion({.when = sim::Completion::Held});
+  ASSERT_EQ(Share(Window(0x10), lists_[0]), 1);
+  ASSERT_EQ(sim::HeldOperations().size(), 1u);
+  const unsigned firstWalksLookup = sim::HeldOperations()[0].id;
+  sim::SetDefaultCompletion({.when = sim::Completion::Worker});
+  ASSERT_EQ(Share(Window(0x10), lists_[1]), 1);
+  sim::WaitUntilIdle();
+  ASSERT_TRUE(sim::CompleteHeld(firstWalksLookup));
+  sim::WaitUntilIdle();
+
+  const std::vector<sim::SheetRecord> sheets = sim::Sheets();
+  ASSERT_EQ(sheets.size(), 1u);
+  EXPECT_EQ(sheets[0].title, u"second");
+  EXPECT_EQ(NamesOf(sheets[0]), lists_[1].names);
+  // The first walk's folder lookup completed, and no item of it was looked up after.
+  EXPECT_EQ(sim::CallCount("GetFolderFromPathAsync"), 3u);
+}
+
+// The same, with the pending walk's completion and the newer share racing each other.
+TEST_F(ConcurrentShares, APendingCompletionRacingANewerShareNeverMixesThem) {
+  ASSERT_EQ(Share(Window(0x10), lists_[2]), 1);
+  sim::WaitUntilIdle();
+  for (int round = 0; round < Rounds; ++round) {
+    sim::SetDefaultCompletion({.when = sim::Completion::Held});
+    ASSERT_EQ(Share(Window(0x10), lists_[0]), 1);
+    const std::vector<sim::HeldOperation> held = sim::HeldOperations();
+    ASSERT_EQ(held.size(), 1u);
+    sim::SetDefaultCompletion({.when = sim::Completion::Worker});
+    StartLine start(2);
+    std::thread completing([&] {
+      start.Arrive();
+      sim::CompleteHeld(held[0].id);
+    });
+    std::thread sharing([&] {
+      start.Arrive();
+      EXPECT_EQ(Share(Window(0x10), lists_[1]), 1);
+    });
+    completing.join();
+    sharing.join();
+    sim::WaitUntilIdle();
+  }
+  ExpectEverySheetWhole();
+}
+
+// The data request of one sheet while the next share starts and replaces the latest
+// share: the request answers with the share that opened its sheet.
+TEST_F(ConcurrentShares, ADataRequestAnswersWithTheShareThatOpenedTheSheet) {
+  ASSERT_EQ(Share(Window(0x10), lists_[2]), 1);
+  sim::WaitUntilIdle();
+  for (int round = 0; round < Rounds; ++round) {
+    StartLine start(2);
+    std::thread first([&] {
+      start.Arrive();
+      EXPECT_EQ(Share(Window(0x10), lists_[2]), 1);
+    });
+    std::thread second([&] {
+      start.Arrive();
+      EXPECT_EQ(Share(Window(0x10), lists_[1]), 1);
+    });
+    first.join();
+    second.join();
+    sim::WaitUntilIdle();
+  }
+  ExpectEverySheetWhole();
+}
+
+// A walk whose every lookup completes inside put_Completed runs in constant stack depth:
+// 100,000 entries on a thread whose stack holds a small fraction of one frame per entry.
+TEST_F(ShareFixture, AHundredThousandInlineCompletionsRunInConstantStack) {
+  Create({"d/a.txt"});
+  sim::SetDefaultCompletion({.when = sim::Completion::Inline});
+  constexpr int Entries = 100000;
+  std::u16string list;
+  list.reserve(Entries * 11);
+  for (int entry = 0; entry < Entries; ++entry) list += u"C:\\d\\a.txt ";
+
+  struct Call {
+    test_support::LibraryModule* module;
+    const std::u16string* list;
+    int result = -1;
+  } call{module_.get(), &list};
+  pthread_attr_t attributes;
+  ASSERT_EQ(pthread_attr_init(&attributes), 0);
+  ASSERT_EQ(pthread_attr_setstacksize(&attributes, 1 << 20), 0);
+  pthread_t thread;
+  ASSERT_EQ(pthread_create(
+                &thread, &attributes,
+                [](void* argument) -> void* {
+                  auto* c = static_cast<Call*>(argument);
+                  c->result = c->module->ShareThisList(Window(0x10), c->list->c_str(), u"many", u"");
+                  return nullptr;
+                },
+                &call),
+            0);
+  ASSERT_EQ(pthread_join(thread, nullptr), 0);
+  pthread_attr_destroy(&attributes);
+  EXPECT_EQ(call.result, 1);
+
+  sim::WaitUntilIdle();
+  EXPECT_EQ(sim::CallCount("GetItemAsync"), static_cast<unsigned>(Entries));
+  const std::vector<sim::SheetRecord> sheets = sim::Sheets();
+  ASSERT_EQ(sheets.size(), 1u);
+  EXPECT_EQ(sheets[0].failure, "");
+  EXPECT_EQ(sheets[0].items.size(), static_cast<std::size_t>(Entries));
+}
+
+}  // namespace
+}  // namespace quillon::share_test
