@@ -63,9 +63,10 @@ void CompleteAllHeld();
 void WaitUntilIdle();
 
 // --- The share sheet ---------------------------------------------------------------------
+// A desktop window's data request comes on the window's own thread, never on a worker.
 enum class ShareSheetThread {
-  Calling,  // the data request is raised inside ShowShareUIForWindow, as for a desktop window
-  Other,    // the data request is raised later on a worker thread
+  Calling,       // raised inside ShowShareUIForWindow
+  WindowThread,  // raised later, when the thread that owns the window pumps its messages
 };
 enum class ShareEnumeration { MoveNext, GetMany };
 struct ShareSheetMode {
@@ -74,6 +75,14 @@ struct ShareSheetMode {
   UINT32 batch = 4;  // the capacity of each GetMany
 };
 void SetShareSheetMode(ShareSheetMode mode);
+
+// --- Windows ---------------------------------------------------------------------------
+// A window owned by the calling thread. What the platform does later for it waits in its
+// message queue until that thread pumps it.
+HWND CreateThreadWindow();
+// Runs on the calling thread everything queued for the windows it owns; the number run.
+// WaitUntilIdle does not wait for queued messages.
+std::size_t PumpMessages();
 
 // --- The recorder (what it records: sim/classes/records.h) ---------------------------------
 // Every ShowShareUIForWindow, in call order.

@@ -1,8 +1,11 @@
 #include "sim/classes/data_transfer.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <mutex>
 #include <new>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -274,14 +277,28 @@ class DataTransferManagerObject final : public ClassObject<abi::IDataTransferMan
     if (found != table.byWindow.end() && found->second == this) table.byWindow.erase(found);
   }
 
-  // Invokes every handler attached now, outside the lock; the number invoked.
-  std::size_t Raise(abi::IDataRequestedEventArgs* args) {
+  // Invokes every handler attached now, outside the lock; the number invoked. A handler
+  // that returns a failure ends the process, as the platform does to the application.
+  std::size_t Raise(abi::IDataRequestedEventArgs* args, bool* detachedInside) {
     std::vector<Ref<abi::DataRequestedHandler>> handlers;
     {
       std::lock_guard guard(lock_);
       for (const auto& entry : handlers_) handlers.push_back(entry.second);
+      raising_ = std::this_thread::get_id();
+      detachedInside_ = false;
     }
-    for (const Ref<abi::DataRequestedHandler>& handler : handlers) handler->Invoke(DefaultFace(), args);
+    for (const Ref<abi::DataRequestedHandler>& handler : handlers) {
+      const HRESULT result = handler->Invoke(DefaultFace(), args);
+      if (abi::Failed(result)) {
+        std::fprintf(stderr, "sim: a data-request handler returned 0x%08X; the platform ends the process\n",
+                     static_cast<unsigned>(result));
+        std::fflush(stderr);
+        std::_Exit(HandlerFailureExit);
+      }
+    }
+    std::lock_guard guard(lock_);
+    raising_ = {};
+    *detachedInside = detachedInside_;
     return handlers.size();
   }
 
@@ -306,6 +323,12 @@ class DataTransferManagerObject final : public ClassObject<abi::IDataTransferMan
     Ref<abi::DataRequestedHandler> removed;
     {
       std::lock_guard guard(lock_);
+      // The platform does not handle a detach from inside the synchronous data request.
+      if (raising_ == std::this_thread::get_id()) {
+        detachedInside_ = true;
+        Note("error: remove_DataRequested inside the data request");
+        return E_ILLEGAL_METHOD_CALL;
+      }
       for (auto entry = handlers_.begin(); entry != handlers_.end(); ++entry) {
         if (entry->first != token.value) continue;
         removed = std::move(entry->second);
@@ -327,6 +350,8 @@ class DataTransferManagerObject final : public ClassObject<abi::IDataTransferMan
  private:
   const HWND window_;
   std::mutex lock_;
+  std::thread::id raising_;
+  bool detachedInside_ = false;
   INT64 nextToken_ = 1;
   std::vector<std::pair<INT64, Ref<abi::DataRequestedHandler>>> handlers_;
 };
@@ -362,7 +387,8 @@ ShareData RequestShareData(HWND window) {
   const Ref<DataRequestedEventArgsObject> args(new (std::nothrow) DataRequestedEventArgsObject(request));
   if (!args) return data;
   Note("DataRequested raised");
-  data.handled = static_cast<DataTransferManagerObject*>(manager.Get())->Raise(args->DefaultFace()) > 0;
+  data.handled =
+      static_cast<DataTransferManagerObject*>(manager.Get())->Raise(args->DefaultFace(), &data.detachedInside) > 0;
   request->CopyInto(data);
   return data;
 }

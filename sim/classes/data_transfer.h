@@ -22,8 +22,12 @@ struct ShareData {
   bool itemsSet = false;
   Ref<abi::IIterable<abi::IStorageItem*>> items;
   bool failed = false;  // the request was failed with a text
+  bool detachedInside = false;  // a handler was detached while the request ran
   std::u16string failureText;
 };
+
+// The exit status of a process whose data-request handler returned a failure.
+inline constexpr int HandlerFailureExit = 0x4F;
 
 // Raises the data request through the handlers of the window's manager, on this thread.
 ShareData RequestShareData(HWND window);

@@ -1,14 +1,18 @@
-// The share sheet: raises the data request of the window's manager, then reads the items
-// it was given on a worker thread, recording what it saw.
+// The share sheet: raises the data request of the window's manager inside
+// ShowShareUIForWindow or later on the window's own thread, then reads the items it was
+// given on a thread of its own, recording what it saw.
 #include <mutex>
+#include <utility>
 #include <vector>
 
+#include "platform/result.h"
 #include "platform/runtime_api.h"
 #include "sim/classes/classes_control.h"
 #include "sim/classes/data_transfer.h"
 #include "sim/classes/recorder.h"
 #include "sim/classes/storage_items.h"
 #include "sim/classes/text.h"
+#include "sim/classes/windows.h"
 #include "sim/classes/workers.h"
 #include "sim/core/journal.h"
 #include "sim/core/text.h"
@@ -82,18 +86,17 @@ void Fail(std::size_t sheet, std::string failure) {
 // The MoveNext way: HasCurrent, then Current and MoveNext until the end.
 HRESULT ReadByMoveNext(abi::IIterator<abi::IStorageItem*>* iterator, std::size_t sheet) {
   abi::boolean has = 0;
-  HRESULT result = iterator->get_HasCurrent(&has);
-  for (std::size_t read = 0; abi::Succeeded(result) && has != 0; ++read) {
+  QUILLON_RETURN_IF_FAILED(iterator->get_HasCurrent(&has));
+  for (std::size_t read = 0; has != 0; ++read) {
     if (read == MostItems) return E_BOUNDS;
     abi::IStorageItem* item = nullptr;
-    result = iterator->get_Current(&item);
-    if (abi::Failed(result)) break;
-    AddItem(sheet, item);
-    if (item != nullptr) item->Release();
+    QUILLON_RETURN_IF_FAILED(iterator->get_Current(&item));
+    const Ref<abi::IStorageItem> current(item);
+    AddItem(sheet, current.Get());
     has = 0;
-    result = iterator->MoveNext(&has);
+    QUILLON_RETURN_IF_FAILED(iterator->MoveNext(&has));
   }
-  return result;
+  return S_OK;
 }
 
 // The GetMany way: batches until one comes back short.
@@ -101,13 +104,11 @@ HRESULT ReadByGetMany(abi::IIterator<abi::IStorageItem*>* iterator, std::size_t 
   std::vector<abi::IStorageItem*> items(batch == 0 ? 1 : batch, nullptr);
   for (std::size_t read = 0; read < MostItems;) {
     UINT32 actual = 0;
-    const HRESULT result = iterator->GetMany(static_cast<UINT32>(items.size()), items.data(), &actual);
-    if (abi::Failed(result)) return result;
+    QUILLON_RETURN_IF_FAILED(iterator->GetMany(static_cast<UINT32>(items.size()), items.data(), &actual));
     if (actual > items.size()) return E_BOUNDS;
     for (UINT32 i = 0; i < actual; ++i) {
-      AddItem(sheet, items[i]);
-      if (items[i] != nullptr) items[i]->Release();
-      items[i] = nullptr;
+      const Ref<abi::IStorageItem> item(std::exchange(items[i], nullptr));
+      AddItem(sheet, item.Get());
     }
     read += actual;
     if (actual < items.size()) return S_OK;
@@ -115,29 +116,26 @@ HRESULT ReadByGetMany(abi::IIterator<abi::IStorageItem*>* iterator, std::size_t 
   return E_BOUNDS;
 }
 
-void ReadItems(const Ref<abi::IIterable<abi::IStorageItem*>>& items, std::size_t sheet, const ShareSheetMode& mode) {
+HRESULT ReadAll(const Ref<abi::IIterable<abi::IStorageItem*>>& items, std::size_t sheet, const ShareSheetMode& mode) {
   abi::IIterator<abi::IStorageItem*>* first = nullptr;
-  HRESULT result = items->First(&first);
-  const Ref<abi::IIterator<abi::IStorageItem*>> iterator(first);
-  if (abi::Succeeded(result) && !iterator) result = E_POINTER;
-  if (abi::Succeeded(result)) {
-    result = mode.enumeration == ShareEnumeration::MoveNext ? ReadByMoveNext(iterator.Get(), sheet)
-                                                            : ReadByGetMany(iterator.Get(), sheet, mode.batch);
-  }
-  if (abi::Failed(result)) {
-    Fail(sheet, "reading the items failed with " + Hex(result));
-    return;
-  }
+  const HRESULT result = items->First(&first);
+  const Ref<abi::IIterator<abi::IStorageItem*>> iterator = Ref<abi::IIterator<abi::IStorageItem*>>(first);
+  QUILLON_RETURN_IF_FAILED(result);
+  if (!iterator) return E_POINTER;
+  return mode.enumeration == ShareEnumeration::MoveNext ? ReadByMoveNext(iterator.Get(), sheet)
+                                                        : ReadByGetMany(iterator.Get(), sheet, mode.batch);
+}
+
+void ReadItems(const Ref<abi::IIterable<abi::IStorageItem*>>& items, std::size_t sheet, const ShareSheetMode& mode) {
+  const HRESULT result = ReadAll(items, sheet, mode);
+  if (abi::Failed(result)) return Fail(sheet, "reading the items failed with " + Hex(result));
   Note("share sheet shown");
   UpdateSheet(sheet, [](SheetRecord& record) { record.finished = true; });
 }
 
 void RaiseAndRead(HWND window, std::size_t sheet, ShareSheetMode mode) {
   ShareData data = RequestShareData(window);
-  if (!data.handled) {
-    Fail(sheet, "no data request handler");
-    return;
-  }
+  if (!data.handled) return Fail(sheet, "no data request handler");
   UpdateSheet(sheet, [&](SheetRecord& record) {
     record.title = data.title;
     record.titleSet = data.titleSet;
@@ -145,6 +143,7 @@ void RaiseAndRead(HWND window, std::size_t sheet, ShareSheetMode mode) {
     record.descriptionSet = data.descriptionSet;
     record.itemsSet = data.itemsSet;
   });
+  if (data.detachedInside) return Fail(sheet, "a handler was detached inside the data request");
   if (data.failed) return Fail(sheet, "request failed: " + Utf8(data.failureText));
   if (!data.titleSet || data.title.empty()) return Fail(sheet, "title missing");
   if (!data.items) return Fail(sheet, "nothing to share");
@@ -161,9 +160,10 @@ HRESULT ShowShareSheet(HWND window) noexcept {
     SheetRecord shown;
     shown.window = window;
     const std::size_t sheet = RecordSheet(std::move(shown));
-    if (mode.thread == ShareSheetThread::Calling ||
-        !RunOnWorker([window, sheet, mode] { RaiseAndRead(window, sheet, mode); })) {
+    if (mode.thread == ShareSheetThread::Calling) {
       RaiseAndRead(window, sheet, mode);
+    } else if (!PostToWindow(window, [window, sheet, mode] { RaiseAndRead(window, sheet, mode); })) {
+      Fail(sheet, "no thread owns the window");
     }
     return S_OK;
   } catch (...) {

@@ -1,8 +1,10 @@
 // The share sheet: the data request raised through the window's own manager, the items
 // read through either iterator way, and the failures the platform reports.
+#include <functional>
 #include <mutex>
 #include <vector>
 
+#include "sim/classes/data_transfer.h"
 #include "tests/sim/sim_fixture.h"
 #include "tests/support/fake_storage_item.h"
 
@@ -86,10 +88,15 @@ class RequestHandler final : public FakeObject<abi::DataRequestedHandler> {
   abi::IIterable<abi::IStorageItem*>* items = nullptr;  // borrowed
   std::atomic<int> invocations{0};
   std::thread::id thread;
+  HRESULT answer = S_OK;
+  // Run inside the request, before it is answered.
+  std::function<void()> during;
 
   HRESULT QUILLON_STDCALL Invoke(abi::IDataTransferManager*, abi::IDataRequestedEventArgs* args) noexcept override {
     thread = std::this_thread::get_id();
     ++invocations;
+    if (during) during();
+    if (abi::Failed(answer)) return answer;
     abi::IDataRequest* request = nullptr;
     if (abi::Failed(args->get_Request(&request))) return S_OK;
     abi::IDataPackage* package = nullptr;
@@ -160,25 +167,25 @@ class ShareSheetModeTest : public ShareSheetTest, public ::testing::WithParamInt
 
 TEST_P(ShareSheetModeTest, RaisesTheRequestAndReadsEveryItemInOrder) {
   const SheetCase sheet = GetParam();
+  const bool later = sheet.mode.thread == sim::ShareSheetThread::WindowThread;
   sim::SetShareSheetMode(sheet.mode);
-  RequestHandler* handler = Attach(Window(0x10));
+  const HWND window = sim::CreateThreadWindow();
+  RequestHandler* handler = Attach(window);
   FakeIterable* items = FiveItems();
   handler->title = u"Holiday";
   handler->description = u"";
   handler->items = items;
 
-  ASSERT_EQ(interop_->ShowShareUIForWindow(Window(0x10)), S_OK);
-  const bool raisedInside = handler->invocations.load() == 1;
+  // The sheet may be shown from any thread; the request comes on the window's own.
+  std::thread showing([&] { EXPECT_EQ(interop_->ShowShareUIForWindow(window), S_OK); });
+  showing.join();
+  EXPECT_EQ(handler->invocations.load(), later ? 0 : 1);
+  EXPECT_EQ(sim::PumpMessages(), later ? 1u : 0u);
   sim::WaitUntilIdle();
   EXPECT_EQ(handler->invocations.load(), 1);
-  const bool onCaller = handler->thread == std::this_thread::get_id();
-  EXPECT_EQ(onCaller, sheet.mode.thread == sim::ShareSheetThread::Calling);
-  // On another thread the request may come before or after the call returns.
-  if (sheet.mode.thread == sim::ShareSheetThread::Calling) {
-    EXPECT_TRUE(raisedInside);
-  }
+  EXPECT_EQ(handler->thread == std::this_thread::get_id(), later);
 
-  const std::vector<sim::SheetRecord> sheets = sim::SheetsForWindow(Window(0x10));
+  const std::vector<sim::SheetRecord> sheets = sim::SheetsForWindow(window);
   ASSERT_EQ(sheets.size(), 1u);
   EXPECT_TRUE(sheets[0].finished);
   EXPECT_EQ(sheets[0].failure, "");
@@ -202,10 +209,53 @@ INSTANTIATE_TEST_SUITE_P(
     Ways, ShareSheetModeTest,
     ::testing::Values(
         SheetCase{"MoveNextOnCaller", {sim::ShareSheetThread::Calling, sim::ShareEnumeration::MoveNext}, 0},
-        SheetCase{"MoveNextOnOther", {sim::ShareSheetThread::Other, sim::ShareEnumeration::MoveNext}, 0},
+        SheetCase{"MoveNextLaterOnTheWindowsThread", {sim::ShareSheetThread::WindowThread, sim::ShareEnumeration::MoveNext}, 0},
         SheetCase{"GetManyInPairs", {sim::ShareSheetThread::Calling, sim::ShareEnumeration::GetMany, 2}, 3},
-        SheetCase{"GetManyExactBatch", {sim::ShareSheetThread::Other, sim::ShareEnumeration::GetMany, 5}, 2}),
+        SheetCase{"GetManyExactBatch", {sim::ShareSheetThread::WindowThread, sim::ShareEnumeration::GetMany, 5}, 2}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A window that no thread owns has no queue for a later request.
+TEST_F(ShareSheetTest, ALaterRequestNeedsAWindowOfAThread) {
+  sim::SetShareSheetMode({.thread = sim::ShareSheetThread::WindowThread});
+  RequestHandler* handler = Attach(Window(0x12));
+  handler->title = u"T";
+  EXPECT_EQ(interop_->ShowShareUIForWindow(Window(0x12)), S_OK);
+  EXPECT_EQ(sim::PumpMessages(), 0u);
+  const std::vector<sim::SheetRecord> sheets = sim::Sheets();
+  ASSERT_EQ(sheets.size(), 1u);
+  EXPECT_EQ(sheets[0].failure, "no thread owns the window");
+  EXPECT_EQ(handler->invocations.load(), 0);
+}
+
+TEST_F(ShareSheetTest, AHandlerDetachedInsideTheRequestIsAnError) {
+  INT64 token = 0;
+  RequestHandler* handler = Attach(Window(0x13), &token);
+  handler->title = u"T";
+  abi::IDataTransferManager* manager = managers_.back();
+  HRESULT detached = S_OK;
+  handler->during = [&] { detached = manager->remove_DataRequested({token}); };
+  interop_->ShowShareUIForWindow(Window(0x13));
+  sim::WaitUntilIdle();
+  EXPECT_EQ(detached, E_ILLEGAL_METHOD_CALL);
+  const std::vector<sim::SheetRecord> sheets = sim::Sheets();
+  ASSERT_EQ(sheets.size(), 1u);
+  EXPECT_EQ(sheets[0].failure, "a handler was detached inside the data request");
+  // Outside the request the same detach is fine.
+  handler->during = nullptr;
+  EXPECT_EQ(manager->remove_DataRequested({token}), S_OK);
+}
+
+using ShareSheetDeathTest = ShareSheetTest;
+
+TEST_F(ShareSheetDeathTest, AHandlerThatReturnsAFailureEndsTheProcess) {
+  EXPECT_EXIT(
+      {
+        RequestHandler* handler = Attach(Window(0x14));
+        handler->answer = E_FAIL;
+        interop_->ShowShareUIForWindow(Window(0x14));
+      },
+      testing::ExitedWithCode(sim::classes::HandlerFailureExit), "handler returned 0x80004005");
+}
 
 TEST_F(ShareSheetTest, TheSheetReadsItemsTheStorageClassesMade) {
   Create("docs/report.txt");

@@ -1,0 +1,81 @@
+#include "sim/classes/windows.h"
+
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <thread>
+
+#include "sim/classes/classes_control.h"
+
+namespace quillon::sim::classes {
+
+namespace {
+
+struct WindowState {
+  std::thread::id owner;
+  std::deque<std::function<void()>> queue;
+};
+
+struct WindowTable {
+  std::mutex lock;
+  std::map<HWND, WindowState> windows;
+  std::uintptr_t next = 0x51D00000;
+};
+
+WindowTable& Table() {
+  static WindowTable table;
+  return table;
+}
+
+}  // namespace
+
+bool PostToWindow(HWND window, std::function<void()> work) {
+  WindowTable& table = Table();
+  std::lock_guard guard(table.lock);
+  const auto found = table.windows.find(window);
+  if (found == table.windows.end()) return false;
+  found->second.queue.push_back(std::move(work));
+  return true;
+}
+
+void ResetWindows() {
+  std::map<HWND, WindowState> dropped;
+  WindowTable& table = Table();
+  std::lock_guard guard(table.lock);
+  dropped.swap(table.windows);
+}
+
+}  // namespace quillon::sim::classes
+
+namespace quillon::sim {
+
+HWND CreateThreadWindow() {
+  classes::WindowTable& table = classes::Table();
+  std::lock_guard guard(table.lock);
+  const HWND window = reinterpret_cast<HWND>(table.next += 0x10);
+  table.windows[window].owner = std::this_thread::get_id();
+  return window;
+}
+
+std::size_t PumpMessages() {
+  std::size_t run = 0;
+  for (;;) {
+    std::function<void()> work;
+    {
+      classes::WindowTable& table = classes::Table();
+      std::lock_guard guard(table.lock);
+      for (auto& [window, state] : table.windows) {
+        if (state.owner != std::this_thread::get_id() || state.queue.empty()) continue;
+        work = std::move(state.queue.front());
+        state.queue.pop_front();
+        break;
+      }
+    }
+    if (!work) return run;
+    work();
+    ++run;
+  }
+}
+
+}  // namespace quillon::sim
