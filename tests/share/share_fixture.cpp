@@ -24,6 +24,8 @@ void ShareFixture::SetUp() {
 }
 
 bool ShareFixture::Unload() {
+  // Whatever is still held completes, and what it starts completes on its own.
+  sim::SetDefaultCompletion({});
   sim::CompleteAllHeld();
   sim::WaitUntilIdle();
   const bool unloaded = module_->Unload();
