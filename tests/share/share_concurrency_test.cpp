@@ -68,20 +68,20 @@ class ConcurrentShares : public ShareFixture {
 
 constexpr int Rounds = 150;
 
-// Two host windows share at once, on their own threads, while a third thread moves the
-// owner window with a launch; the walks complete on platform threads.
+// Two new host windows share at once, on their own threads, while a third thread moves
+// the owner window with a launch; the walks complete on platform threads. The first round
+// races the first binding, every round the binding of two new windows.
 TEST_F(ConcurrentShares, ExportsCalledFromSeveralThreadsAtOnceNeitherRaceNorMix) {
-  ASSERT_EQ(Share(Window(0x10), lists_[2]), 1);  // bound before the rounds
-  sim::WaitUntilIdle();
   for (int round = 0; round < Rounds; ++round) {
+    const std::uintptr_t windows = 0x1000 + 0x10 * static_cast<std::uintptr_t>(round);
     StartLine start(3);
     std::thread first([&] {
       start.Arrive();
-      EXPECT_EQ(Share(Window(0x10), lists_[0]), 1);
+      EXPECT_EQ(Share(Window(windows), lists_[0]), 1);
     });
     std::thread second([&] {
       start.Arrive();
-      EXPECT_EQ(Share(Window(0x20), lists_[1]), 1);
+      EXPECT_EQ(Share(Window(windows + 8), lists_[1]), 1);
     });
     std::thread launch([&] {
       start.Arrive();

@@ -1,0 +1,13 @@
+// The share probe's own part of the module; everything else is the library as shipped.
+#include "platform/export.h"
+#include "tests/share/share_probe.h"
+#include "tests/support/failing_allocation.h"
+
+extern "C" QUILLON_EXPORT quillon::share_probe::Access* QuillonShareProbeAccess() {
+  static quillon::share_probe::Access access{
+      .folderStatics = &quillon::state::FolderStatics,
+      .failAllocation = &quillon::test_support::FailAllocation,
+      .allocationFailed = &quillon::test_support::AllocationFailed,
+  };
+  return &access;
+}

@@ -1,0 +1,19 @@
+// The share probe: the library module as shipped, with the state that a failed viewer
+// launch changes in reach, and non-throwing allocation that can be made to fail.
+#pragma once
+
+#include "boundary/process_state.h"
+
+namespace quillon::share_probe {
+
+struct Access {
+  platform::SharedHolder<abi::IStorageFolderStatics>* folderStatics;
+  // The occurrence-th non-throwing allocation of the module from now fails (0: none).
+  void (*failAllocation)(unsigned occurrence);
+  bool (*allocationFailed)();
+};
+
+using AccessFunction = Access* (*)();
+inline constexpr char AccessName[] = "QuillonShareProbeAccess";
+
+}  // namespace quillon::share_probe

@@ -1,0 +1,95 @@
+// Shares through the share probe: the StorageFolder factory gone when the walk needs it,
+// and each allocation of the library failed in turn.
+#include "tests/share/share_fixture.h"
+#include "tests/share/share_probe.h"
+
+namespace quillon::share_test {
+namespace {
+
+constexpr char FolderFactory[] = "RoGetActivationFactory:Windows.Storage.StorageFolder";
+
+class ShareProbe : public ShareFixture {
+ protected:
+  void SetUp() override {
+    ShareFixture::SetUp();
+    module_ = std::make_unique<test_support::LibraryModule>(QUILLON_SHARE_PROBE_PATH);
+    ASSERT_TRUE(module_->Loaded()) << module_->Failure();
+    auto access = reinterpret_cast<share_probe::AccessFunction>(module_->Find(share_probe::AccessName));
+    ASSERT_NE(access, nullptr);
+    probe_ = access();
+    Create({"d/a.txt", "d/b.txt"});
+  }
+
+  share_probe::Access* probe_ = nullptr;
+};
+
+// A failed viewer launch leaves the factory empty; the walk obtains it again, and ends
+// silently only when that fails too.
+TEST_F(ShareProbe, AWalkObtainsTheFolderFactoryAgainWhenItIsGone) {
+  ASSERT_EQ(Share(Window(0x10), u"C:\\d\\a.txt"), 1);
+  sim::WaitUntilIdle();
+  probe_->folderStatics->Reset();
+  ASSERT_EQ(Share(Window(0x10), u"C:\\d\\b.txt"), 1);
+  sim::WaitUntilIdle();
+  EXPECT_EQ(sim::CallCount(FolderFactory), 2u);
+  ASSERT_EQ(sim::Sheets().size(), 2u);
+  EXPECT_EQ(NamesOf(sim::Sheets()[1]), std::vector<std::u16string>{u"b.txt"});
+
+  probe_->folderStatics->Reset();
+  sim::FailCall(FolderFactory, 3, static_cast<HRESULT>(0x80040154u));
+  ASSERT_EQ(Share(Window(0x10), u"C:\\d\\a.txt"), 1);
+  sim::WaitUntilIdle();
+  EXPECT_EQ(sim::CallCount(FolderFactory), 3u);
+  EXPECT_EQ(sim::CallCount("GetFolderFromPathAsync"), 2u);
+  EXPECT_EQ(sim::Sheets().size(), 2u);
+}
+
+// Every allocation of a bound share, failed in turn, for each completion: a request that
+// cannot be made returns 0; a handler that cannot be made is a lookup that failed (the
+// folder ends the walk, an item is skipped); whatever the sheet shows is in list order;
+// and the fixture's accounting after unload balances.
+class ShareProbeAllocation : public ShareProbe, public testing::WithParamInterface<sim::Completion> {};
+
+TEST_P(ShareProbeAllocation, EveryFailedAllocationIsAFailedStepAndLeaksNothing) {
+  sim::SetDefaultCompletion({.when = GetParam()});
+  ASSERT_EQ(Share(Window(0x10), u"C:\\d\\a.txt"), 1);
+  sim::WaitUntilIdle();
+  unsigned failures = 0;
+  for (unsigned occurrence = 1;; ++occurrence) {
+    SCOPED_TRACE("allocation " + std::to_string(occurrence));
+    const std::size_t sheetsBefore = sim::Sheets().size();
+    probe_->failAllocation(occurrence);
+    const int result = Share(Window(0x10), u"C:\\d\\a.txt C:\\d\\b.txt C:\\d\\a.txt");
+    sim::WaitUntilIdle();
+    const bool failed = probe_->allocationFailed();
+    probe_->failAllocation(0);
+    const std::vector<sim::SheetRecord> sheets = sim::Sheets();
+    if (!failed) {
+      EXPECT_EQ(result, 1);
+      ASSERT_EQ(sheets.size(), sheetsBefore + 1);
+      EXPECT_EQ(NamesOf(sheets.back()), (std::vector<std::u16string>{u"a.txt", u"b.txt", u"a.txt"}));
+      break;
+    }
+    ++failures;
+    if (result == 0) {
+      EXPECT_EQ(sheets.size(), sheetsBefore);
+      continue;
+    }
+    if (sheets.size() == sheetsBefore) continue;  // the folder's handler: the walk ended
+    ASSERT_EQ(sheets.size(), sheetsBefore + 1);
+    const std::vector<std::u16string> names = NamesOf(sheets.back());
+    EXPECT_LT(names.size(), 3u);
+    for (const std::u16string& name : names) EXPECT_TRUE(name == u"a.txt" || name == u"b.txt");
+  }
+  // The request, its collection, the copies and the walk's handlers.
+  EXPECT_GE(failures, 9u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Completions, ShareProbeAllocation,
+                         testing::Values(sim::Completion::Worker, sim::Completion::Inline),
+                         [](const testing::TestParamInfo<sim::Completion>& info) {
+                           return info.param == sim::Completion::Inline ? "inline" : "worker";
+                         });
+
+}  // namespace
+}  // namespace quillon::share_test
