@@ -114,13 +114,14 @@ void EndOfList(ShareRequest& share) noexcept {
 }  // namespace
 
 void StartShare(ShareRequest* request) noexcept {
+  // The walk's own reference, for as long as this thread runs it; taken before the share
+  // is published, since a newer call on another thread may replace it at once.
+  request->AddRef();
   ShareRequest* replaced = state::LatestShare.Swap(request);
   if (replaced != nullptr) {
     replaced->Supersede();
     replaced->Release();
   }
-  // The walk's own reference, for as long as this thread runs it.
-  request->AddRef();
   RunWalk(*request);
   request->Release();
 }
