@@ -36,6 +36,8 @@ class SimProvider {
   bool ServesClasses() const { return servesClasses_() != 0; }
 
   void WaitUntilIdle() const { waitUntilIdle_(); }
+  // Every asynchronous operation from now completes inside the call that starts it.
+  void CompleteInline() const { setDefaultCompletion_(SimCompleteInline, 0, 0, 1); }
   unsigned LiveObjects() const { return liveObjects_(); }
   // What the platform received, as JSON: {"sheets":[...],"launches":[...]}.
   std::string Record() const;
@@ -55,6 +57,7 @@ class SimProvider {
   SimJournalFunction journal_ = nullptr;
   SimServesClassesFunction servesClasses_ = nullptr;
   SimWaitUntilIdleFunction waitUntilIdle_ = nullptr;
+  SimSetDefaultCompletionFunction setDefaultCompletion_ = nullptr;
   SimLiveObjectsFunction liveObjects_ = nullptr;
   SimRecordFunction record_ = nullptr;
 };

@@ -51,20 +51,16 @@ TEST_F(LibraryTest, OrdinalsNameTheTwoExports) {
   EXPECT_EQ(ExportAtOrdinal(library_.Handle(), 3), nullptr);
 }
 
-TEST_F(LibraryTest, ExportsRemoveTheirOwnArguments) {
+// The share export's own check is a share that works (share_test.cpp), in a process of
+// its own since its binding pins the module.
+TEST_F(LibraryTest, TheLaunchExportRemovesItsOwnArguments) {
   provider_.FailCallsFrom(SimProvider::FactoryRequestOf(StorageFolderClass), 1, REGDB_E_CLASSNOTREG);
   const auto window = reinterpret_cast<std::uintptr_t>(window_.Handle());
-  const auto text = reinterpret_cast<std::uintptr_t>(L"");
 
   const MeasuredCall launch =
       CallPushingArguments(ExportAtOrdinal(library_.Handle(), LaunchImageViewerOrdinal), {window, 0, 0});
   EXPECT_EQ(launch.result, 0);
   EXPECT_EQ(launch.bytesLeftOnStack, 0u);
-
-  const MeasuredCall share =
-      CallPushingArguments(ExportAtOrdinal(library_.Handle(), ShareThisListOrdinal), {window, text, text, text});
-  EXPECT_EQ(share.result, 0);
-  EXPECT_EQ(share.bytesLeftOnStack, 0u);
 }
 
 TEST_F(LibraryTest, EachFreeUnloadsTheModule) {
@@ -111,23 +107,11 @@ TEST_F(LibraryTest, LaunchStopsWhenTheFolderFactoryIsRefused) {
   EXPECT_TRUE(window_.WaitFor(1, QuietPeriod).empty());
 }
 
-TEST_F(LibraryTest, AShareWhoseBindingFailsReturnsZeroAndShowsNothing) {
-  provider_.FailCallsFrom(SimProvider::FactoryRequestOf(StorageFolderClass), 1, REGDB_E_CLASSNOTREG);
-  EXPECT_EQ(library_.ShareThisList(window_.Handle(), L"Z:\\a.txt", L"title", L"description"), 0);
-  EXPECT_EQ(library_.ShareThisList(window_.Handle(), L"Z:\\a.txt", L"", L""), 0);
-  // The binding stops at the folder factory: the share manager is never asked for.
-  EXPECT_EQ(provider_.FactoryRequests(TransferManagerClass), 0u);
-  provider_.WaitUntilIdle();
-  EXPECT_EQ(provider_.Record(), R"({"sheets":[],"launches":[]})");
-  EXPECT_TRUE(window_.WaitFor(1, QuietPeriod).empty());
-  EXPECT_TRUE(debugOutput_.Texts().empty());
-}
-
 TEST_F(LibraryTest, UnloadReleasesEverythingTheLibraryHeld) {
   const unsigned before = provider_.LiveObjects();
   EXPECT_EQ(library_.LaunchImageViewer(window_.Handle(), L"Z:\\no\\such\\file.jpg", nullptr), 0);
-  // A list without entries ends the walk at once: no share sheet.
-  library_.ShareThisList(window_.Handle(), L"  ", L"title", L"");
+  // A share binds and so pins the module: the share side is accounted for natively, and
+  // under Wine by share_test.cpp in processes of their own.
   provider_.WaitUntilIdle();
   EXPECT_TRUE(window_.WaitFor(1, QuietPeriod).empty());
   ASSERT_TRUE(library_.Unload());

@@ -1,0 +1,162 @@
+// Shares through the shipped Quillon.dll under Wine, over the simulated classes that Wine's
+// combase activates from the provider: the walk, the sheet's data and the binding. A share
+// that binds pins the module for the rest of its process, so ctest runs each of these
+// tests in a process of its own.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/wine/library_module.h"
+#include "tests/wine/message_window.h"
+#include "tests/wine/registered_classes.h"
+#include "tests/wine/sim_provider.h"
+#include "tests/wine/stack_measured_call.h"
+
+namespace quillon::wine_tier {
+namespace {
+
+std::wstring ModuleFileName(HMODULE module) {
+  wchar_t path[MAX_PATH] = {};
+  return std::wstring(path, GetModuleFileNameW(module, path, MAX_PATH));
+}
+
+// The JSON text of a string, as the provider's record writes it.
+std::string Json(const std::wstring& text) {
+  std::string out = "\"";
+  for (const wchar_t unit : text) {
+    if (unit == L'\\' || unit == L'"') out += '\\';
+    out += static_cast<char>(unit);
+  }
+  return out + "\"";
+}
+
+std::string FileItem(const std::wstring& folder, const std::wstring& name) {
+  return "{\"name\":" + Json(name) + ",\"path\":" + Json(folder + L"\\" + name) + ",\"kind\":\"file\"}";
+}
+
+class WineShare : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(provider_.Loaded()) << "the provider's control API is missing (QUILLON_SIM_PROVIDER)";
+    ASSERT_NE(window_.Handle(), nullptr);
+    provider_.Reset();
+    wchar_t temp[MAX_PATH] = {};
+    ASSERT_NE(GetTempPathW(MAX_PATH, temp), 0u);
+    folder_ = std::wstring(temp) + L"quillon-share-" + std::to_wstring(GetCurrentProcessId());
+    ASSERT_TRUE(CreateDirectoryW(folder_.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS);
+    for (const wchar_t* name : {L"a.txt", L"b.txt", L"c.txt"}) {
+      const HANDLE file = CreateFileW((folder_ + L"\\" + name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+      ASSERT_NE(file, INVALID_HANDLE_VALUE);
+      CloseHandle(file);
+    }
+    library_ = std::make_unique<LibraryModule>();
+    ASSERT_TRUE(library_->Loaded()) << "Quillon.dll (QUILLON_DLL) not loaded, or ordinals 1 and 2 missing";
+  }
+
+  void TearDown() override {
+    provider_.WaitUntilIdle();
+    library_.reset();
+    for (const wchar_t* name : {L"a.txt", L"b.txt", L"c.txt"}) DeleteFileW((folder_ + L"\\" + name).c_str());
+    RemoveDirectoryW(folder_.c_str());
+  }
+
+  std::wstring Path(const wchar_t* name) const { return folder_ + L"\\" + name; }
+  std::string Sheet(HWND window, const std::wstring& title, const std::string& items,
+                    const std::string& description = "\"\",\"description_set\":false") const {
+    return "{\"window\":" + std::to_string(reinterpret_cast<std::uintptr_t>(window)) + ",\"title\":" + Json(title) +
+           ",\"title_set\":true,\"description\":" + description + ",\"items\":[" + items + "]}";
+  }
+
+  SimProvider provider_;
+  MessageWindow window_;
+  std::wstring folder_;
+  std::unique_ptr<LibraryModule> library_;
+};
+
+TEST_F(WineShare, ThreeEntriesOfOneFolderReachTheSheetInListOrder) {
+  const std::wstring list = Path(L"c.txt") + L" " + Path(L"a.txt") + L" " + Path(L"b.txt");
+  EXPECT_EQ(library_->ShareThisList(window_.Handle(), list.c_str(), L"Holiday", L"Three notes"), 1);
+  provider_.WaitUntilIdle();
+  EXPECT_EQ(provider_.CallCount("GetFolderFromPathAsync"), 1u);
+  EXPECT_EQ(provider_.CallCount("GetItemAsync"), 3u);
+  EXPECT_EQ(provider_.Record(),
+            "{\"sheets\":[" +
+                Sheet(window_.Handle(), L"Holiday",
+                      FileItem(folder_, L"c.txt") + "," + FileItem(folder_, L"a.txt") + "," +
+                          FileItem(folder_, L"b.txt"),
+                      "\"Three notes\",\"description_set\":true") +
+                "],\"launches\":[]}");
+}
+
+// The share export removes its own four arguments, on a share that shows its sheet.
+TEST_F(WineShare, TheExportRemovesItsOwnArguments) {
+  const std::wstring list = Path(L"a.txt");
+  const auto window = reinterpret_cast<std::uintptr_t>(window_.Handle());
+  const MeasuredCall share =
+      CallPushingArguments(ExportAtOrdinal(library_->Handle(), ShareThisListOrdinal),
+                           {window, reinterpret_cast<std::uintptr_t>(list.c_str()),
+                            reinterpret_cast<std::uintptr_t>(L"T"), reinterpret_cast<std::uintptr_t>(L"")});
+  EXPECT_EQ(share.result, 1);
+  EXPECT_EQ(share.bytesLeftOnStack, 0u);
+  provider_.WaitUntilIdle();
+  EXPECT_EQ(provider_.Record(),
+            "{\"sheets\":[" + Sheet(window_.Handle(), L"T", FileItem(folder_, L"a.txt")) + "],\"launches\":[]}");
+}
+
+// A failed binding returns 0 and shows nothing; the next share binds and its sheet has
+// the data, an empty title reaching it as a single space.
+TEST_F(WineShare, AFailedBindingIsTriedAgainByTheNextShare) {
+  provider_.FailCall(SimProvider::FactoryRequestOf(TransferManagerClass), 1, E_FAIL);
+  const std::wstring list = Path(L"b.txt");
+  EXPECT_EQ(library_->ShareThisList(window_.Handle(), list.c_str(), L"title", L""), 0);
+  provider_.WaitUntilIdle();
+  EXPECT_EQ(provider_.Record(), R"({"sheets":[],"launches":[]})");
+  EXPECT_EQ(provider_.CallCount("GetForWindow"), 0u);
+
+  EXPECT_EQ(library_->ShareThisList(window_.Handle(), list.c_str(), L"", L""), 1);
+  provider_.WaitUntilIdle();
+  EXPECT_EQ(provider_.Record(),
+            "{\"sheets\":[" + Sheet(window_.Handle(), L" ", FileItem(folder_, L"b.txt")) + "],\"launches\":[]}");
+}
+
+// An empty list binds and shows nothing; a second window is bound once and its sheet
+// receives the data.
+TEST_F(WineShare, ASecondWindowIsBoundAndItsSheetReceivesTheData) {
+  MessageWindow second;
+  ASSERT_NE(second.Handle(), nullptr);
+  EXPECT_EQ(library_->ShareThisList(window_.Handle(), L"   ", L"none", L""), 1);
+  provider_.WaitUntilIdle();
+  EXPECT_EQ(provider_.Record(), R"({"sheets":[],"launches":[]})");
+  const std::wstring list = Path(L"a.txt") + L" " + Path(L"c.txt");
+  for (int round = 0; round < 2; ++round) {
+    EXPECT_EQ(library_->ShareThisList(second.Handle(), list.c_str(), L"second", L""), 1);
+    provider_.WaitUntilIdle();
+  }
+  EXPECT_EQ(provider_.FactoryRequests(TransferManagerClass), 1u);
+  EXPECT_EQ(provider_.CallCount("GetForWindow"), 2u);
+  EXPECT_EQ(provider_.CallCount("add_DataRequested"), 2u);
+  const std::string sheet =
+      Sheet(second.Handle(), L"second", FileItem(folder_, L"a.txt") + "," + FileItem(folder_, L"c.txt"));
+  EXPECT_EQ(provider_.Record(), "{\"sheets\":[" + sheet + "," + sheet + "],\"launches\":[]}");
+}
+
+// A walk of inline completions, and a host that frees the library while the sheet still
+// holds the collection: the pinned module stays, the sheet reads every item.
+TEST_F(WineShare, AHostThatFreesTheLibraryWhileTheSheetHoldsTheCollection) {
+  const std::wstring path = ModuleFileName(library_->Handle());
+  provider_.CompleteInline();
+  const std::wstring list = Path(L"a.txt") + L" " + Path(L"b.txt") + L" " + Path(L"c.txt");
+  EXPECT_EQ(library_->ShareThisList(window_.Handle(), list.c_str(), L"Holiday", L""), 1);
+  EXPECT_TRUE(library_->Free());
+  EXPECT_NE(GetModuleHandleW(path.c_str()), nullptr);
+  provider_.WaitUntilIdle();
+  EXPECT_EQ(provider_.Record(), "{\"sheets\":[" +
+                                    Sheet(window_.Handle(), L"Holiday",
+                                          FileItem(folder_, L"a.txt") + "," + FileItem(folder_, L"b.txt") + "," +
+                                              FileItem(folder_, L"c.txt")) +
+                                    "],\"launches\":[]}");
+}
+
+}  // namespace
+}  // namespace quillon::wine_tier
