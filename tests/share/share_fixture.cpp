@@ -28,7 +28,15 @@ bool ShareFixture::Unload() {
   sim::SetDefaultCompletion({});
   sim::CompleteAllHeld();
   sim::WaitUntilIdle();
-  const bool unloaded = module_->Unload();
+  // A share that bound pinned the module: the host's free leaves it, and only the end of
+  // the test takes it out, to tear it down for real.
+  const bool pinned = module_->Pinned();
+  bool unloaded = module_->Unload();
+  if (pinned) {
+    EXPECT_FALSE(unloaded);
+    EXPECT_TRUE(module_->InProcess());
+    unloaded = module_->UnloadPinned();
+  }
   module_.reset();
   sim::WaitUntilIdle();
   return unloaded;

@@ -149,6 +149,7 @@ TEST_F(WineShare, AHostThatFreesTheLibraryWhileTheSheetHoldsTheCollection) {
   const std::wstring list = Path(L"a.txt") + L" " + Path(L"b.txt") + L" " + Path(L"c.txt");
   EXPECT_EQ(library_->ShareThisList(window_.Handle(), list.c_str(), L"Holiday", L""), 1);
   EXPECT_TRUE(library_->Free());
+  EXPECT_FALSE(library_->Unloaded());
   EXPECT_NE(GetModuleHandleW(path.c_str()), nullptr);
   provider_.WaitUntilIdle();
   EXPECT_EQ(provider_.Record(), "{\"sheets\":[" +
