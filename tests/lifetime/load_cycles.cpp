@@ -8,6 +8,8 @@
 //   quillon_load_cycles [CYCLES]      (QUILLON_DLL and QUILLON_SIM_PROVIDER name the modules)
 #include <objbase.h>
 #include <psapi.h>
+#include <roapi.h>
+#include <winstring.h>
 #include <windows.h>
 
 #include <cstdint>
@@ -132,6 +134,23 @@ bool Cycle(unsigned cycle, HWND window) {
   return true;
 }
 
+// Handles that the platform itself leaves open per factory request that reaches the
+// provider (Wine's combase keeps one each), measured without the library.
+unsigned HandlesPerFactoryRequest() {
+  constexpr unsigned Requests = 50;
+  const unsigned before = OpenHandles();
+  for (unsigned request = 0; request < Requests; ++request) {
+    HSTRING name = nullptr;
+    const wchar_t* const text = L"Windows.ApplicationModel.DataTransfer.DataTransferManager";
+    if (FAILED(WindowsCreateString(text, static_cast<UINT32>(wcslen(text)), &name))) return 0;
+    void* factory = nullptr;
+    if (SUCCEEDED(RoGetActivationFactory(name, IID_IUnknown, &factory))) static_cast<IUnknown*>(factory)->Release();
+    WindowsDeleteString(name);
+  }
+  const unsigned after = OpenHandles();
+  return after > before ? (after - before + Requests - 1) / Requests : 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -160,13 +179,19 @@ int main(int argc, char** argv) {
   for (unsigned cycle = 1; cycle <= WarmUpCycles; ++cycle) {
     if (!Cycle(cycle, window.Handle())) return 1;
   }
+  const unsigned platformHandles = HandlesPerFactoryRequest();
   const Snapshot before = Take(provider);
+  const unsigned requestsBefore = provider.FactoryRequests();
   Print("before", WarmUpCycles, before);
   for (unsigned cycle = 1; cycle <= cycles; ++cycle) {
     if (!Cycle(WarmUpCycles + cycle, window.Handle())) return 1;
   }
   const Snapshot after = Take(provider);
+  // The share's binding asks for factories, which the platform accounts for itself.
+  const unsigned platformHandlesLeft = (provider.FactoryRequests() - requestsBefore) * platformHandles;
   Print("after", WarmUpCycles + cycles, after);
+  std::printf("the platform kept %u handle(s) per factory request: %u of them\n", platformHandles,
+              platformHandlesLeft);
 
   int failures = 0;
   auto check = [&failures](bool holds, const char* what) {
@@ -176,7 +201,7 @@ int main(int argc, char** argv) {
     }
   };
   check(after.nextTlsIndex == before.nextTlsIndex, "the next free TLS index moved");
-  check(after.handles <= before.handles, "handles grew");
+  check(after.handles <= before.handles + platformHandlesLeft, "handles grew");
   check(after.platformObjects == before.platformObjects, "platform objects are left alive");
   check(after.heapInUse - before.heapInUse <= MemoryNoise, "heap bytes in use grew beyond noise");
   check(after.committedPrivate - before.committedPrivate <= MemoryNoise, "committed private memory grew beyond noise");
