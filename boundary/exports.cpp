@@ -23,10 +23,9 @@ int QUILLON_STDCALL ShareThisList(HWND window, PCWSTR pathList, PCWSTR title, PC
   // A missing string is taken as empty text. The new copies and collection are made
   // before anything of the latest share is touched, so running out of memory leaves it
   // as it was; the share pipeline replaces it.
-  quillon::share::ShareRequest* made =
-      quillon::share::ShareRequest::Create(pathList != nullptr ? pathList : EmptyText,
-                                           title != nullptr ? title : EmptyText,
-                                           description != nullptr ? description : EmptyText);
+  quillon::share::ShareRequest* made = quillon::share::ShareRequest::Create(
+      pathList != nullptr ? pathList : EmptyText, title != nullptr ? title : EmptyText,
+      description != nullptr ? description : EmptyText);
   if (made == nullptr) return 0;
   quillon::share::StartShare(made);
   return 1;

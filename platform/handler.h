@@ -124,7 +124,8 @@ class BoundHandlerObject<Interface, Function, Context, std::tuple<Arguments...>>
 // A new handler around Function (Context*, the interface's Invoke arguments...) that keeps
 // context alive while it lives; null when it cannot be allocated.
 template <class Interface, auto Function>
-Interface* CreateBoundHandler(typename detail::BoundHandlerArguments<decltype(Function)>::ContextType* context) noexcept {
+Interface* CreateBoundHandler(
+    typename detail::BoundHandlerArguments<decltype(Function)>::ContextType* context) noexcept {
   using Traits = detail::BoundHandlerArguments<decltype(Function)>;
   return new (std::nothrow)
       detail::BoundHandlerObject<Interface, Function, typename Traits::ContextType, typename Traits::Type>(context);

@@ -32,8 +32,8 @@ int BindShareSheet(HWND window) noexcept {
   }
   const platform::StringReference name(TransferManagerClass);
   platform::InterfaceHolder<abi::IDataTransferManagerInterop> interop;
-  if (abi::Failed(RoGetActivationFactory(name.Get(), abi::IidOf<abi::IDataTransferManagerInterop>,
-                                         interop.PutVoid())) ||
+  if (abi::Failed(
+          RoGetActivationFactory(name.Get(), abi::IidOf<abi::IDataTransferManagerInterop>, interop.PutVoid())) ||
       !interop) {
     return 0;
   }
@@ -73,7 +73,8 @@ void ShowShareSheet(ShareRequest& share) noexcept {
   interop->ShowShareUIForWindow(window);
 }
 
-HRESULT OnDataRequested(WindowBinding* binding, abi::IDataTransferManager*, abi::IDataRequestedEventArgs* args) noexcept {
+HRESULT OnDataRequested(WindowBinding* binding, abi::IDataTransferManager*,
+                        abi::IDataRequestedEventArgs* args) noexcept {
   // The share that opened this window's sheet, alive until the request has been answered.
   const platform::InterfaceHolder<ShareRequest> share = binding->shown.Get();
   if (!share || args == nullptr) return S_OK;

@@ -95,8 +95,9 @@ bool StartFolderLookup(ShareRequest& share) noexcept {
   if (abi::Failed(folders->GetFolderFromPathAsync(walk.currentFolderPath.Get(), operation.Put())) || !operation) {
     return FolderLookupFailed(walk);
   }
-  auto* handler = platform::CreateBoundHandler<abi::IAsyncOperationCompletedHandler<abi::IStorageFolder*>,
-                                               OnShareFolderResolved>(&share);
+  auto* handler =
+      platform::CreateBoundHandler<abi::IAsyncOperationCompletedHandler<abi::IStorageFolder*>, OnShareFolderResolved>(
+          &share);
   if (handler == nullptr) return FolderLookupFailed(walk);
   bool attached = false;
   const bool runOn = AttachHandler(share, operation.Get(), handler, &attached);
@@ -169,8 +170,9 @@ bool StartShareItemLookup(ShareRequest& share) noexcept {
   if (abi::Failed(walk.cachedFolder->GetItemAsync(walk.currentItemName.Get(), operation.Put())) || !operation) {
     return true;
   }
-  auto* handler = platform::CreateBoundHandler<abi::IAsyncOperationCompletedHandler<abi::IStorageItem*>,
-                                               OnShareItemResolved>(&share);
+  auto* handler =
+      platform::CreateBoundHandler<abi::IAsyncOperationCompletedHandler<abi::IStorageItem*>, OnShareItemResolved>(
+          &share);
   if (handler == nullptr) return true;
   bool attached = false;
   const bool runOn = AttachHandler(share, operation.Get(), handler, &attached);

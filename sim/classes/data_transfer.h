@@ -21,7 +21,7 @@ struct ShareData {
   bool descriptionSet = false;
   bool itemsSet = false;
   Ref<abi::IIterable<abi::IStorageItem*>> items;
-  bool failed = false;  // the request was failed with a text
+  bool failed = false;          // the request was failed with a text
   bool detachedInside = false;  // a handler was detached while the request ran
   std::u16string failureText;
 };

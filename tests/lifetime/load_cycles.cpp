@@ -9,8 +9,8 @@
 #include <objbase.h>
 #include <psapi.h>
 #include <roapi.h>
-#include <winstring.h>
 #include <windows.h>
+#include <winstring.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -190,8 +190,7 @@ int main(int argc, char** argv) {
   // The share's binding asks for factories, which the platform accounts for itself.
   const unsigned platformHandlesLeft = (provider.FactoryRequests() - requestsBefore) * platformHandles;
   Print("after", WarmUpCycles + cycles, after);
-  std::printf("the platform kept %u handle(s) per factory request: %u of them\n", platformHandles,
-              platformHandlesLeft);
+  std::printf("the platform kept %u handle(s) per factory request: %u of them\n", platformHandles, platformHandlesLeft);
 
   int failures = 0;
   auto check = [&failures](bool holds, const char* what) {

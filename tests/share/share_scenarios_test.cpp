@@ -41,12 +41,7 @@ const Scenario Scenarios[] = {
     {"unclosed_quote_at_the_end", u"C:\\d\\a.txt \"C:\\d\\b.txt", {}, 1, 1, {}},
     {"failed_folder_mid_list", u"C:\\d\\a.txt C:\\none\\b.txt C:\\d\\c.txt", {}, 2, 1, {}},
     {"entry_ending_in_a_backslash", u"C:\\d\\a.txt C:\\d\\", {}, 1, 2, {u"a.txt"}},
-    {"folder_lookup_refused_at_once",
-     u"C:\\d\\a.txt C:\\A\\x.txt",
-     {{"GetFolderFromPathAsync", 2}},
-     2,
-     1,
-     {}},
+    {"folder_lookup_refused_at_once", u"C:\\d\\a.txt C:\\A\\x.txt", {{"GetFolderFromPathAsync", 2}}, 2, 1, {}},
     {"folder_lookup_failing_later",
      u"C:\\d\\a.txt C:\\A\\x.txt",
      {{"GetFolderFromPathAsync", 1, sim::FaultMode::ThroughOperation}},
@@ -66,12 +61,7 @@ const Scenario Scenarios[] = {
      2,
      {u"b.txt"}},
     {"folder_handler_not_attached", u"C:\\d\\a.txt", {{"put_Completed", 1}}, 1, 0, {}},
-    {"item_handler_not_attached",
-     u"C:\\d\\a.txt C:\\d\\b.txt",
-     {{"put_Completed", 2}},
-     1,
-     2,
-     {u"b.txt"}},
+    {"item_handler_not_attached", u"C:\\d\\a.txt C:\\d\\b.txt", {{"put_Completed", 2}}, 1, 2, {u"b.txt"}},
     {"item_result_unreadable", u"C:\\d\\a.txt C:\\d\\b.txt", {{"GetResults", 2}}, 1, 2, {u"b.txt"}},
     {"folder_result_unreadable", u"C:\\d\\a.txt C:\\d\\b.txt", {{"GetResults", 1}}, 1, 0, {}},
     {"collection_cannot_grow", u"C:\\d\\a.txt C:\\d\\b.txt", {{"CoTaskMemAlloc", 1}}, 1, 2, {u"a.txt", u"b.txt"}},
@@ -130,8 +120,8 @@ TEST_P(ShareScenario, LooksUpInListOrderAndShowsWhatWasFound) {
 std::vector<Case> AllCases() {
   std::vector<Case> cases;
   for (const Scenario& scenario : Scenarios) {
-    for (sim::Completion completion :
-         {sim::Completion::Worker, sim::Completion::AfterAttach, sim::Completion::BeforeAttach, sim::Completion::Inline}) {
+    for (sim::Completion completion : {sim::Completion::Worker, sim::Completion::AfterAttach,
+                                       sim::Completion::BeforeAttach, sim::Completion::Inline}) {
       cases.push_back({&scenario, completion});
     }
   }
@@ -140,8 +130,7 @@ std::vector<Case> AllCases() {
 
 INSTANTIATE_TEST_SUITE_P(Shares, ShareScenario, testing::ValuesIn(AllCases()),
                          [](const testing::TestParamInfo<Case>& info) {
-                           return std::string(info.param.scenario->label) + "_" +
-                                  CompletionName(info.param.completion);
+                           return std::string(info.param.scenario->label) + "_" + CompletionName(info.param.completion);
                          });
 
 // Each step of the binding, failed in turn: the share returns 0, binds nothing half and

@@ -209,7 +209,9 @@ INSTANTIATE_TEST_SUITE_P(
     Ways, ShareSheetModeTest,
     ::testing::Values(
         SheetCase{"MoveNextOnCaller", {sim::ShareSheetThread::Calling, sim::ShareEnumeration::MoveNext}, 0},
-        SheetCase{"MoveNextLaterOnTheWindowsThread", {sim::ShareSheetThread::WindowThread, sim::ShareEnumeration::MoveNext}, 0},
+        SheetCase{"MoveNextLaterOnTheWindowsThread",
+                  {sim::ShareSheetThread::WindowThread, sim::ShareEnumeration::MoveNext},
+                  0},
         SheetCase{"GetManyInPairs", {sim::ShareSheetThread::Calling, sim::ShareEnumeration::GetMany, 2}, 3},
         SheetCase{"GetManyExactBatch", {sim::ShareSheetThread::WindowThread, sim::ShareEnumeration::GetMany, 5}, 2}),
     [](const auto& info) { return std::string(info.param.name); });

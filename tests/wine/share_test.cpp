@@ -80,13 +80,12 @@ TEST_F(WineShare, ThreeEntriesOfOneFolderReachTheSheetInListOrder) {
   provider_.WaitUntilIdle();
   EXPECT_EQ(provider_.CallCount("GetFolderFromPathAsync"), 1u);
   EXPECT_EQ(provider_.CallCount("GetItemAsync"), 3u);
-  EXPECT_EQ(provider_.Record(),
-            "{\"sheets\":[" +
-                Sheet(window_.Handle(), L"Holiday",
-                      FileItem(folder_, L"c.txt") + "," + FileItem(folder_, L"a.txt") + "," +
-                          FileItem(folder_, L"b.txt"),
-                      "\"Three notes\",\"description_set\":true") +
-                "],\"launches\":[]}");
+  EXPECT_EQ(provider_.Record(), "{\"sheets\":[" +
+                                    Sheet(window_.Handle(), L"Holiday",
+                                          FileItem(folder_, L"c.txt") + "," + FileItem(folder_, L"a.txt") + "," +
+                                              FileItem(folder_, L"b.txt"),
+                                          "\"Three notes\",\"description_set\":true") +
+                                    "],\"launches\":[]}");
 }
 
 // The share export removes its own four arguments, on a share that shows its sheet.

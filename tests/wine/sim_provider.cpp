@@ -39,7 +39,8 @@ SimProvider::~SimProvider() {
 
 bool SimProvider::Loaded() const {
   return reset_ != nullptr && failCall_ != nullptr && callCount_ != nullptr && journal_ != nullptr &&
-         servesClasses_ != nullptr && waitUntilIdle_ != nullptr && setDefaultCompletion_ != nullptr && liveObjects_ != nullptr && record_ != nullptr;
+         servesClasses_ != nullptr && waitUntilIdle_ != nullptr && setDefaultCompletion_ != nullptr &&
+         liveObjects_ != nullptr && record_ != nullptr;
 }
 
 std::string SimProvider::Record() const { return sim::provider::ReadControlText(record_); }
