@@ -208,7 +208,7 @@ TEST_F(BoundaryTest, RunningOutOfMemoryHandsNothingOver) {
     EXPECT_EQ(TextOf(previous->Description()), u"old description");
   }
   const quillon::share::ShareRequest* made = Latest();
-  EXPECT_EQ(TextOf(made->PathList()), u"C:\new.txt");
+  EXPECT_EQ(TextOf(made->PathList()), u"C:\\new.txt");
   // Each part of the new share is a block of its own, made while the previous share was
   // still held: an allocation each, and each of the call's allocations failed in turn above.
   const bool renewed[] = {made != previous, made->Items() != previousParts.items,

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "tests/wine/library_module.h"
+#include "tests/support/library_module.h"
 #include "tests/wine/message_window.h"
 #include "tests/wine/registered_classes.h"
 #include "tests/wine/sim_provider.h"
@@ -14,6 +14,10 @@
 
 namespace quillon::wine_tier {
 namespace {
+
+using test_support::ExportAtOrdinal;
+using test_support::LibraryModule;
+using test_support::ShareThisListOrdinal;
 
 std::wstring ModuleFileName(HMODULE module) {
   wchar_t path[MAX_PATH] = {};
@@ -51,7 +55,7 @@ class WineShare : public testing::Test {
       CloseHandle(file);
     }
     library_ = std::make_unique<LibraryModule>();
-    ASSERT_TRUE(library_->Loaded()) << "Quillon.dll (QUILLON_DLL) not loaded, or ordinals 1 and 2 missing";
+    ASSERT_TRUE(library_->Loaded()) << library_->Failure();
   }
 
   void TearDown() override {
@@ -147,8 +151,8 @@ TEST_F(WineShare, AHostThatFreesTheLibraryWhileTheSheetHoldsTheCollection) {
   provider_.CompleteInline();
   const std::wstring list = Path(L"a.txt") + L" " + Path(L"b.txt") + L" " + Path(L"c.txt");
   EXPECT_EQ(library_->ShareThisList(window_.Handle(), list.c_str(), L"Holiday", L""), 1);
-  EXPECT_TRUE(library_->Free());
-  EXPECT_FALSE(library_->Unloaded());
+  EXPECT_FALSE(library_->Unload());
+  EXPECT_TRUE(library_->InProcess());
   EXPECT_NE(GetModuleHandleW(path.c_str()), nullptr);
   provider_.WaitUntilIdle();
   EXPECT_EQ(provider_.Record(), "{\"sheets\":[" +
