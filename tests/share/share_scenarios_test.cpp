@@ -168,6 +168,23 @@ INSTANTIATE_TEST_SUITE_P(Steps, BindingFailure,
                            return name;
                          });
 
+// A walk that stopped on a failed folder leaves nothing cached for the next one, which looks
+// its first folder up afresh even when it is the folder of the walk before.
+TEST_F(ShareFixture, AfterAFailedFolderTheNextWalkLooksItsFirstFolderUpAfresh) {
+  Create(Tree);
+  ASSERT_EQ(Share(Window(0x10), u"C:\\d\\a.txt C:\\none\\b.txt"), 1);
+  sim::WaitUntilIdle();
+  ASSERT_EQ(sim::CallCount("GetFolderFromPathAsync"), 2u);
+  ASSERT_EQ(Share(Window(0x10), u"C:\\none\\b.txt C:\\d\\b.txt"), 1);
+  sim::WaitUntilIdle();
+  EXPECT_EQ(sim::CallCount("GetFolderFromPathAsync"), 3u);
+  ASSERT_EQ(Share(Window(0x10), u"C:\\d\\a.txt C:\\d\\c.txt"), 1);
+  sim::WaitUntilIdle();
+  EXPECT_EQ(sim::CallCount("GetFolderFromPathAsync"), 4u);
+  ASSERT_EQ(sim::Sheets().size(), 1u);
+  EXPECT_EQ(NamesOf(sim::Sheets()[0]), (std::vector<std::u16string>{u"a.txt", u"c.txt"}));
+}
+
 TEST_F(ShareFixture, TheFirstBindingPinsTheModule) {
   Create(Tree);
   EXPECT_FALSE(sim::ModulePinned(test_support::LibraryPath()));

@@ -148,6 +148,7 @@ TEST_F(WineShare, ASecondWindowIsBoundAndItsSheetReceivesTheData) {
 // holds the collection: the pinned module stays, the sheet reads every item.
 TEST_F(WineShare, AHostThatFreesTheLibraryWhileTheSheetHoldsTheCollection) {
   const std::wstring path = ModuleFileName(library_->Handle());
+  const unsigned before = provider_.LiveObjects();
   provider_.CompleteInline();
   const std::wstring list = Path(L"a.txt") + L" " + Path(L"b.txt") + L" " + Path(L"c.txt");
   EXPECT_EQ(library_->ShareThisList(window_.Handle(), list.c_str(), L"Holiday", L""), 1);
@@ -155,6 +156,10 @@ TEST_F(WineShare, AHostThatFreesTheLibraryWhileTheSheetHoldsTheCollection) {
   EXPECT_TRUE(library_->InProcess());
   EXPECT_NE(GetModuleHandleW(path.c_str()), nullptr);
   provider_.WaitUntilIdle();
+  // The pinned library keeps exactly what the next share needs: the two factories, the
+  // window's manager, and the latest share's three items; every lookup, folder, request
+  // and package has gone.
+  EXPECT_EQ(provider_.LiveObjects(), before + 6);
   EXPECT_EQ(provider_.Record(), "{\"sheets\":[" +
                                     Sheet(window_.Handle(), L"Holiday",
                                           FileItem(folder_, L"a.txt") + "," + FileItem(folder_, L"b.txt") + "," +
