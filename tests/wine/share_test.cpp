@@ -144,6 +144,28 @@ TEST_F(WineShare, ASecondWindowIsBoundAndItsSheetReceivesTheData) {
   EXPECT_EQ(provider_.Record(), "{\"sheets\":[" + sheet + "," + sheet + "],\"launches\":[]}");
 }
 
+// The data request comes later, on the window's own thread when it takes its messages,
+// after a newer share has started: it answers with the share that opened the sheet.
+TEST_F(WineShare, ALaterDataRequestAnswersWithTheShareThatOpenedTheSheet) {
+  provider_.RaiseDataRequestsOnTheWindowsThread();
+  const std::wstring first = Path(L"a.txt") + L" " + Path(L"b.txt");
+  EXPECT_EQ(library_->ShareThisList(window_.Handle(), first.c_str(), L"first", L""), 1);
+  provider_.WaitUntilIdle();
+  EXPECT_EQ(provider_.CallCount("get_Request"), 0u);
+  provider_.HoldCompletions();
+  const std::wstring second = Path(L"c.txt");
+  EXPECT_EQ(library_->ShareThisList(window_.Handle(), second.c_str(), L"second", L""), 1);
+  window_.Pump();
+  EXPECT_EQ(provider_.CallCount("get_Request"), 1u);
+  provider_.WaitUntilIdle();
+  EXPECT_EQ(provider_.Record(),
+            "{\"sheets\":[" +
+                Sheet(window_.Handle(), L"first", FileItem(folder_, L"a.txt") + "," + FileItem(folder_, L"b.txt")) +
+                "],\"launches\":[]}");
+  provider_.CompleteOnWorkers();
+  provider_.CompleteAllHeld();
+}
+
 // A walk of inline completions, and a host that frees the library while the sheet still
 // holds the collection: the pinned module stays, the sheet reads every item.
 TEST_F(WineShare, AHostThatFreesTheLibraryWhileTheSheetHoldsTheCollection) {

@@ -38,6 +38,13 @@ class SimProvider {
   void WaitUntilIdle() const { waitUntilIdle_(); }
   // Every asynchronous operation from now completes inside the call that starts it.
   void CompleteInline() const { setDefaultCompletion_(SimCompleteInline, 0, 0, 1); }
+  // Every asynchronous operation from now is held until CompleteAllHeld; then on workers.
+  void HoldCompletions() const { setDefaultCompletion_(SimCompleteHeld, 0, 0, 1); }
+  void CompleteOnWorkers() const { setDefaultCompletion_(SimCompleteOnWorker, 0, 0, 1); }
+  void CompleteAllHeld() const { completeAllHeld_(); }
+  // The share sheet's data request comes later, on the window's own thread, when it takes
+  // its messages.
+  void RaiseDataRequestsOnTheWindowsThread() const { setShareSheetMode_(1, 0, 4); }
   unsigned LiveObjects() const { return liveObjects_(); }
   // What the platform received, as JSON: {"sheets":[...],"launches":[...]}.
   std::string Record() const;
@@ -58,6 +65,8 @@ class SimProvider {
   SimServesClassesFunction servesClasses_ = nullptr;
   SimWaitUntilIdleFunction waitUntilIdle_ = nullptr;
   SimSetDefaultCompletionFunction setDefaultCompletion_ = nullptr;
+  SimCompleteAllHeldFunction completeAllHeld_ = nullptr;
+  SimSetShareSheetModeFunction setShareSheetMode_ = nullptr;
   SimLiveObjectsFunction liveObjects_ = nullptr;
   SimRecordFunction record_ = nullptr;
 };

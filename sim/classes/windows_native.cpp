@@ -1,3 +1,5 @@
+// Natively the platform has no windows of its own: a window is a handle made for the
+// calling thread, with a queue that the thread pumps.
 #include "sim/classes/windows.h"
 
 #include <cstdint>

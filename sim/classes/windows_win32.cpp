@@ -1,0 +1,117 @@
+// Under Wine the windows are real: what the platform does later for a window waits behind a
+// message in the queue of the window's thread, and a message hook on that thread runs it
+// when the thread takes the message, whatever loop it pumps with.
+#include <windows.h>
+
+#include <map>
+#include <mutex>
+#include <utility>
+#include <vector>
+
+#include "sim/classes/classes_control.h"
+#include "sim/classes/windows.h"
+
+namespace quillon::sim::classes {
+
+namespace {
+
+struct Waiting {
+  DWORD thread;
+  std::function<void()> work;
+};
+
+struct WindowQueues {
+  std::mutex lock;
+  std::vector<Waiting> waiting;
+  std::map<DWORD, HHOOK> hooks;
+};
+
+WindowQueues& Queues() {
+  static WindowQueues* queues = new WindowQueues;
+  return *queues;
+}
+
+UINT WorkMessage() {
+  static const UINT message = RegisterWindowMessageW(L"QuillonSimulatedPlatformWork");
+  return message;
+}
+
+// Runs, on this thread, everything waiting for it; the number run.
+std::size_t RunWaiting() {
+  std::size_t run = 0;
+  for (;;) {
+    std::function<void()> work;
+    {
+      WindowQueues& queues = Queues();
+      std::lock_guard guard(queues.lock);
+      for (auto entry = queues.waiting.begin(); entry != queues.waiting.end(); ++entry) {
+        if (entry->thread != GetCurrentThreadId()) continue;
+        work = std::move(entry->work);
+        queues.waiting.erase(entry);
+        break;
+      }
+    }
+    if (!work) return run;
+    work();
+    ++run;
+  }
+}
+
+// What the hook ran on this thread since its last PumpMessages.
+thread_local std::size_t ranByHook = 0;
+
+LRESULT CALLBACK TakeWork(int code, WPARAM removal, LPARAM argument) {
+  auto* message = reinterpret_cast<MSG*>(argument);
+  if (code == HC_ACTION && removal == PM_REMOVE && message->message == WorkMessage()) {
+    message->message = WM_NULL;
+    ranByHook += RunWaiting();
+  }
+  return CallNextHookEx(nullptr, code, removal, argument);
+}
+
+}  // namespace
+
+bool PostToWindow(HWND window, std::function<void()> work) {
+  const DWORD thread = GetWindowThreadProcessId(window, nullptr);
+  if (thread == 0 || WorkMessage() == 0) return false;
+  {
+    WindowQueues& queues = Queues();
+    std::lock_guard guard(queues.lock);
+    if (queues.hooks.count(thread) == 0) {
+      const HHOOK hook = SetWindowsHookExW(WH_GETMESSAGE, TakeWork, nullptr, thread);
+      if (hook == nullptr) return false;
+      queues.hooks[thread] = hook;
+    }
+    queues.waiting.push_back({thread, std::move(work)});
+  }
+  return PostMessageW(window, WorkMessage(), 0, 0) != FALSE;
+}
+
+void ResetWindows() {
+  std::vector<Waiting> dropped;
+  std::map<DWORD, HHOOK> hooks;
+  {
+    WindowQueues& queues = Queues();
+    std::lock_guard guard(queues.lock);
+    dropped.swap(queues.waiting);
+    hooks.swap(queues.hooks);
+  }
+  for (const auto& [thread, hook] : hooks) UnhookWindowsHookEx(hook);
+}
+
+}  // namespace quillon::sim::classes
+
+namespace quillon::sim {
+
+HWND CreateThreadWindow() {
+  return CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+}
+
+std::size_t PumpMessages() {
+  classes::ranByHook = 0;
+  MSG message{};
+  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+  return classes::ranByHook + classes::RunWaiting();
+}
+
+}  // namespace quillon::sim
