@@ -128,10 +128,10 @@ void SimCompleteAllHeld() noexcept { quillon::sim::CompleteAllHeld(); }
 
 void SimWaitUntilIdle() noexcept { quillon::sim::WaitUntilIdle(); }
 
-void SimSetShareSheetMode(int otherThread, int getMany, unsigned batch) noexcept {
+void SimSetShareSheetMode(int windowThread, int getMany, unsigned batch) noexcept {
   quillon::sim::ShareSheetMode mode;
   mode.thread =
-      otherThread != 0 ? quillon::sim::ShareSheetThread::WindowThread : quillon::sim::ShareSheetThread::Calling;
+      windowThread != 0 ? quillon::sim::ShareSheetThread::WindowThread : quillon::sim::ShareSheetThread::Calling;
   mode.enumeration = getMany != 0 ? quillon::sim::ShareEnumeration::GetMany : quillon::sim::ShareEnumeration::MoveNext;
   mode.batch = batch;
   quillon::sim::SetShareSheetMode(mode);

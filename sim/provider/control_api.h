@@ -36,9 +36,10 @@ using SimCompleteAllHeldFunction = void (*)();
 // Returns once no worker runs: every operation not held has completed and every share
 // sheet shown has read its items.
 using SimWaitUntilIdleFunction = void (*)();
-// Where the share sheet raises its data request (0 the calling thread, 1 another) and how
-// it reads the items (0 MoveNext, 1 GetMany of batch items).
-using SimSetShareSheetModeFunction = void (*)(int otherThread, int getMany, unsigned batch);
+// When the share sheet raises its data request (0 inside ShowShareUIForWindow, 1 later on
+// the window's own thread, when it takes its messages) and how it reads the items
+// (0 MoveNext, 1 GetMany of batch items).
+using SimSetShareSheetModeFunction = void (*)(int windowThread, int getMany, unsigned batch);
 // Objects of the simulated classes alive now.
 using SimLiveObjectsFunction = unsigned (*)();
 // What the platform received, as one JSON object: "sheets" (window, title, title_set,
