@@ -12,7 +12,11 @@
 #include <vector>
 
 #include "sim/classes/classes_control.h"
-#include "sim/control.h"
+#include "sim/classes/records.h"
+#include "sim/core/faults.h"
+#include "sim/core/journal.h"
+#include "sim/core/text.h"
+#include "sim/runtime/control.h"
 #include "tests/support/library_module.h"
 
 namespace quillon::share_test {
