@@ -12,10 +12,10 @@ constinit platform::SharedHolder<abi::IDataTransferManagerInterop> TransferManag
 constinit share::WindowBindings SheetBindings;
 constinit platform::SharedHolder<share::ShareRequest> LatestShare;
 constinit platform::SharedHolder<abi::IStorageFolderStatics> FolderStatics;
-constinit platform::InterfaceHolder<abi::IStorageFileStatics> FileStatics;
-constinit platform::InterfaceHolder<abi::ILauncherStatics> LauncherStatics;
-constinit platform::InterfaceHolder<abi::ILauncherOptions> LaunchOptions;
-constinit platform::InterfaceHolder<abi::IQueryOptions> NeighbourQueryOptions;
-constinit platform::InterfaceHolder<abi::FileOperation> PendingFileOperation;
+constinit platform::SharedHolder<abi::IStorageFileStatics> FileStatics;
+constinit platform::SharedHolder<abi::ILauncherStatics> LauncherStatics;
+constinit platform::SharedHolder<abi::ILauncherOptions> LaunchOptions;
+constinit platform::SharedHolder<abi::IQueryOptions> NeighbourQueryOptions;
+constinit platform::SharedHolder<abi::FileOperation> PendingFileOperation;
 
 }  // namespace quillon::state

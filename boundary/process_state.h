@@ -38,10 +38,12 @@ extern share::WindowBindings SheetBindings;
 extern platform::SharedHolder<share::ShareRequest> LatestShare;
 // Shared by the share walk and the viewer launch, which may run on different threads.
 extern platform::SharedHolder<abi::IStorageFolderStatics> FolderStatics;
-extern platform::InterfaceHolder<abi::IStorageFileStatics> FileStatics;
-extern platform::InterfaceHolder<abi::ILauncherStatics> LauncherStatics;
-extern platform::InterfaceHolder<abi::ILauncherOptions> LaunchOptions;
-extern platform::InterfaceHolder<abi::IQueryOptions> NeighbourQueryOptions;
-extern platform::InterfaceHolder<abi::FileOperation> PendingFileOperation;
+// The launch's slots hold the latest preparation's objects; each chain holds its own, so
+// a call that replaces them (from any thread) never takes an object from a running chain.
+extern platform::SharedHolder<abi::IStorageFileStatics> FileStatics;
+extern platform::SharedHolder<abi::ILauncherStatics> LauncherStatics;
+extern platform::SharedHolder<abi::ILauncherOptions> LaunchOptions;
+extern platform::SharedHolder<abi::IQueryOptions> NeighbourQueryOptions;
+extern platform::SharedHolder<abi::FileOperation> PendingFileOperation;
 
 }  // namespace quillon::state

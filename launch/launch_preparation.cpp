@@ -1,9 +1,140 @@
 #include "launch/launch_preparation.h"
 
+#include "boundary/process_state.h"
+#include "launch/launch_chain.h"
+#include "launch/launch_text.h"
+#include "platform/bound_handler.h"
+#include "platform/module_pin.h"
+#include "platform/runtime_api.h"
+#include "platform/strings.h"
+#include "platform/text.h"
+
 namespace quillon::launch {
 
-// Not built yet: the preparation comes with the viewer launch. Until then nothing is
-// started, so LaunchImageViewer returns 0.
-int PrepareViewerLaunch(PCWSTR, PCWSTR) noexcept { return 0; }
+namespace {
+
+constexpr WCHAR StorageFolderClass[] = QUILLON_WIDE("Windows.Storage.StorageFolder");
+constexpr WCHAR StorageFileClass[] = QUILLON_WIDE("Windows.Storage.StorageFile");
+constexpr WCHAR LauncherClass[] = QUILLON_WIDE("Windows.System.Launcher");
+constexpr WCHAR LauncherOptionsClass[] = QUILLON_WIDE("Windows.System.LauncherOptions");
+constexpr WCHAR QueryOptionsClass[] = QUILLON_WIDE("Windows.Storage.Search.QueryOptions");
+constexpr WCHAR FileNotFound[] = QUILLON_WIDE("File not found\n");
+
+// A runtime string made from text and deleted at the end of the scope.
+class OwnedString {
+ public:
+  OwnedString() noexcept = default;
+  OwnedString(const OwnedString&) = delete;
+  OwnedString& operator=(const OwnedString&) = delete;
+  ~OwnedString() { WindowsDeleteString(value_); }
+
+  HRESULT Set(TextView text) noexcept {
+    WindowsDeleteString(value_);
+    value_ = nullptr;
+    return WindowsCreateString(text.data(), static_cast<UINT32>(text.size()), &value_);
+  }
+  abi::HSTRING Get() const noexcept { return value_; }
+
+ private:
+  abi::HSTRING value_ = nullptr;
+};
+
+// The slot is emptied and its object released first, so that a failed request leaves it
+// empty; the preparation keeps a reference of its own for the chain.
+template <class Interface, std::size_t Size>
+bool FillFactory(const WCHAR (&className)[Size], platform::SharedHolder<Interface>& slot,
+                 platform::InterfaceHolder<Interface>& own) noexcept {
+  slot.Reset();
+  const platform::StringReference name(className);
+  if (abi::Failed(RoGetActivationFactory(name.Get(), abi::IidOf<Interface>, own.PutVoid())) || !own) return false;
+  slot.CopyFrom(own.Get());
+  return true;
+}
+
+// Activation hands out an IInspectable; the platform promises nothing more of that
+// pointer, so the class's default interface is asked for. A refusal fails the step.
+template <class Interface, std::size_t Size>
+bool FillInstance(const WCHAR (&className)[Size], platform::SharedHolder<Interface>& slot,
+                  platform::InterfaceHolder<Interface>& own) noexcept {
+  slot.Reset();
+  const platform::StringReference name(className);
+  platform::InterfaceHolder<abi::IInspectable> made;
+  if (abi::Failed(RoActivateInstance(name.Get(), made.Put())) || !made) return false;
+  if (abi::Failed(made.As(own)) || !own) return false;
+  slot.CopyFrom(own.Get());
+  return true;
+}
+
+bool SetSearchFilter(abi::IQueryOptions* options, PCWSTR filter) noexcept {
+  const NeighbourFilter composed = ComposeNeighbourFilter(filter);
+  switch (composed.GetKind()) {
+    case NeighbourFilter::Kind::None:
+      return true;  // the query options keep their default filter
+    case NeighbourFilter::Kind::OutOfMemory:
+      return false;
+    case NeighbourFilter::Kind::Text:
+      break;
+  }
+  OwnedString text;
+  if (abi::Failed(text.Set(composed.Text()))) return false;
+  return abi::Succeeded(options->put_ApplicationSearchFilter(text.Get()));
+}
+
+}  // namespace
+
+int PrepareViewerLaunch(PCWSTR filePath, PCWSTR filter) noexcept {
+  if (filePath == nullptr) return 0;
+
+  platform::InterfaceHolder<abi::IStorageFolderStatics> folders;
+  if (!FillFactory(StorageFolderClass, state::FolderStatics, folders)) return 0;
+
+  if (GetFileAttributesW(filePath) == INVALID_FILE_ATTRIBUTES) {
+    OutputDebugStringW(FileNotFound);
+    return 0;
+  }
+
+  const std::optional<TextView> folderText = SplitLaunchPath(filePath);
+  if (!folderText) return 0;
+
+  platform::InterfaceHolder<abi::IStorageFileStatics> files;
+  if (!FillFactory(StorageFileClass, state::FileStatics, files)) return 0;
+  platform::InterfaceHolder<abi::ILauncherStatics> launcher;
+  if (!FillFactory(LauncherClass, state::LauncherStatics, launcher)) return 0;
+  platform::InterfaceHolder<abi::ILauncherOptions> options;
+  if (!FillInstance(LauncherOptionsClass, state::LaunchOptions, options)) return 0;
+  platform::InterfaceHolder<abi::IQueryOptions> queryOptions;
+  if (!FillInstance(QueryOptionsClass, state::NeighbourQueryOptions, queryOptions)) return 0;
+
+  // The neighbouring files are the folder's own, not those of its subfolders.
+  if (abi::Failed(queryOptions->put_FolderDepth(abi::FolderDepth::Shallow))) return 0;
+  if (!SetSearchFilter(queryOptions.Get(), filter)) return 0;
+
+  OwnedString path;
+  platform::InterfaceHolder<abi::FolderOperation> folderLookup;
+  if (abi::Failed(path.Set(FolderLookupText(*folderText)))) return 0;
+  if (abi::Failed(folders->GetFolderFromPathAsync(path.Get(), folderLookup.Put())) || !folderLookup) return 0;
+
+  // From here a failure releases the folder lookup unobserved: it runs on and ends alone.
+  state::PendingFileOperation.Reset();
+  platform::InterfaceHolder<abi::FileOperation> fileLookup;
+  if (abi::Failed(path.Set(TextView(filePath, platform::TextLength(filePath))))) return 0;
+  if (abi::Failed(files->GetFileFromPathAsync(path.Get(), fileLookup.Put())) || !fileLookup) return 0;
+  state::PendingFileOperation.CopyFrom(fileLookup.Get());
+
+  LaunchChain* chain = LaunchChain::Create(launcher.Get(), options.Get(), queryOptions.Get(), fileLookup.Get());
+  if (chain == nullptr) return 0;
+  FolderResolvedHandler* handler = platform::CreateBoundHandler<FolderResolvedHandler, OnLaunchFolderResolved>(chain);
+  chain->Release();
+  if (handler == nullptr) return 0;
+  // The handler is code of this module that the platform will call: a host that frees the
+  // library while the chain is pending must not unmap it.
+  if (!platform::PinModule()) {
+    handler->Release();
+    return 0;
+  }
+  const HRESULT attached = folderLookup->put_Completed(handler);
+  handler->Release();
+  return abi::Succeeded(attached) ? 1 : 0;
+}
 
 }  // namespace quillon::launch

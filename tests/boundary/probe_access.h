@@ -27,11 +27,11 @@ struct Access {
   share::WindowBindings* sheetBindings;
   platform::SharedHolder<share::ShareRequest>* latestShare;
   platform::SharedHolder<abi::IStorageFolderStatics>* folderStatics;
-  platform::InterfaceHolder<abi::IStorageFileStatics>* fileStatics;
-  platform::InterfaceHolder<abi::ILauncherStatics>* launcherStatics;
-  platform::InterfaceHolder<abi::ILauncherOptions>* launchOptions;
-  platform::InterfaceHolder<abi::IQueryOptions>* neighbourQueryOptions;
-  platform::InterfaceHolder<abi::FileOperation>* pendingFileOperation;
+  platform::SharedHolder<abi::IStorageFileStatics>* fileStatics;
+  platform::SharedHolder<abi::ILauncherStatics>* launcherStatics;
+  platform::SharedHolder<abi::ILauncherOptions>* launchOptions;
+  platform::SharedHolder<abi::IQueryOptions>* neighbourQueryOptions;
+  platform::SharedHolder<abi::FileOperation>* pendingFileOperation;
 
   // What the binding and the launch preparation return.
   int* bindResult;

@@ -1,0 +1,63 @@
+// The viewer launch chain: three completion handlers that run one after another, each
+// attaching the next, until the file has been handed to its default application with the
+// neighbouring-files query; every failure after the preparation reaches the host as
+// LaunchFailureMessage.
+#pragma once
+
+#include <atomic>
+
+#include "platform/abi/launcher.h"
+#include "platform/interface_holder.h"
+
+namespace quillon::launch {
+
+// WM_USER + 99, wParam 0, lParam 0: posted to OwnerWindow when a launch fails after the
+// preparation returned 1.
+inline constexpr UINT LaunchFailureMessage = 0x0400u + 99u;
+
+// What one launch chain works with: the objects of its own preparation. The handlers hold
+// the chain, so a later call that replaces the process-wide slots neither releases them
+// nor changes what this chain launches. Set once when made; read-only afterwards.
+class LaunchChain {
+ public:
+  // With a reference to each object; null when memory runs out.
+  static LaunchChain* Create(abi::ILauncherStatics* launcher, abi::ILauncherOptions* options,
+                             abi::IQueryOptions* queryOptions, abi::FileOperation* fileLookup) noexcept;
+  LaunchChain(const LaunchChain&) = delete;
+  LaunchChain& operator=(const LaunchChain&) = delete;
+
+  ULONG AddRef() noexcept;
+  ULONG Release() noexcept;
+
+  abi::ILauncherStatics* Launcher() const noexcept { return launcher_.Get(); }
+  abi::ILauncherOptions* Options() const noexcept { return options_.Get(); }
+  abi::IQueryOptions* QueryOptions() const noexcept { return queryOptions_.Get(); }
+  abi::FileOperation* FileLookup() const noexcept { return fileLookup_.Get(); }
+
+ private:
+  LaunchChain() noexcept = default;
+  ~LaunchChain() = default;
+
+  std::atomic<ULONG> count_{1};
+  platform::InterfaceHolder<abi::ILauncherStatics> launcher_;
+  platform::InterfaceHolder<abi::ILauncherOptions> options_;
+  platform::InterfaceHolder<abi::IQueryOptions> queryOptions_;
+  platform::InterfaceHolder<abi::FileOperation> fileLookup_;
+};
+
+using FolderResolvedHandler = abi::IAsyncOperationCompletedHandler<abi::IStorageFolder*>;
+using FileResolvedHandler = abi::IAsyncOperationCompletedHandler<abi::IStorageFile*>;
+using LaunchCompletedHandler = abi::IAsyncOperationCompletedHandler<abi::boolean>;
+
+// The folder is resolved: put the neighbouring-files query on the chain's launch options,
+// then attach OnLaunchFileResolved to the chain's file lookup.
+HRESULT OnLaunchFolderResolved(LaunchChain* chain, abi::FolderOperation* operation, abi::AsyncStatus) noexcept;
+// The file is resolved: launch it with the chain's options, or without when that is refused.
+HRESULT OnLaunchFileResolved(LaunchChain* chain, abi::FileOperation* operation, abi::AsyncStatus) noexcept;
+// The launch has ended: only a failing GetResults is reported, not the result false.
+HRESULT OnLaunchCompleted(abi::LaunchOperation* operation, abi::AsyncStatus) noexcept;
+
+// Posts LaunchFailureMessage to the window in OwnerWindow now, unless it is null.
+void PostLaunchFailure() noexcept;
+
+}  // namespace quillon::launch

@@ -1,0 +1,83 @@
+#include "launch/launch_text.h"
+
+#include <new>
+
+#include "platform/text.h"
+
+namespace quillon::launch {
+
+namespace {
+
+constexpr WCHAR Backslash = QUILLON_WIDE('\\');
+constexpr WCHAR QuotationMark = QUILLON_WIDE('"');
+constexpr WCHAR ExtensionConditionStart[] = QUILLON_WIDE("System.FileExtension:=(");
+constexpr UINT32 ExtensionConditionStartLength = sizeof(ExtensionConditionStart) / sizeof(WCHAR) - 1;
+constexpr WCHAR ExtensionConditionEnd = QUILLON_WIDE(')');
+
+bool IsDriveLetter(WCHAR unit) noexcept {
+  return (unit >= QUILLON_WIDE('A') && unit <= QUILLON_WIDE('Z')) ||
+         (unit >= QUILLON_WIDE('a') && unit <= QUILLON_WIDE('z'));
+}
+
+}  // namespace
+
+std::optional<TextView> SplitLaunchPath(PCWSTR filePath) noexcept {
+  const TextView path(filePath, platform::TextLength(filePath));
+  const std::size_t last = path.rfind(Backslash);
+  if (last == TextView::npos) return std::nullopt;
+  return TextView(filePath, last);
+}
+
+TextView FolderLookupText(TextView folder) noexcept {
+  const bool bareDrive = folder.size() == 2 && IsDriveLetter(folder[0]) && folder[1] == QUILLON_WIDE(':');
+  return bareDrive ? TextView(folder.data(), 3) : folder;
+}
+
+NeighbourFilter::NeighbourFilter(NeighbourFilter&& other) noexcept
+    : kind_(other.kind_), text_(other.text_), owned_(other.owned_) {
+  other.kind_ = Kind::None;
+  other.text_ = {};
+  other.owned_ = nullptr;
+}
+
+NeighbourFilter::~NeighbourFilter() { delete[] owned_; }
+
+NeighbourFilter NeighbourFilter::Borrowed(TextView text) noexcept {
+  NeighbourFilter filter;
+  filter.kind_ = Kind::Text;
+  filter.text_ = text;
+  return filter;
+}
+
+NeighbourFilter NeighbourFilter::Owned(WCHAR* text, UINT32 length) noexcept {
+  NeighbourFilter filter;
+  filter.kind_ = Kind::Text;
+  filter.text_ = TextView(text, length);
+  filter.owned_ = text;
+  return filter;
+}
+
+NeighbourFilter NeighbourFilter::Failed() noexcept {
+  NeighbourFilter filter;
+  filter.kind_ = Kind::OutOfMemory;
+  return filter;
+}
+
+NeighbourFilter ComposeNeighbourFilter(PCWSTR filter) noexcept {
+  if (filter == nullptr || filter[0] == 0) return {};
+  const UINT32 length = platform::TextLength(filter);
+  if (filter[0] != QuotationMark) return NeighbourFilter::Borrowed(TextView(filter, length));
+
+  // Prefix, the whole filter with its leading quotation mark, the closing parenthesis and
+  // a terminator; the sum cannot wrap, since the filter itself fits in memory.
+  const UINT32 composedLength = ExtensionConditionStartLength + length + 1;
+  WCHAR* composed = new (std::nothrow) WCHAR[composedLength + 1];
+  if (composed == nullptr) return NeighbourFilter::Failed();
+  std::char_traits<WCHAR>::copy(composed, ExtensionConditionStart, ExtensionConditionStartLength);
+  std::char_traits<WCHAR>::copy(composed + ExtensionConditionStartLength, filter, length);
+  composed[composedLength - 1] = ExtensionConditionEnd;
+  composed[composedLength] = 0;
+  return NeighbourFilter::Owned(composed, composedLength);
+}
+
+}  // namespace quillon::launch
