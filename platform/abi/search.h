@@ -15,7 +15,14 @@ enum class ThumbnailMode : INT32 {};
 enum class ThumbnailOptions : UINT32 {};
 enum class PropertyPrefetchOptions : UINT32 {};
 
-struct SortEntry;
+// One key of a query's sort order: a value structure, so a vector of it holds the
+// structures themselves, not pointers to them.
+struct SortEntry {
+  HSTRING PropertyName;
+  boolean AscendingOrder;
+};
+static_assert(sizeof(SortEntry) == 2 * sizeof(void*),
+              "a string handle and a boolean, padded to the handle's alignment");
 struct IStorageFolderQueryResult;
 struct IStorageItemQueryResult;
 struct IStorageQueryResultBase;
@@ -32,7 +39,7 @@ struct IQueryOptions : IInspectable {
   virtual HRESULT QUILLON_STDCALL put_Language(HSTRING value) noexcept = 0;
   virtual HRESULT QUILLON_STDCALL get_IndexerOption(IndexerOption* value) noexcept = 0;
   virtual HRESULT QUILLON_STDCALL put_IndexerOption(IndexerOption value) noexcept = 0;
-  virtual HRESULT QUILLON_STDCALL get_SortOrder(IVector<SortEntry*>** value) noexcept = 0;
+  virtual HRESULT QUILLON_STDCALL get_SortOrder(IVector<SortEntry>** value) noexcept = 0;
   virtual HRESULT QUILLON_STDCALL get_GroupPropertyName(HSTRING* value) noexcept = 0;
   virtual HRESULT QUILLON_STDCALL get_DateStackOption(DateStackOption* value) noexcept = 0;
   virtual HRESULT QUILLON_STDCALL SaveToString(HSTRING* value) noexcept = 0;

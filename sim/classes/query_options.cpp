@@ -63,7 +63,7 @@ class QueryOptionsObject final : public ClassObject<abi::IQueryOptions> {
   HRESULT QUILLON_STDCALL put_Language(abi::HSTRING) noexcept override { return E_NOTIMPL; }
   HRESULT QUILLON_STDCALL get_IndexerOption(abi::IndexerOption*) noexcept override { return E_NOTIMPL; }
   HRESULT QUILLON_STDCALL put_IndexerOption(abi::IndexerOption) noexcept override { return E_NOTIMPL; }
-  HRESULT QUILLON_STDCALL get_SortOrder(abi::IVector<abi::SortEntry*>**) noexcept override { return E_NOTIMPL; }
+  HRESULT QUILLON_STDCALL get_SortOrder(abi::IVector<abi::SortEntry>**) noexcept override { return E_NOTIMPL; }
   HRESULT QUILLON_STDCALL get_GroupPropertyName(abi::HSTRING*) noexcept override { return E_NOTIMPL; }
   HRESULT QUILLON_STDCALL get_DateStackOption(abi::DateStackOption*) noexcept override { return E_NOTIMPL; }
   HRESULT QUILLON_STDCALL SaveToString(abi::HSTRING*) noexcept override { return E_NOTIMPL; }
