@@ -19,6 +19,16 @@ class LauncherOptionsObject final : public ClassObject<abi::ILauncherOptions, ab
 
   LauncherOptionsObject() noexcept : ClassObject("Windows.System.LauncherOptions") {}
 
+  // "QueryInterface:ILauncherOptions2" can be failed: options without the second view.
+  HRESULT QUILLON_STDCALL QueryInterface(REFIID riid, void** object) noexcept override {
+    if (abi::SameIid(riid, abi::IidOf<abi::ILauncherOptions2>) && object != nullptr &&
+        TakeFault("QueryInterface:ILauncherOptions2")) {
+      *object = nullptr;
+      return E_NOINTERFACE;
+    }
+    return ClassObject::QueryInterface(riid, object);
+  }
+
   Ref<abi::IStorageFileQueryResult> Neighbours() {
     std::lock_guard guard(lock_);
     return neighbours_;

@@ -123,6 +123,16 @@ class StorageFolderObject final : public StorageItemObject<abi::IStorageFolder, 
   explicit StorageFolderObject(ItemRecord record) noexcept
       : StorageItemObject("Windows.Storage.StorageFolder", std::move(record)) {}
 
+  // "QueryInterface:IStorageFolderQueryOperations" can be failed: a folder without the view.
+  HRESULT QUILLON_STDCALL QueryInterface(REFIID riid, void** object) noexcept override {
+    if (abi::SameIid(riid, abi::IidOf<abi::IStorageFolderQueryOperations>) && object != nullptr &&
+        TakeFault("QueryInterface:IStorageFolderQueryOperations")) {
+      *object = nullptr;
+      return E_NOINTERFACE;
+    }
+    return StorageItemObject::QueryInterface(riid, object);
+  }
+
   HRESULT QUILLON_STDCALL CreateFileAsyncOverloadDefaultOptions(abi::HSTRING, abi::FileOperation**) noexcept override {
     return E_NOTIMPL;
   }

@@ -1,0 +1,119 @@
+#include "tests/launch/launch_fixture.h"
+
+#include <fstream>
+#include <random>
+
+#include "platform/runtime_api.h"
+
+namespace quillon::launchtest {
+
+HWND Window(std::uintptr_t value) { return reinterpret_cast<HWND>(value); }
+
+void LaunchTest::SetUp() {
+  sim::Reset();
+  sim::InstallRuntimeClasses();
+  std::random_device random;
+  root_ = std::filesystem::temp_directory_path() / ("quillon-launch-" + std::to_string(random()));
+  std::filesystem::create_directories(root_);
+  sim::Mount(u"C:", root_.string());
+  for (const char* name : {"Photos/b.jpg", "Photos/a.png", "Photos/C.gif", "Photos/notes.txt", "Photos/sub/deep.jpg"}) {
+    Create(name);
+  }
+  liveStrings_ = sim::LiveStrings();
+
+  module_ = std::make_unique<test_support::LibraryModule>(QUILLON_LAUNCH_PROBE_PATH);
+  ASSERT_TRUE(module_->Loaded()) << module_->Failure();
+  auto access = reinterpret_cast<launch_probe::AccessFunction>(module_->Find(launch_probe::AccessName));
+  ASSERT_NE(access, nullptr);
+  slots_ = access();
+}
+
+void LaunchTest::TearDown() {
+  sim::CompleteAllHeld();
+  sim::WaitUntilIdle();
+  if (module_ != nullptr) {
+    // The platform is idle: nothing of the module can be called any more.
+    sim::DropModulePins();
+    EXPECT_TRUE(module_->Unload());
+    module_.reset();
+  }
+  sim::WaitUntilIdle();
+  EXPECT_EQ(sim::LiveStrings(), liveStrings_) << "strings left behind";
+  sim::Reset();  // releases the factories in the activation table
+  EXPECT_EQ(sim::LiveObjects(), 0u) << "still alive: " << [] {
+    std::string listed;
+    for (const auto& [name, count] : sim::LiveObjectsByClass()) listed += name + " x" + std::to_string(count) + "; ";
+    return listed;
+  }();
+  std::filesystem::remove_all(root_);
+}
+
+void LaunchTest::Create(const std::string& relative) {
+  const std::filesystem::path path = root_ / relative;
+  if (!relative.empty() && relative.back() == '/') {
+    std::filesystem::create_directories(path);
+    return;
+  }
+  std::filesystem::create_directories(path.parent_path());
+  std::ofstream(path) << "x";
+}
+
+std::size_t LaunchTest::CompleteHeldInOrder() {
+  std::size_t completed = 0;
+  for (;;) {
+    sim::WaitUntilIdle();
+    const std::vector<sim::HeldOperation> held = sim::HeldOperations();
+    if (held.empty()) return completed;
+    EXPECT_TRUE(sim::CompleteHeld(held.front().id));
+    ++completed;
+  }
+}
+
+bool LaunchTest::FreeAsTheHostDoes() {
+  if (sim::ModulePinned(QUILLON_LAUNCH_PROBE_PATH)) return false;
+  const bool unloaded = module_->Unload();
+  module_.reset();
+  return unloaded;
+}
+
+std::u16string LaunchTest::QueryFilter() const {
+  const platform::InterfaceHolder<abi::IQueryOptions> options = slots_->neighbourQueryOptions->Get();
+  if (!options) return u"(no query options)";
+  abi::HSTRING filter = nullptr;
+  EXPECT_EQ(options->get_ApplicationSearchFilter(&filter), S_OK);
+  std::u16string text = filter == nullptr ? u"(none)" : sim::TextOf(filter);
+  WindowsDeleteString(filter);
+  return text;
+}
+
+std::vector<UINT> LaunchTest::Messages() const {
+  std::vector<UINT> messages;
+  for (const sim::PostedMessage& posted : sim::PostedMessages()) {
+    EXPECT_EQ(posted.wParam, 0u);
+    EXPECT_EQ(posted.lParam, 0);
+    messages.push_back(posted.message);
+  }
+  return messages;
+}
+
+namespace {
+
+template <class Interface>
+abi::IUnknown* Held(const platform::SharedHolder<Interface>& slot) {
+  platform::InterfaceHolder<Interface> held = slot.Get();
+  return held.Detach();
+}
+
+}  // namespace
+
+SlotContents::SlotContents(const launch_probe::Access& slots)
+    : held_{Held(*slots.folderStatics), Held(*slots.fileStatics),           Held(*slots.launcherStatics),
+            Held(*slots.launchOptions), Held(*slots.neighbourQueryOptions), Held(*slots.pendingFileOperation)} {}
+
+SlotContents::~SlotContents() {
+  for (abi::IUnknown* held : held_) {
+    if (held != nullptr) held->Release();
+  }
+}
+
+}  // namespace quillon::launchtest

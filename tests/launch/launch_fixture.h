@@ -1,0 +1,71 @@
+// The library loaded afresh per test over the simulated platform with every runtime
+// class, a small tree of photos mounted as C:, and at the end the checks that the launch
+// left nothing behind: the module unloads, and every simulated object and string is gone.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "sim/classes/classes_control.h"
+#include "sim/control.h"
+#include "tests/launch/launch_probe_access.h"
+#include "tests/support/library_module.h"
+
+namespace quillon::launchtest {
+
+inline constexpr UINT LaunchFailureMessage = 0x0463;
+
+HWND Window(std::uintptr_t value);
+
+class LaunchTest : public testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // Creates a file (or, with a trailing '/', a folder) beneath the tree.
+  void Create(const std::string& relative);
+
+  int Launch(const std::u16string& path, const WCHAR* filter = nullptr, HWND window = Window(0x100)) {
+    return module_->LaunchImageViewer(window, path.c_str(), filter);
+  }
+  int Launch(std::nullptr_t, const WCHAR* filter = nullptr, HWND window = Window(0x100)) {
+    return module_->LaunchImageViewer(window, nullptr, filter);
+  }
+
+  // Completes every held operation, one at a time in the order they were started, each
+  // once the one before it has been handled; returns how many were completed.
+  std::size_t CompleteHeldInOrder();
+
+  // What FreeLibrary does to the module: nothing while it is pinned, else the unload.
+  // True when the module is gone.
+  bool FreeAsTheHostDoes();
+
+  // The search filter on the query options in NeighbourQueryOptions ("(none)" for none).
+  std::u16string QueryFilter() const;
+  std::vector<UINT> Messages() const;
+
+  std::filesystem::path root_;
+  std::unique_ptr<test_support::LibraryModule> module_;
+  launch_probe::Access* slots_ = nullptr;
+  std::size_t liveStrings_ = 0;
+};
+
+// What the six slots that the preparation fills hold, in its order, each with a reference
+// of the test's own, so that no address is reused while the test compares them.
+class SlotContents {
+ public:
+  explicit SlotContents(const launch_probe::Access& slots);
+  SlotContents(const SlotContents&) = delete;
+  SlotContents& operator=(const SlotContents&) = delete;
+  ~SlotContents();
+  abi::IUnknown* operator[](std::size_t slot) const { return held_[slot]; }
+
+ private:
+  abi::IUnknown* held_[6] = {};
+};
+
+}  // namespace quillon::launchtest

@@ -1,0 +1,332 @@
+// The launch preparation through the export: every early exit with its result and the
+// slots it leaves, the existence check, the folder text and the search filter that reach
+// the platform, and the objects asked of activation.
+#include <functional>
+
+#include "platform/abi/launcher.h"
+#include "tests/launch/launch_fixture.h"
+#include "tests/support/fake_object.h"
+
+namespace quillon::launchtest {
+namespace {
+
+using Names = std::vector<std::u16string>;
+
+// Fails the next call of a name, counting from the calls made so far.
+void FailNext(const std::string& name, HRESULT failure = E_FAIL) {
+  sim::FailCall(name, sim::CallCount(name) + 1, failure);
+}
+
+struct ExitCase {
+  const char* name;
+  const char16_t* path;  // under C:, or null
+  std::function<void(const launch_probe::Access&)> fault;
+  // Slots refreshed by this call (in the preparation's order), and the one left empty (-1: none).
+  int refreshed;
+  int emptied;
+  bool fileNotFound = false;
+};
+void PrintTo(const ExitCase& c, std::ostream* out) { *out << c.name; }
+
+class PreparationExit : public LaunchTest, public testing::WithParamInterface<ExitCase> {};
+
+// A successful launch first fills every slot; then the call under test stops at its step.
+TEST_P(PreparationExit, ReturnsZeroStartsNothingAndLeavesTheSlotsAsItsStepSays) {
+  const ExitCase& c = GetParam();
+  ASSERT_EQ(Launch(u"C:\\Photos\\b.jpg"), 1);
+  sim::WaitUntilIdle();
+  const SlotContents before(*slots_);
+  for (int slot = 0; slot < 6; ++slot) ASSERT_NE(before[slot], nullptr);
+  const unsigned results = sim::CallCount("GetResults");
+  const std::size_t launches = sim::Launches().size();
+
+  c.fault(*slots_);
+  const int result = c.path == nullptr ? Launch(nullptr, u"\".jpg\"") : Launch(c.path, u"\".jpg\"");
+  sim::WaitUntilIdle();
+
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(sim::CallCount("GetResults"), results) << "a handler of the launch ran";
+  EXPECT_EQ(sim::Launches().size(), launches);
+  EXPECT_TRUE(Messages().empty());
+  EXPECT_EQ(sim::DebugOutput(),
+            c.fileNotFound ? std::vector<std::u16string>{u"File not found\n"} : std::vector<std::u16string>{});
+  const SlotContents after(*slots_);
+  for (int slot = 0; slot < 6; ++slot) {
+    SCOPED_TRACE("slot " + std::to_string(slot));
+    if (slot == c.emptied) {
+      EXPECT_EQ(after[slot], nullptr);
+    } else if (slot < c.refreshed) {
+      EXPECT_NE(after[slot], nullptr);
+      // The factories are one object each; the instances and the lookup are this call's own.
+      if (slot >= 3) {
+        EXPECT_NE(after[slot], before[slot]);
+      }
+    } else {
+      EXPECT_EQ(after[slot], before[slot]);
+    }
+  }
+}
+
+void None(const launch_probe::Access&) {}
+auto Fail(const char* name) {
+  return [name](const launch_probe::Access&) { FailNext(name); };
+}
+auto FailAllocation(unsigned occurrence) {
+  return [occurrence](const launch_probe::Access& slots) { slots.failAllocation(occurrence); };
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Exits, PreparationExit,
+    testing::Values(ExitCase{"NullPath", nullptr, None, 0, -1},
+                    ExitCase{"FolderFactoryRefused", u"C:\\Photos\\b.jpg",
+                             Fail("RoGetActivationFactory:Windows.Storage.StorageFolder"), 0, 0},
+                    ExitCase{"MissingFile", u"C:\\Photos\\missing.jpg", None, 1, -1, true},
+                    ExitCase{"BareName", u"b.jpg", None, 1, -1, true},
+                    ExitCase{"ForwardSlashesOnly", u"C:/Photos/b.jpg", None, 1, -1},
+                    ExitCase{"FileFactoryRefused", u"C:\\Photos\\b.jpg",
+                             Fail("RoGetActivationFactory:Windows.Storage.StorageFile"), 1, 1},
+                    ExitCase{"LauncherFactoryRefused", u"C:\\Photos\\b.jpg",
+                             Fail("RoGetActivationFactory:Windows.System.Launcher"), 2, 2},
+                    ExitCase{"LauncherOptionsNotActivated", u"C:\\Photos\\b.jpg",
+                             Fail("RoActivateInstance:Windows.System.LauncherOptions"), 3, 3},
+                    ExitCase{"QueryOptionsNotActivated", u"C:\\Photos\\b.jpg",
+                             Fail("RoActivateInstance:Windows.Storage.Search.QueryOptions"), 4, 4},
+                    ExitCase{"FolderDepthRefused", u"C:\\Photos\\b.jpg", Fail("put_FolderDepth"), 5, -1},
+                    ExitCase{"SearchFilterRefused", u"C:\\Photos\\b.jpg", Fail("put_ApplicationSearchFilter"), 5, -1},
+                    ExitCase{"ComposedFilterNotAllocated", u"C:\\Photos\\b.jpg", FailAllocation(1), 5, -1},
+                    ExitCase{"FolderLookupNotStarted", u"C:\\Photos\\b.jpg", Fail("GetFolderFromPathAsync"), 5, -1},
+                    ExitCase{"FileLookupNotStarted", u"C:\\Photos\\b.jpg", Fail("GetFileFromPathAsync"), 6, 5},
+                    ExitCase{"ChainNotAllocated", u"C:\\Photos\\b.jpg", FailAllocation(2), 6, -1},
+                    ExitCase{"HandlerNotAllocated", u"C:\\Photos\\b.jpg", FailAllocation(3), 6, -1},
+                    ExitCase{"HandlerNotAttached", u"C:\\Photos\\b.jpg", Fail("put_Completed"), 6, -1}),
+    [](const testing::TestParamInfo<ExitCase>& info) { return info.param.name; });
+
+TEST_F(LaunchTest, NullPathMakesNoPlatformCallAtAll) {
+  EXPECT_EQ(Launch(nullptr), 0);
+  EXPECT_EQ(sim::CallCount("RoGetActivationFactory"), 0u);
+  EXPECT_EQ(sim::CallCount("GetFileAttributesW"), 0u);
+}
+
+TEST_F(LaunchTest, MissingFileIsReportedOnTheDebuggerAfterTheFolderFactoryWasAcquired) {
+  EXPECT_EQ(Launch(u"C:\\Photos\\missing.jpg"), 0);
+  EXPECT_EQ(sim::DebugOutput(), std::vector<std::u16string>{u"File not found\n"});
+  EXPECT_EQ(sim::CallCount("RoGetActivationFactory:Windows.Storage.StorageFolder"), 1u);
+  EXPECT_EQ(sim::CallCount("RoGetActivationFactory:Windows.Storage.StorageFile"), 0u);
+  EXPECT_TRUE(*slots_->folderStatics);
+  EXPECT_FALSE(*slots_->fileStatics);
+}
+
+struct FilterCase {
+  const char* name;
+  const char16_t* filter;
+  const char16_t* searchFilter;  // on the query options
+  Names neighbours;
+};
+void PrintTo(const FilterCase& c, std::ostream* out) { *out << c.name; }
+
+class NeighbourFilter : public LaunchTest, public testing::WithParamInterface<FilterCase> {};
+
+TEST_P(NeighbourFilter, ReachesTheQueryOptionsAndDecidesTheNeighbours) {
+  const FilterCase& c = GetParam();
+  ASSERT_EQ(Launch(u"C:\\Photos\\b.jpg", c.filter), 1);
+  sim::WaitUntilIdle();
+  EXPECT_EQ(QueryFilter(), c.searchFilter);
+  const std::vector<sim::LaunchRecord> launches = sim::Launches();
+  ASSERT_EQ(launches.size(), 1u);
+  EXPECT_TRUE(launches[0].withOptions);
+  EXPECT_EQ(launches[0].neighbours, c.neighbours);
+  EXPECT_TRUE(Messages().empty());
+  // The depth is set with a filter or without.
+  EXPECT_GE(sim::CallCount("put_FolderDepth"), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Filters, NeighbourFilter,
+    testing::Values(FilterCase{"Null", nullptr, u"(none)", Names{u"a.png", u"b.jpg", u"C.gif", u"notes.txt"}},
+                    FilterCase{"Empty", u"", u"(none)", Names{u"a.png", u"b.jpg", u"C.gif", u"notes.txt"}},
+                    FilterCase{"QuotedList", u"\".jpg\" OR \".png\"", u"System.FileExtension:=(\".jpg\" OR \".png\")",
+                               Names{u"a.png", u"b.jpg"}},
+                    FilterCase{"QuotedOne", u"\".GIF\"", u"System.FileExtension:=(\".GIF\")", Names{u"C.gif"}},
+                    FilterCase{"CompleteFilter", u"System.FileExtension:(=\".jpg\" OR =\".gif\")",
+                               u"System.FileExtension:(=\".jpg\" OR =\".gif\")", Names{u"b.jpg", u"C.gif"}},
+                    FilterCase{"PlainWord", u".png", u".png", Names{u"a.png"}},
+                    // Only the very first character decides: this is a phrase, matched against names.
+                    FilterCase{"LeadingSpace", u" \".txt\"", u" \".txt\"", Names{u"notes.txt"}}),
+    [](const testing::TestParamInfo<FilterCase>& info) { return info.param.name; });
+
+TEST_F(LaunchTest, AFilterThatCannotBeParsedStillLaunchesTheFile) {
+  ASSERT_EQ(Launch(u"C:\\Photos\\b.jpg", u"\".jpg\" OR"), 1);
+  sim::WaitUntilIdle();
+  const std::vector<sim::LaunchRecord> launches = sim::Launches();
+  ASSERT_EQ(launches.size(), 1u);
+  EXPECT_NE(launches[0].neighboursFailure, S_OK);
+  EXPECT_TRUE(launches[0].neighbours.empty());
+  EXPECT_TRUE(Messages().empty());
+}
+
+// No fixed-size buffers: a path past 259 characters and a filter past 999 go through whole.
+TEST_F(LaunchTest, LongPathsAndFiltersAreHandledInFull) {
+  const std::string deep = "Photos/" + std::string(120, 'd') + "/" + std::string(120, 'e') + "/";
+  Create(deep + "long.jpg");
+  Create(deep + "other.png");
+  const std::u16string path =
+      u"C:\\Photos\\" + std::u16string(120, u'd') + u"\\" + std::u16string(120, u'e') + u"\\long.jpg";
+  ASSERT_GT(path.size(), 259u);
+  std::u16string filter = u"\".jpg\"";
+  while (filter.size() <= 1200) filter += u" OR \".x" + std::u16string(8, u'x') + u"\"";
+  filter += u" OR \".png\"";
+
+  ASSERT_EQ(Launch(path, filter.c_str()), 1);
+  sim::WaitUntilIdle();
+  EXPECT_EQ(QueryFilter(), u"System.FileExtension:=(" + filter + u")");
+  const std::vector<sim::LaunchRecord> launches = sim::Launches();
+  ASSERT_EQ(launches.size(), 1u);
+  EXPECT_EQ(launches[0].file, path);
+  EXPECT_EQ(launches[0].neighbours, (Names{u"long.jpg", u"other.png"}));
+  EXPECT_TRUE(Messages().empty());
+}
+
+// The folder text of a file in a drive root is «C:», which the platform refuses as a
+// relative path; the folder lookup is given the root «C:\».
+TEST_F(LaunchTest, AFileInADriveRootIsLaunchedWithItsNeighbours) {
+  Create("beach.jpg");
+  Create("dunes.png");
+  ASSERT_EQ(Launch(u"C:\\beach.jpg", u"\".jpg\" OR \".png\""), 1);
+  sim::WaitUntilIdle();
+  const std::vector<sim::LaunchRecord> launches = sim::Launches();
+  ASSERT_EQ(launches.size(), 1u);
+  EXPECT_EQ(launches[0].file, u"C:\\beach.jpg");
+  EXPECT_EQ(launches[0].neighbours, (Names{u"beach.jpg", u"dunes.png"}));
+  EXPECT_TRUE(Messages().empty());
+}
+
+TEST_F(LaunchTest, APathNamingAFolderPassesTheCheckAndFailsInTheChain) {
+  ASSERT_EQ(Launch(u"C:\\Photos\\sub"), 1);
+  sim::WaitUntilIdle();
+  EXPECT_TRUE(sim::DebugOutput().empty());
+  EXPECT_TRUE(sim::Launches().empty());
+  EXPECT_EQ(Messages(), std::vector<UINT>{LaunchFailureMessage});
+}
+
+TEST_F(LaunchTest, TwoSuccessfulCallsLeaveTheSecondCallsObjectsInTheSlots) {
+  ASSERT_EQ(Launch(u"C:\\Photos\\b.jpg"), 1);
+  sim::WaitUntilIdle();
+  const SlotContents first(*slots_);
+  ASSERT_EQ(Launch(u"C:\\Photos\\a.png"), 1);
+  sim::WaitUntilIdle();
+  const SlotContents second(*slots_);
+  for (int slot = 3; slot < 6; ++slot) EXPECT_NE(second[slot], first[slot]) << "slot " << slot;
+  EXPECT_EQ(sim::Launches().size(), 2u);
+}
+
+TEST_F(LaunchTest, ASlotReplacedLetsGoOfTheObjectOfTheChainBeforeOnceThatChainHasEnded) {
+  ASSERT_EQ(Launch(u"C:\\Photos\\b.jpg"), 1);
+  ASSERT_EQ(Launch(u"C:\\Photos\\a.png"), 1);
+  sim::WaitUntilIdle();
+  // Only the slots' own: the first call's options and query options went with its chain.
+  const std::map<std::string, std::size_t> live = sim::LiveObjectsByClass();
+  EXPECT_EQ(live.at("Windows.System.LauncherOptions"), 1u);
+  EXPECT_EQ(live.at("Windows.Storage.Search.QueryOptions"), 1u);
+}
+
+// --- Activation hands out an IInspectable, not the default interface ----------------------
+
+// Query options whose IInspectable is a face of its own: only QueryInterface leads to the
+// IQueryOptions face. A call through the IInspectable as if it were IQueryOptions lands
+// in Misused.
+class Decoy final : public test_support::FakeObject<abi::IQueryOptions> {
+ public:
+  Decoy(abi::IQueryOptions* real, bool answers) : FakeObject("decoy"), real_(real), answers_(answers) {}
+  ~Decoy() override { real_->Release(); }
+
+  HRESULT QUILLON_STDCALL QueryInterface(REFIID iid, void** object) noexcept override {
+    if (abi::SameIid(iid, abi::IidOf<abi::IQueryOptions>)) {
+      *object = nullptr;
+      if (!answers_) return E_NOINTERFACE;
+      return real_->QueryInterface(iid, object);
+    }
+    return FakeObject::QueryInterface(iid, object);
+  }
+  static inline std::atomic<int> misuses{0};
+  HRESULT Misused() {
+    ++misuses;
+    return E_FAIL;
+  }
+  HRESULT QUILLON_STDCALL get_FileTypeFilter(abi::IVector<abi::HSTRING>**) noexcept override { return Misused(); }
+  HRESULT QUILLON_STDCALL get_FolderDepth(abi::FolderDepth*) noexcept override { return Misused(); }
+  HRESULT QUILLON_STDCALL put_FolderDepth(abi::FolderDepth) noexcept override { return Misused(); }
+  HRESULT QUILLON_STDCALL get_ApplicationSearchFilter(abi::HSTRING*) noexcept override { return Misused(); }
+  HRESULT QUILLON_STDCALL put_ApplicationSearchFilter(abi::HSTRING) noexcept override { return Misused(); }
+  HRESULT QUILLON_STDCALL get_UserSearchFilter(abi::HSTRING*) noexcept override { return Misused(); }
+  HRESULT QUILLON_STDCALL put_UserSearchFilter(abi::HSTRING) noexcept override { return Misused(); }
+  HRESULT QUILLON_STDCALL get_Language(abi::HSTRING*) noexcept override { return Misused(); }
+  HRESULT QUILLON_STDCALL put_Language(abi::HSTRING) noexcept override { return Misused(); }
+  HRESULT QUILLON_STDCALL get_IndexerOption(abi::IndexerOption*) noexcept override { return Misused(); }
+  HRESULT QUILLON_STDCALL put_IndexerOption(abi::IndexerOption) noexcept override { return Misused(); }
+  HRESULT QUILLON_STDCALL get_SortOrder(abi::IVector<abi::SortEntry>**) noexcept override { return Misused(); }
+  HRESULT QUILLON_STDCALL get_GroupPropertyName(abi::HSTRING*) noexcept override { return Misused(); }
+  HRESULT QUILLON_STDCALL get_DateStackOption(abi::DateStackOption*) noexcept override { return Misused(); }
+  HRESULT QUILLON_STDCALL SaveToString(abi::HSTRING*) noexcept override { return Misused(); }
+  HRESULT QUILLON_STDCALL LoadFromString(abi::HSTRING) noexcept override { return Misused(); }
+  HRESULT QUILLON_STDCALL SetThumbnailPrefetch(abi::ThumbnailMode, UINT32, abi::ThumbnailOptions) noexcept override {
+    return Misused();
+  }
+  HRESULT QUILLON_STDCALL SetPropertyPrefetch(abi::PropertyPrefetchOptions,
+                                              abi::IIterable<abi::HSTRING>*) noexcept override {
+    return Misused();
+  }
+
+ private:
+  abi::IQueryOptions* const real_;
+  const bool answers_;
+};
+
+// Activates real query options from the simulation and hands out a decoy over them.
+class DecoyFactory final : public test_support::FakeObject<abi::IActivationFactory> {
+ public:
+  DecoyFactory(abi::IActivationFactory* real, bool answers)
+      : FakeObject("decoy factory"), real_(real), answers_(answers) {}
+  ~DecoyFactory() override { real_->Release(); }
+  HRESULT QUILLON_STDCALL ActivateInstance(abi::IInspectable** instance) noexcept override {
+    abi::IInspectable* made = nullptr;
+    const HRESULT result = real_->ActivateInstance(&made);
+    if (abi::Failed(result)) return result;
+    *instance = new Decoy(reinterpret_cast<abi::IQueryOptions*>(made), answers_);
+    return S_OK;
+  }
+
+ private:
+  abi::IActivationFactory* const real_;
+  const bool answers_;
+};
+
+void InstallDecoy(bool answers) {
+  abi::IActivationFactory* real = nullptr;
+  ASSERT_EQ(sim::GetRuntimeClassFactory(u"Windows.Storage.Search.QueryOptions", &real), S_OK);
+  auto* decoy = new DecoyFactory(real, answers);
+  sim::RegisterActivationFactory(u"Windows.Storage.Search.QueryOptions", decoy);
+  decoy->Release();
+}
+
+TEST_F(LaunchTest, ActivatedQueryOptionsAreUsedThroughTheirDefaultInterface) {
+  InstallDecoy(true);
+  Decoy::misuses = 0;
+  ASSERT_EQ(Launch(u"C:\\Photos\\b.jpg", u"\".png\""), 1);
+  sim::WaitUntilIdle();
+  EXPECT_EQ(Decoy::misuses.load(), 0);
+  const std::vector<sim::LaunchRecord> launches = sim::Launches();
+  ASSERT_EQ(launches.size(), 1u);
+  EXPECT_EQ(launches[0].neighbours, Names{u"a.png"});
+}
+
+TEST_F(LaunchTest, AnInstanceWithoutTheDefaultInterfaceFailsItsActivationStep) {
+  InstallDecoy(false);
+  Decoy::misuses = 0;
+  EXPECT_EQ(Launch(u"C:\\Photos\\b.jpg"), 0);
+  EXPECT_EQ(Decoy::misuses.load(), 0);
+  EXPECT_FALSE(*slots_->neighbourQueryOptions);
+  EXPECT_EQ(sim::CallCount("GetFolderFromPathAsync"), 0u);
+}
+
+}  // namespace
+}  // namespace quillon::launchtest
