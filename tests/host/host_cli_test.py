@@ -100,15 +100,29 @@ class HostOverRealFiles(unittest.TestCase):
         self.assertIn('  title "Holiday"\n  no description\n  1 item\n    file beach.jpg at ' + windows_photos +
                       "\\beach.jpg\n", people.stdout)
 
+    def windows_form(self, path):
+        return "Z:" + path.replace("/", "\\")
+
     def test_view_of_a_photo_with_its_neighbouring_images(self):
-        report = json_report(self, "view", "--filter", '".jpg" OR ".png"',
-                                         os.path.join(self.photos, "beach.jpg"))
-        # The launch preparation is not built yet: LaunchImageViewer returns 0 and starts nothing.
-        self.assertEqual(report["result"], 0)
-        self.assertEqual(report["launches"], [])
+        photo = os.path.join(self.photos, "beach.jpg")
+        report = json_report(self, "view", "--filter", '".jpg" OR ".png"', photo)
+        self.assertEqual(report["result"], 1)
+        self.assertEqual(report["launches"], [{"file": self.windows_form(photo), "with_options": True,
+                                               "neighbours": ["beach.jpg", "dunes.png"]}])
         self.assertEqual(report["sheets"], [])
         self.assertEqual(report["messages"], [])
         self.assertEqual(report["debug_output"], [])
+
+        # Without a filter the viewer can step through every file of the folder.
+        report = json_report(self, "view", photo)
+        self.assertEqual(report["launches"][0]["neighbours"], ["beach.jpg", "dunes.png", "notes.txt"])
+
+    def test_view_of_a_missing_photo_reports_it_on_the_debugger(self):
+        report = json_report(self, "view", os.path.join(self.photos, "missing.jpg"))
+        self.assertEqual(report["result"], 0)
+        self.assertEqual(report["launches"], [])
+        self.assertEqual(report["messages"], [])
+        self.assertEqual(report["debug_output"], ["File not found\n"])
 
 
 if __name__ == "__main__":
