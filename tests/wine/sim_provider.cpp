@@ -29,6 +29,7 @@ SimProvider::SimProvider() {
   Bind(module_, sim::provider::ServesClassesName, servesClasses_);
   Bind(module_, sim::provider::WaitUntilIdleName, waitUntilIdle_);
   Bind(module_, sim::provider::SetDefaultCompletionName, setDefaultCompletion_);
+  Bind(module_, sim::provider::PlanCompletionName, planCompletion_);
   Bind(module_, sim::provider::CompleteAllHeldName, completeAllHeld_);
   Bind(module_, sim::provider::SetShareSheetModeName, setShareSheetMode_);
   Bind(module_, sim::provider::LiveObjectsName, liveObjects_);
@@ -42,7 +43,8 @@ SimProvider::~SimProvider() {
 bool SimProvider::Loaded() const {
   return reset_ != nullptr && failCall_ != nullptr && callCount_ != nullptr && journal_ != nullptr &&
          servesClasses_ != nullptr && waitUntilIdle_ != nullptr && setDefaultCompletion_ != nullptr &&
-         completeAllHeld_ != nullptr && setShareSheetMode_ != nullptr && liveObjects_ != nullptr && record_ != nullptr;
+         planCompletion_ != nullptr && completeAllHeld_ != nullptr && setShareSheetMode_ != nullptr &&
+         liveObjects_ != nullptr && record_ != nullptr;
 }
 
 std::string SimProvider::Record() const { return sim::provider::ReadControlText(record_); }

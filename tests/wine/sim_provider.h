@@ -35,6 +35,18 @@ class SimProvider {
   // Whether the simulated classes are linked in, or every request answers REGDB_E_CLASSNOTREG.
   bool ServesClasses() const { return servesClasses_() != 0; }
 
+  // How asynchronous operations complete (SimComplete... values); see the control API.
+  void SetDefaultCompletion(int when, HRESULT failure = S_OK, bool cancel = false, bool launchResult = true) const {
+    setDefaultCompletion_(when, failure, cancel ? 1 : 0, launchResult ? 1 : 0);
+  }
+  void PlanCompletion(const std::string& call, unsigned occurrence, int when, HRESULT failure = S_OK,
+                      bool cancel = false, bool launchResult = true) const {
+    planCompletion_(call.c_str(), occurrence, 0, when, failure, cancel ? 1 : 0, launchResult ? 1 : 0);
+  }
+  void FailCall(const std::string& name, unsigned occurrence, HRESULT failure, int mode) const {
+    failCall_(name.c_str(), occurrence, failure, mode, 0);
+  }
+
   void WaitUntilIdle() const { waitUntilIdle_(); }
   // Every asynchronous operation from now completes inside the call that starts it.
   void CompleteInline() const { setDefaultCompletion_(SimCompleteInline, 0, 0, 1); }
@@ -65,6 +77,7 @@ class SimProvider {
   SimServesClassesFunction servesClasses_ = nullptr;
   SimWaitUntilIdleFunction waitUntilIdle_ = nullptr;
   SimSetDefaultCompletionFunction setDefaultCompletion_ = nullptr;
+  SimPlanCompletionFunction planCompletion_ = nullptr;
   SimCompleteAllHeldFunction completeAllHeld_ = nullptr;
   SimSetShareSheetModeFunction setShareSheetMode_ = nullptr;
   SimLiveObjectsFunction liveObjects_ = nullptr;

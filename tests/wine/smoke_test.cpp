@@ -93,6 +93,10 @@ TEST_F(LibraryTest, LaunchOfAFileThatCannotBeOpenedReturnsZeroAndStartsNothing) 
     SCOPED_TRACE(testing::Message() << path);
     EXPECT_EQ(library_.LaunchImageViewer(window_.Handle(), path, L"\".jpg\""), 0);
   }
+  // The existence check speaks for each of them, after the folder factory was acquired.
+  EXPECT_EQ(debugOutput_.Texts(), std::vector<std::wstring>(3, L"File not found\n"));
+  EXPECT_EQ(provider_.FactoryRequests(StorageFolderClass), 3u);
+  EXPECT_EQ(provider_.FactoryRequests(StorageFileClass), 0u);
   provider_.WaitUntilIdle();
   EXPECT_EQ(provider_.Record(), R"({"sheets":[],"launches":[]})");
   EXPECT_TRUE(window_.WaitFor(1, QuietPeriod).empty());

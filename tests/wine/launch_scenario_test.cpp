@@ -1,0 +1,378 @@
+// The viewer launch of the shipped Quillon.dll under Wine, through its export by ordinal:
+// every early exit that the platform can be made to take, each row of the chain's failure
+// table with the message that reaches the host's window or not, the filters and the
+// neighbours that the launched viewer can step through. Each test runs in a process of its
+// own, since a launch pins the library there.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "sim/provider/client/debug_output_capture.h"
+#include "tests/support/library_module.h"
+#include "tests/wine/message_window.h"
+#include "tests/wine/registered_classes.h"
+#include "tests/wine/sim_provider.h"
+
+namespace quillon::wine_tier {
+namespace {
+
+using test_support::LibraryModule;
+
+constexpr UINT LaunchFailureMessage = 0x0463;
+constexpr DWORD QuietPeriod = 300;
+
+// The build's modules, when ctest has not named them.
+const bool modulesNamed = [] {
+  if (GetEnvironmentVariableW(L"QUILLON_DLL", nullptr, 0) == 0)
+    SetEnvironmentVariableA("QUILLON_DLL", QUILLON_DLL_PATH);
+  if (GetEnvironmentVariableW(L"QUILLON_SIM_PROVIDER", nullptr, 0) == 0) {
+    SetEnvironmentVariableA("QUILLON_SIM_PROVIDER", QUILLON_SIM_PROVIDER_PATH);
+  }
+  return true;
+}();
+
+std::string Utf8(const std::wstring& text) {
+  std::string out;
+  for (const wchar_t unit : text) out += static_cast<char>(unit);  // the test's paths are ASCII
+  return out;
+}
+
+std::string Json(const std::string& text) {
+  std::string out = "\"";
+  for (const char unit : text) {
+    if (unit == '"' || unit == '\\') out += '\\';
+    out += unit;
+  }
+  return out + "\"";
+}
+
+struct Launched {
+  std::wstring file;
+  bool withOptions = true;
+  std::vector<std::string> neighbours;
+};
+
+std::string RecordOf(const std::vector<Launched>& launches) {
+  std::string out = R"({"sheets":[],"launches":[)";
+  for (std::size_t index = 0; index < launches.size(); ++index) {
+    if (index > 0) out += ',';
+    out += R"({"file":)" + Json(Utf8(launches[index].file)) + R"(,"with_options":)" +
+           (launches[index].withOptions ? "true" : "false") + R"(,"neighbours":[)";
+    for (std::size_t name = 0; name < launches[index].neighbours.size(); ++name) {
+      if (name > 0) out += ',';
+      out += Json(launches[index].neighbours[name]);
+    }
+    out += "]}";
+  }
+  return out + "]}";
+}
+
+void CreateSample(const std::wstring& path) {
+  const HANDLE file =
+      CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  DWORD written = 0;
+  WriteFile(file, "x", 1, &written, nullptr);
+  CloseHandle(file);
+}
+
+class LaunchScenario : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(provider_.Loaded()) << "the provider's control API is missing (QUILLON_SIM_PROVIDER)";
+    ASSERT_TRUE(provider_.ServesClasses());
+    ASSERT_TRUE(debugOutput_.Installed());
+    ASSERT_NE(window_.Handle(), nullptr);
+    ASSERT_TRUE(library_.Loaded()) << library_.Failure();
+    provider_.Reset();
+    wchar_t temp[MAX_PATH] = {};
+    ASSERT_NE(GetTempPathW(MAX_PATH, temp), 0u);
+    folder_ = std::wstring(temp) + L"quillon-launch-" + std::to_wstring(GetCurrentProcessId());
+    photos_ = folder_ + L"\\Photos";
+    CreateDirectoryW(folder_.c_str(), nullptr);
+    CreateDirectoryW(photos_.c_str(), nullptr);
+    CreateDirectoryW((photos_ + L"\\sub").c_str(), nullptr);
+    for (const wchar_t* name : {L"b.jpg", L"a.png", L"C.gif", L"notes.txt", L"sub\\deep.jpg"}) {
+      CreateSample(photos_ + L"\\" + name);
+    }
+  }
+
+  void TearDown() override {
+    provider_.CompleteAllHeld();
+    provider_.WaitUntilIdle();
+    for (const wchar_t* name : {L"b.jpg", L"a.png", L"C.gif", L"notes.txt", L"sub\\deep.jpg"}) {
+      DeleteFileW((photos_ + L"\\" + name).c_str());
+    }
+    RemoveDirectoryW((photos_ + L"\\sub").c_str());
+    RemoveDirectoryW(photos_.c_str());
+    RemoveDirectoryW(folder_.c_str());
+  }
+
+  std::wstring Photo(const wchar_t* name) const { return photos_ + L"\\" + name; }
+
+  int Launch(const std::wstring& path, const wchar_t* filter = nullptr) {
+    return library_.LaunchImageViewer(window_.Handle(), path.c_str(), filter);
+  }
+
+  // The failure messages that reached the window, waiting a while for any late one.
+  std::vector<UINT> Messages() {
+    std::vector<UINT> messages;
+    for (const ReceivedMessage& received : window_.WaitFor(2, QuietPeriod)) {
+      EXPECT_EQ(received.wParam, 0u);
+      EXPECT_EQ(received.lParam, 0);
+      messages.push_back(received.message);
+    }
+    return messages;
+  }
+
+  SimProvider provider_;
+  sim::provider::DebugOutputCapture debugOutput_;
+  MessageWindow window_;
+  LibraryModule library_;
+  std::wstring folder_;
+  std::wstring photos_;
+};
+
+const std::vector<std::string> AllNeighbours{"a.png", "b.jpg", "C.gif", "notes.txt"};
+
+// --- The preparation's early exits ---------------------------------------------------------
+
+struct ExitCase {
+  const char* name;
+  std::function<void(const SimProvider&)> fault;
+  const wchar_t* photo;  // in Photos; null for a null path
+  bool fileNotFound = false;
+};
+void PrintTo(const ExitCase& c, std::ostream* out) { *out << c.name; }
+
+class PreparationExit : public LaunchScenario, public testing::WithParamInterface<ExitCase> {};
+
+TEST_P(PreparationExit, ReturnsZeroAndNothingReportsBack) {
+  const ExitCase& c = GetParam();
+  const unsigned before = provider_.LiveObjects();
+  c.fault(provider_);
+  const int result = c.photo == nullptr ? library_.LaunchImageViewer(window_.Handle(), nullptr, L"\".jpg\"")
+                                        : Launch(Photo(c.photo), L"\".jpg\"");
+  EXPECT_EQ(result, 0);
+  provider_.WaitUntilIdle();
+  EXPECT_EQ(provider_.Record(), RecordOf({}));
+  EXPECT_TRUE(Messages().empty());
+  const std::vector<std::wstring> output = debugOutput_.Texts();
+  EXPECT_EQ(output, c.fileNotFound ? std::vector<std::wstring>{L"File not found\n"} : std::vector<std::wstring>{});
+  EXPECT_EQ(provider_.CallCount("GetResults"), 0u) << "a handler of the launch ran";
+  library_.Unload();
+  provider_.WaitUntilIdle();
+  if (c.photo != nullptr && std::string(c.name) == "HandlerNotAttached") return;  // pinned: the slots stay
+  EXPECT_EQ(provider_.LiveObjects(), before) << "the unload left objects behind";
+}
+
+auto FailFactory(const char* className) {
+  return [className](const SimProvider& provider) {
+    provider.FailCall(SimProvider::FactoryRequestOf(className), 1, E_FAIL);
+  };
+}
+auto Fail(const char* name) {
+  return [name](const SimProvider& provider) { provider.FailCall(name, 1, E_FAIL); };
+}
+void None(const SimProvider&) {}
+
+INSTANTIATE_TEST_SUITE_P(Exits, PreparationExit,
+                         testing::Values(ExitCase{"NullPath", None, nullptr},
+                                         ExitCase{"FolderFactoryRefused", FailFactory(StorageFolderClass), L"b.jpg"},
+                                         ExitCase{"MissingFile", None, L"missing.jpg", true},
+                                         ExitCase{"FileFactoryRefused", FailFactory(StorageFileClass), L"b.jpg"},
+                                         ExitCase{"LauncherFactoryRefused", FailFactory(LauncherClass), L"b.jpg"},
+                                         ExitCase{"LauncherOptionsNotActivated", FailFactory(LauncherOptionsClass),
+                                                  L"b.jpg"},
+                                         ExitCase{"QueryOptionsNotActivated", FailFactory(QueryOptionsClass), L"b.jpg"},
+                                         ExitCase{"FolderDepthRefused", Fail("put_FolderDepth"), L"b.jpg"},
+                                         ExitCase{"SearchFilterRefused", Fail("put_ApplicationSearchFilter"), L"b.jpg"},
+                                         ExitCase{"FolderLookupNotStarted", Fail("GetFolderFromPathAsync"), L"b.jpg"},
+                                         ExitCase{"FileLookupNotStarted", Fail("GetFileFromPathAsync"), L"b.jpg"},
+                                         ExitCase{"HandlerNotAttached", Fail("put_Completed"), L"b.jpg"}),
+                         [](const testing::TestParamInfo<ExitCase>& info) { return info.param.name; });
+
+TEST_F(LaunchScenario, APathWithoutABackslashPassesTheCheckAndReturnsZero) {
+  std::wstring forward = Photo(L"b.jpg");
+  for (wchar_t& unit : forward) {
+    if (unit == L'\\') unit = L'/';
+  }
+  EXPECT_EQ(Launch(forward), 0);
+  EXPECT_TRUE(debugOutput_.Texts().empty());
+  EXPECT_EQ(provider_.FactoryRequests(StorageFolderClass), 1u);
+  EXPECT_EQ(provider_.FactoryRequests(StorageFileClass), 0u);
+}
+
+TEST_F(LaunchScenario, AMissingFileIsReportedAfterTheFolderFactoryWasAcquired) {
+  EXPECT_EQ(Launch(Photo(L"missing.jpg")), 0);
+  EXPECT_EQ(debugOutput_.Texts(), std::vector<std::wstring>{L"File not found\n"});
+  EXPECT_EQ(provider_.FactoryRequests(StorageFolderClass), 1u);
+  EXPECT_EQ(provider_.FactoryRequests(StorageFileClass), 0u);
+}
+
+// --- The filters and the neighbours the viewer gets -----------------------------------------
+
+struct FilterCase {
+  const char* name;
+  const wchar_t* filter;
+  std::vector<std::string> neighbours;
+};
+void PrintTo(const FilterCase& c, std::ostream* out) { *out << c.name; }
+
+class NeighbourFilter : public LaunchScenario, public testing::WithParamInterface<FilterCase> {};
+
+TEST_P(NeighbourFilter, DecidesTheNeighboursOfTheLaunchedFile) {
+  const FilterCase& c = GetParam();
+  ASSERT_EQ(Launch(Photo(L"b.jpg"), c.filter), 1);
+  provider_.WaitUntilIdle();
+  EXPECT_EQ(provider_.Record(), RecordOf({{Photo(L"b.jpg"), true, c.neighbours}}));
+  EXPECT_TRUE(Messages().empty());
+  EXPECT_TRUE(debugOutput_.Texts().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Filters, NeighbourFilter,
+    testing::Values(FilterCase{"Null", nullptr, AllNeighbours}, FilterCase{"Empty", L"", AllNeighbours},
+                    FilterCase{"QuotedList", L"\".jpg\" OR \".png\"", {"a.png", "b.jpg"}},
+                    FilterCase{"QuotedOne", L"\".GIF\"", {"C.gif"}},
+                    FilterCase{"CompleteFilter", L"System.FileExtension:(=\".jpg\" OR =\".gif\")", {"b.jpg", "C.gif"}},
+                    FilterCase{"Unquoted", L".png", {"a.png"}}),
+    [](const testing::TestParamInfo<FilterCase>& info) { return info.param.name; });
+
+// --- The chain's failure table ---------------------------------------------------------------
+
+struct ChainCase {
+  const char* name;
+  std::function<void(const SimProvider&)> arrange;
+  bool launched;
+  bool withOptions;
+  std::vector<std::string> neighbours;
+  bool posted;
+};
+void PrintTo(const ChainCase& c, std::ostream* out) { *out << c.name; }
+
+class ChainRow : public LaunchScenario, public testing::WithParamInterface<ChainCase> {};
+
+TEST_P(ChainRow, LaunchesAndReportsAsTheTableSays) {
+  const ChainCase& c = GetParam();
+  c.arrange(provider_);
+  ASSERT_EQ(Launch(Photo(L"b.jpg")), 1);
+  provider_.WaitUntilIdle();
+  std::vector<Launched> launches;
+  if (c.launched) launches.push_back({Photo(L"b.jpg"), c.withOptions, c.neighbours});
+  EXPECT_EQ(provider_.Record(), RecordOf(launches));
+  EXPECT_EQ(Messages(), c.posted ? std::vector<UINT>{LaunchFailureMessage} : std::vector<UINT>{});
+}
+
+auto FailThroughOperation(const char* name, unsigned occurrence = 1) {
+  return [=](const SimProvider& provider) { provider.FailCall(name, occurrence, E_FAIL, SimFaultThroughOperation); };
+}
+auto FailAt(const char* name, unsigned occurrence = 1) {
+  return [=](const SimProvider& provider) { provider.FailCall(name, occurrence, E_FAIL); };
+}
+void Nothing(const SimProvider&) {}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, ChainRow,
+    testing::Values(
+        ChainCase{"Launched", Nothing, true, true, AllNeighbours, false},
+        ChainCase{"FolderLookupFailed", FailThroughOperation("GetFolderFromPathAsync"), false, false, {}, true},
+        ChainCase{
+            "NoQueryOperationsView", FailAt("QueryInterface:IStorageFolderQueryOperations"), false, false, {}, true},
+        ChainCase{"FileQueryNotMade", FailAt("CreateFileQueryWithOptions"), true, true, {}, false},
+        ChainCase{"NoSecondOptionsView", FailAt("QueryInterface:ILauncherOptions2"), true, true, {}, false},
+        ChainCase{"NeighbouringFilesQueryRefused", FailAt("put_NeighboringFilesQuery"), true, true, {}, false},
+        ChainCase{"FileLookupFailed", FailThroughOperation("GetFileFromPathAsync"), false, false, {}, true},
+        ChainCase{"LaunchWithOptionsRefused", FailAt("LaunchFileWithOptionsAsync"), true, false, {}, false},
+        ChainCase{"BothLaunchesRefused",
+                  [](const SimProvider& provider) {
+                    FailAt("LaunchFileWithOptionsAsync")(provider);
+                    FailAt("LaunchFileAsync")(provider);
+                  },
+                  false,
+                  false,
+                  {},
+                  true},
+        ChainCase{"LaunchEndedInError",
+                  [](const SimProvider& provider) {
+                    provider.PlanCompletion("LaunchFileWithOptionsAsync", 1, SimCompleteOnWorker, E_ACCESSDENIED);
+                  },
+                  true, true, AllNeighbours, true},
+        ChainCase{"LaunchEndedFalse",
+                  [](const SimProvider& provider) {
+                    provider.PlanCompletion("LaunchFileWithOptionsAsync", 1, SimCompleteInline, S_OK, false, false);
+                  },
+                  true, true, AllNeighbours, false},
+        ChainCase{"FileHandlerNotAttached", FailAt("put_Completed", 2), false, false, {}, true},
+        ChainCase{"LaunchHandlerNotAttached", FailAt("put_Completed", 3), true, true, AllNeighbours, true},
+        ChainCase{"FileLookupCompletesFirst",
+                  [](const SimProvider& provider) {
+                    provider.PlanCompletion("GetFileFromPathAsync", 1, SimCompleteBeforeAttach);
+                    provider.PlanCompletion("GetFolderFromPathAsync", 1, SimCompleteAfterAttach);
+                  },
+                  true, true, AllNeighbours, false},
+        ChainCase{"EverythingInline",
+                  [](const SimProvider& provider) { provider.SetDefaultCompletion(SimCompleteInline); }, true, true,
+                  AllNeighbours, false}),
+    [](const testing::TestParamInfo<ChainCase>& info) { return info.param.name; });
+
+TEST_F(LaunchScenario, AFileInADriveRootIsLaunchedWithItsNeighbours) {
+  const std::wstring root = L"C:\\quillon-root-" + std::to_wstring(GetCurrentProcessId()) + L".qroot";
+  CreateSample(root);
+  ASSERT_EQ(Launch(root, L"\".qroot\""), 1);
+  provider_.WaitUntilIdle();
+  const std::string name = Utf8(root.substr(3));
+  EXPECT_EQ(provider_.Record(), RecordOf({{root, true, {name}}}));
+  EXPECT_TRUE(Messages().empty());
+  DeleteFileW(root.c_str());
+}
+
+TEST_F(LaunchScenario, APathNamingAFolderFailsInTheChain) {
+  ASSERT_EQ(Launch(Photo(L"sub")), 1);
+  provider_.WaitUntilIdle();
+  EXPECT_TRUE(debugOutput_.Texts().empty());
+  EXPECT_EQ(provider_.Record(), RecordOf({}));
+  EXPECT_EQ(Messages(), std::vector<UINT>{LaunchFailureMessage});
+}
+
+TEST_F(LaunchScenario, AFailureWithoutAWindowIsNotReported) {
+  provider_.FailCall("GetFolderFromPathAsync", 1, E_FAIL, SimFaultThroughOperation);
+  ASSERT_EQ(library_.LaunchImageViewer(nullptr, Photo(L"b.jpg").c_str(), nullptr), 1);
+  provider_.WaitUntilIdle();
+  EXPECT_TRUE(Messages().empty());
+}
+
+// Every launch lets go of what its chain used: a second launch leaves exactly as many
+// platform objects alive as the first, the slots' own.
+TEST_F(LaunchScenario, EachLaunchReleasesWhatItsChainUsed) {
+  ASSERT_EQ(Launch(Photo(L"b.jpg"), L"\".jpg\""), 1);
+  provider_.WaitUntilIdle();
+  const unsigned afterOne = provider_.LiveObjects();
+  for (int round = 0; round < 3; ++round) {
+    ASSERT_EQ(Launch(Photo(L"a.png"), L"\".png\""), 1);
+    provider_.WaitUntilIdle();
+    EXPECT_EQ(provider_.LiveObjects(), afterOne);
+  }
+}
+
+// The library is pinned before its first handler is attached: freeing it while the chain
+// is pending leaves its code in place for the handlers still to come.
+TEST_F(LaunchScenario, FreeingTheLibraryWhileAChainIsPendingDoesNotCrash) {
+  provider_.SetDefaultCompletion(SimCompleteHeld);
+  ASSERT_EQ(Launch(Photo(L"b.jpg"), L"\".jpg\""), 1);
+  // The host's FreeLibrary leaves a pinned library in the process.
+  EXPECT_FALSE(library_.Unload());
+  EXPECT_TRUE(library_.InProcess()) << "unloaded with a handler attached";
+  // The lookups, then the launch.
+  for (int round = 0; round < 3; ++round) {
+    provider_.CompleteAllHeld();
+    provider_.WaitUntilIdle();
+  }
+  EXPECT_EQ(provider_.Record(), RecordOf({{Photo(L"b.jpg"), true, {"b.jpg"}}}));
+  EXPECT_TRUE(Messages().empty());
+}
+
+}  // namespace
+}  // namespace quillon::wine_tier
