@@ -161,8 +161,10 @@ TEST_F(LaunchTest, AChainThatCannotMakeItsNextHandlerReportsIt) {
 TEST_F(LaunchTest, AHostThatFreesTheLibraryWhileAChainIsPendingDoesNotCrash) {
   sim::SetDefaultCompletion({sim::Completion::Held});
   ASSERT_EQ(Launch(u"C:\\Photos\\b.jpg", u"\".jpg\""), 1);
-  EXPECT_TRUE(sim::ModulePinned(QUILLON_LAUNCH_PROBE_PATH));
-  EXPECT_FALSE(FreeAsTheHostDoes());
+  EXPECT_TRUE(module_->Pinned());
+  // The host's FreeLibrary: a pinned module stays, its code callable.
+  EXPECT_FALSE(module_->Unload());
+  EXPECT_TRUE(module_->InProcess());
   EXPECT_EQ(CompleteHeldInOrder(), 3u);
   const std::vector<sim::LaunchRecord> launches = sim::Launches();
   ASSERT_EQ(launches.size(), 1u);
@@ -175,13 +177,13 @@ TEST_F(LaunchTest, APinThatFailsStopsThePreparationWithNothingAttached) {
   sim::FailCall("GetModuleHandleExW", 1, E_FAIL);
   EXPECT_EQ(Launch(u"C:\\Photos\\b.jpg"), 0);
   sim::WaitUntilIdle();
-  EXPECT_FALSE(sim::ModulePinned(QUILLON_LAUNCH_PROBE_PATH));
+  EXPECT_FALSE(module_->Pinned());
   EXPECT_EQ(sim::CallCount("put_Completed"), 0u);
   EXPECT_TRUE(sim::Launches().empty());
   // The next call pins and launches.
   EXPECT_EQ(Launch(u"C:\\Photos\\b.jpg"), 1);
   sim::WaitUntilIdle();
-  EXPECT_TRUE(sim::ModulePinned(QUILLON_LAUNCH_PROBE_PATH));
+  EXPECT_TRUE(module_->Pinned());
   EXPECT_EQ(sim::Launches().size(), 1u);
 }
 

@@ -32,9 +32,8 @@ void LaunchTest::TearDown() {
   sim::CompleteAllHeld();
   sim::WaitUntilIdle();
   if (module_ != nullptr) {
-    // The platform is idle: nothing of the module can be called any more.
-    sim::DropModulePins();
-    EXPECT_TRUE(module_->Unload());
+    // Once the platform is idle nothing can call into the module: it goes for real.
+    EXPECT_TRUE(module_->UnloadPinned());
     module_.reset();
   }
   sim::WaitUntilIdle();
@@ -67,13 +66,6 @@ std::size_t LaunchTest::CompleteHeldInOrder() {
     EXPECT_TRUE(sim::CompleteHeld(held.front().id));
     ++completed;
   }
-}
-
-bool LaunchTest::FreeAsTheHostDoes() {
-  if (sim::ModulePinned(QUILLON_LAUNCH_PROBE_PATH)) return false;
-  const bool unloaded = module_->Unload();
-  module_.reset();
-  return unloaded;
 }
 
 std::u16string LaunchTest::QueryFilter() const {

@@ -40,10 +40,6 @@ class LaunchTest : public testing::Test {
   // once the one before it has been handled; returns how many were completed.
   std::size_t CompleteHeldInOrder();
 
-  // What FreeLibrary does to the module: nothing while it is pinned, else the unload.
-  // True when the module is gone.
-  bool FreeAsTheHostDoes();
-
   // The search filter on the query options in NeighbourQueryOptions ("(none)" for none).
   std::u16string QueryFilter() const;
   std::vector<UINT> Messages() const;
