@@ -144,6 +144,7 @@ struct ExitCase {
   std::function<void(const SimProvider&)> fault;
   const wchar_t* photo;  // in Photos; null for a null path
   bool fileNotFound = false;
+  bool pins = false;  // the step fails after the library pinned itself: its slots stay at the free
 };
 void PrintTo(const ExitCase& c, std::ostream* out) { *out << c.name; }
 
@@ -164,7 +165,7 @@ TEST_P(PreparationExit, ReturnsZeroAndNothingReportsBack) {
   EXPECT_EQ(provider_.CallCount("GetResults"), 0u) << "a handler of the launch ran";
   library_.Unload();
   provider_.WaitUntilIdle();
-  if (c.photo != nullptr && std::string(c.name) == "HandlerNotAttached") return;  // pinned: the slots stay
+  if (c.pins) return;
   EXPECT_EQ(provider_.LiveObjects(), before) << "the unload left objects behind";
 }
 
@@ -191,7 +192,7 @@ INSTANTIATE_TEST_SUITE_P(Exits, PreparationExit,
                                          ExitCase{"SearchFilterRefused", Fail("put_ApplicationSearchFilter"), L"b.jpg"},
                                          ExitCase{"FolderLookupNotStarted", Fail("GetFolderFromPathAsync"), L"b.jpg"},
                                          ExitCase{"FileLookupNotStarted", Fail("GetFileFromPathAsync"), L"b.jpg"},
-                                         ExitCase{"HandlerNotAttached", Fail("put_Completed"), L"b.jpg"}),
+                                         ExitCase{"HandlerNotAttached", Fail("put_Completed"), L"b.jpg", false, true}),
                          [](const testing::TestParamInfo<ExitCase>& info) { return info.param.name; });
 
 TEST_F(LaunchScenario, APathWithoutABackslashPassesTheCheckAndReturnsZero) {

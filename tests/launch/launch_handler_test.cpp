@@ -1,0 +1,82 @@
+// The chain's handlers called as the platform calls them, with an operation that ended in
+// failure: each returns S_OK, having posted LaunchFailureMessage once to OwnerWindow.
+#include <gtest/gtest.h>
+
+#include "boundary/process_state.h"
+#include "launch/launch_chain.h"
+#include "sim/control.h"
+#include "tests/support/fake_object.h"
+
+namespace quillon::launch {
+namespace {
+
+template <class Result>
+class FailedOperation final : public test_support::FakeObject<abi::IAsyncOperation<Result>> {
+ public:
+  using Handler = abi::IAsyncOperationCompletedHandler<Result>;
+  HRESULT QUILLON_STDCALL put_Completed(Handler*) noexcept override { return E_ILLEGAL_DELEGATE_ASSIGNMENT; }
+  HRESULT QUILLON_STDCALL get_Completed(Handler** handler) noexcept override {
+    *handler = nullptr;
+    return S_OK;
+  }
+  HRESULT QUILLON_STDCALL GetResults(Result* results) noexcept override {
+    *results = Result{};
+    return E_ACCESSDENIED;
+  }
+};
+
+class LaunchHandler : public testing::Test {
+ protected:
+  void SetUp() override {
+    sim::Reset();
+    state::OwnerWindow.store(reinterpret_cast<HWND>(0x300));
+  }
+  void TearDown() override { state::OwnerWindow.store(nullptr); }
+
+  static void ExpectOneFailureMessage() {
+    const std::vector<sim::PostedMessage> posted = sim::PostedMessages();
+    ASSERT_EQ(posted.size(), 1u);
+    EXPECT_EQ(posted[0].window, reinterpret_cast<HWND>(0x300));
+    EXPECT_EQ(posted[0].message, LaunchFailureMessage);
+    EXPECT_EQ(posted[0].wParam, 0u);
+    EXPECT_EQ(posted[0].lParam, 0);
+  }
+};
+
+TEST_F(LaunchHandler, FolderResolvedReturnsSOkAfterReportingAFailedLookup) {
+  LaunchChain* chain = LaunchChain::Create(nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(chain, nullptr);
+  auto* operation = new FailedOperation<abi::IStorageFolder*>;
+  EXPECT_EQ(OnLaunchFolderResolved(chain, operation, abi::AsyncStatus::Error), S_OK);
+  ExpectOneFailureMessage();
+  operation->Release();
+  EXPECT_EQ(chain->Release(), 0u);
+}
+
+TEST_F(LaunchHandler, FileResolvedReturnsSOkAfterReportingAFailedLookup) {
+  LaunchChain* chain = LaunchChain::Create(nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(chain, nullptr);
+  auto* operation = new FailedOperation<abi::IStorageFile*>;
+  EXPECT_EQ(OnLaunchFileResolved(chain, operation, abi::AsyncStatus::Error), S_OK);
+  ExpectOneFailureMessage();
+  operation->Release();
+  EXPECT_EQ(chain->Release(), 0u);
+}
+
+TEST_F(LaunchHandler, LaunchCompletedReturnsSOkAfterReportingAFailedLaunch) {
+  auto* operation = new FailedOperation<abi::boolean>;
+  EXPECT_EQ(OnLaunchCompleted(operation, abi::AsyncStatus::Error), S_OK);
+  ExpectOneFailureMessage();
+  operation->Release();
+}
+
+TEST_F(LaunchHandler, NothingIsPostedToANullWindow) {
+  state::OwnerWindow.store(nullptr);
+  auto* operation = new FailedOperation<abi::boolean>;
+  EXPECT_EQ(OnLaunchCompleted(operation, abi::AsyncStatus::Error), S_OK);
+  EXPECT_TRUE(sim::PostedMessages().empty());
+  operation->Release();
+}
+
+}  // namespace
+}  // namespace quillon::launch
