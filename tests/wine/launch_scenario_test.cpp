@@ -163,7 +163,8 @@ TEST_P(PreparationExit, ReturnsZeroAndNothingReportsBack) {
   const std::vector<std::wstring> output = debugOutput_.Texts();
   EXPECT_EQ(output, c.fileNotFound ? std::vector<std::wstring>{L"File not found\n"} : std::vector<std::wstring>{});
   EXPECT_EQ(provider_.CallCount("GetResults"), 0u) << "a handler of the launch ran";
-  library_.Unload();
+  // A step that fails after the pin leaves the library in the process, with its slots.
+  EXPECT_EQ(library_.Unload(), !c.pins);
   provider_.WaitUntilIdle();
   if (c.pins) return;
   EXPECT_EQ(provider_.LiveObjects(), before) << "the unload left objects behind";
