@@ -40,8 +40,8 @@ TEST(SplitLaunchPath, WorkedExamples) {
 }
 
 TEST(SplitLaunchPath, ALongPathIsSplitInFull) {
-  const Text folder =
-      QUILLON_WIDE("C:\\") + Text(300, QUILLON_WIDE('f')) + QUILLON_WIDE("\\") + Text(300, QUILLON_WIDE('g'));
+  Text folder(QUILLON_WIDE("C:\\"));
+  folder.append(300, QUILLON_WIDE('f')).append(1, QUILLON_WIDE('\\')).append(300, QUILLON_WIDE('g'));
   const Text path = folder + QUILLON_WIDE("\\beach.jpg");
   const std::optional<TextView> split = SplitLaunchPath(path.c_str());
   ASSERT_TRUE(split.has_value());
@@ -98,11 +98,15 @@ TEST(ComposeNeighbourFilter, WorkedExamples) {
 TEST(ComposeNeighbourFilter, FiltersOfAnyLengthAreComposedInFull) {
   for (const std::size_t length : {std::size_t{999}, std::size_t{1000}, std::size_t{70000}}) {
     SCOPED_TRACE(length);
-    Text filter = QUILLON_WIDE("\"") + Text(length - 2, QUILLON_WIDE('x')) + QUILLON_WIDE("\"");
+    Text filter(length, QUILLON_WIDE('x'));
+    filter.front() = QUILLON_WIDE('"');
+    filter.back() = QUILLON_WIDE('"');
     const NeighbourFilter composed = ComposeNeighbourFilter(filter.c_str());
     ASSERT_EQ(composed.GetKind(), NeighbourFilter::Kind::Text);
     EXPECT_EQ(composed.Text().size(), 23 + length + 1);
-    EXPECT_EQ(Text(composed.Text()), QUILLON_WIDE("System.FileExtension:=(") + filter + QUILLON_WIDE(")"));
+    Text expected(QUILLON_WIDE("System.FileExtension:=("));
+    expected.append(filter).append(1, QUILLON_WIDE(')'));
+    EXPECT_EQ(Text(composed.Text()), expected);
 
     Text plain(length, QUILLON_WIDE('y'));
     EXPECT_EQ(ComposeNeighbourFilter(plain.c_str()).Text().size(), length);
