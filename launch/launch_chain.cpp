@@ -73,7 +73,9 @@ HRESULT OnLaunchFolderResolved(LaunchChain* chain, abi::FolderOperation* operati
   }
   OfferNeighbours(*chain, queries.Get());
   // Only now may the launch start: the query is on the options, or could not be put there.
-  if (!Attach(chain->FileLookup(), platform::CreateBoundHandler<FileResolvedHandler, OnLaunchFileResolved>(chain))) {
+  const platform::InterfaceHolder<abi::FileOperation> fileLookup = chain->TakeFileLookup();
+  if (!fileLookup ||
+      !Attach(fileLookup.Get(), platform::CreateBoundHandler<FileResolvedHandler, OnLaunchFileResolved>(chain))) {
     PostLaunchFailure();
   }
   return S_OK;

@@ -17,7 +17,8 @@ inline constexpr UINT LaunchFailureMessage = 0x0400u + 99u;
 
 // What one launch chain works with: the objects of its own preparation. The handlers hold
 // the chain, so a later call that replaces the process-wide slots neither releases them
-// nor changes what this chain launches. Set once when made; read-only afterwards.
+// nor changes what this chain launches. Set once when made; read-only afterwards but for
+// the file lookup, which only the folder's handler takes, once.
 class LaunchChain {
  public:
   // With a reference to each object; null when memory runs out.
@@ -32,7 +33,12 @@ class LaunchChain {
   abi::ILauncherStatics* Launcher() const noexcept { return launcher_.Get(); }
   abi::ILauncherOptions* Options() const noexcept { return options_.Get(); }
   abi::IQueryOptions* QueryOptions() const noexcept { return queryOptions_.Get(); }
-  abi::FileOperation* FileLookup() const noexcept { return fileLookup_.Get(); }
+  // The file lookup, handed over once to the folder's handler, which attaches the file's
+  // handler to it. The chain keeps no reference after that: an operation may keep its
+  // handler, and the handler the chain, until the operation goes.
+  platform::InterfaceHolder<abi::FileOperation> TakeFileLookup() noexcept {
+    return platform::InterfaceHolder<abi::FileOperation>(fileLookup_.Detach());
+  }
 
  private:
   LaunchChain() noexcept = default;
