@@ -3,7 +3,6 @@
 #include <new>
 
 #include "boundary/process_state.h"
-#include "platform/bound_handler.h"
 #include "platform/handler.h"
 #include "platform/runtime_api.h"
 

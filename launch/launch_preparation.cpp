@@ -3,7 +3,7 @@
 #include "boundary/process_state.h"
 #include "launch/launch_chain.h"
 #include "launch/launch_text.h"
-#include "platform/bound_handler.h"
+#include "platform/handler.h"
 #include "platform/module_pin.h"
 #include "platform/runtime_api.h"
 #include "platform/strings.h"

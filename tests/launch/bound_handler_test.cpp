@@ -1,10 +1,11 @@
-// Handler objects bound to a context: the context reaches the function and lives as long
-// as the handler, and the handler answers IUnknown and its own interface only.
+// Handler objects bound to a context, as each launch chain's handlers hold their chain: the
+// context reaches the function and lives as long as the handler, and the handler answers
+// IUnknown and its own interface only.
 #include <gtest/gtest.h>
 
 #include "platform/abi/async.h"
 #include "platform/abi/storage.h"
-#include "platform/bound_handler.h"
+#include "platform/handler.h"
 
 namespace quillon::platform {
 namespace {

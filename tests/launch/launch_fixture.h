@@ -11,7 +11,10 @@
 #include <vector>
 
 #include "sim/classes/classes_control.h"
-#include "sim/control.h"
+#include "sim/classes/records.h"
+#include "sim/core/faults.h"
+#include "sim/core/text.h"
+#include "sim/runtime/control.h"
 #include "tests/launch/launch_probe_access.h"
 #include "tests/support/library_module.h"
 

@@ -4,7 +4,9 @@
 
 #include "boundary/process_state.h"
 #include "launch/launch_chain.h"
-#include "sim/control.h"
+#include "sim/core/faults.h"
+#include "sim/core/text.h"
+#include "sim/runtime/control.h"
 #include "tests/support/fake_object.h"
 
 namespace quillon::launch {
