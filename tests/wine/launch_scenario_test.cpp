@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "sim/provider/client/debug_output_capture.h"
+#include "sim/provider_client/debug_output_capture.h"
 #include "tests/support/library_module.h"
 #include "tests/wine/message_window.h"
 #include "tests/wine/registered_classes.h"
