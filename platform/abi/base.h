@@ -24,11 +24,11 @@ struct IStream;
 
 struct IMarshal : IUnknown {
   virtual HRESULT QUILLON_STDCALL GetUnmarshalClass(REFIID riid, void* pv, DWORD destContext, void* pvDestContext,
-                                                    DWORD mshlflags, CLSID* pCid) = 0;
+                                                    DWORD mshlflags, CLSID* pCid) noexcept = 0;
   virtual HRESULT QUILLON_STDCALL GetMarshalSizeMax(REFIID riid, void* pv, DWORD destContext, void* pvDestContext,
-                                                    DWORD mshlflags, DWORD* pSize) = 0;
+                                                    DWORD mshlflags, DWORD* pSize) noexcept = 0;
   virtual HRESULT QUILLON_STDCALL MarshalInterface(IStream* stm, REFIID riid, void* pv, DWORD destContext,
-                                                   void* pvDestContext, DWORD mshlflags) = 0;
+                                                   void* pvDestContext, DWORD mshlflags) noexcept = 0;
   virtual HRESULT QUILLON_STDCALL UnmarshalInterface(IStream* stm, REFIID riid, void** ppv) noexcept = 0;
   virtual HRESULT QUILLON_STDCALL ReleaseMarshalData(IStream* stm) noexcept = 0;
   virtual HRESULT QUILLON_STDCALL DisconnectObject(DWORD reserved) noexcept = 0;

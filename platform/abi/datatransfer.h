@@ -33,7 +33,7 @@ struct IDataTransferManager : IInspectable {
   virtual HRESULT QUILLON_STDCALL remove_DataRequested(EventRegistrationToken token) noexcept = 0;
   virtual HRESULT QUILLON_STDCALL
   add_TargetApplicationChosen(ITypedEventHandler<IDataTransferManager*, ITargetApplicationChosenEventArgs*>* handler,
-                              EventRegistrationToken* token) = 0;
+                              EventRegistrationToken* token) noexcept = 0;
   virtual HRESULT QUILLON_STDCALL remove_TargetApplicationChosen(EventRegistrationToken token) noexcept = 0;
 };
 
@@ -69,10 +69,10 @@ struct IDataPackage : IInspectable {
   virtual HRESULT QUILLON_STDCALL get_RequestedOperation(DataPackageOperation* value) noexcept = 0;
   virtual HRESULT QUILLON_STDCALL put_RequestedOperation(DataPackageOperation value) noexcept = 0;
   virtual HRESULT QUILLON_STDCALL add_OperationCompleted(
-      ITypedEventHandler<IDataPackage*, IOperationCompletedEventArgs*>* handler, EventRegistrationToken* token) = 0;
+      ITypedEventHandler<IDataPackage*, IOperationCompletedEventArgs*>* handler, EventRegistrationToken* token) noexcept = 0;
   virtual HRESULT QUILLON_STDCALL remove_OperationCompleted(EventRegistrationToken token) noexcept = 0;
   virtual HRESULT QUILLON_STDCALL add_Destroyed(ITypedEventHandler<IDataPackage*, IInspectable*>* handler,
-                                                EventRegistrationToken* token) = 0;
+                                                EventRegistrationToken* token) noexcept = 0;
   virtual HRESULT QUILLON_STDCALL remove_Destroyed(EventRegistrationToken token) noexcept = 0;
   virtual HRESULT QUILLON_STDCALL SetData(HSTRING formatId, IInspectable* value) noexcept = 0;
   virtual HRESULT QUILLON_STDCALL SetDataProvider(HSTRING formatId, IDataProviderHandler* delayRenderer) noexcept = 0;

@@ -35,10 +35,10 @@ using LaunchOperation = IAsyncOperation<boolean>;
 struct ILauncherStatics : IInspectable {
   virtual HRESULT QUILLON_STDCALL LaunchFileAsync(IStorageFile* file, LaunchOperation** operation) noexcept = 0;
   virtual HRESULT QUILLON_STDCALL LaunchFileWithOptionsAsync(IStorageFile* file, ILauncherOptions* options,
-                                                             LaunchOperation** operation) = 0;
+                                                             LaunchOperation** operation) noexcept = 0;
   virtual HRESULT QUILLON_STDCALL LaunchUriAsync(IUriRuntimeClass* uri, LaunchOperation** operation) noexcept = 0;
   virtual HRESULT QUILLON_STDCALL LaunchUriWithOptionsAsync(IUriRuntimeClass* uri, ILauncherOptions* options,
-                                                            LaunchOperation** operation) = 0;
+                                                            LaunchOperation** operation) noexcept = 0;
 };
 
 }  // namespace quillon::abi

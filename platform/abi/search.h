@@ -47,24 +47,24 @@ struct IQueryOptions : IInspectable {
   virtual HRESULT QUILLON_STDCALL SetThumbnailPrefetch(ThumbnailMode mode, UINT32 requestedSize,
                                                        ThumbnailOptions options) noexcept = 0;
   virtual HRESULT QUILLON_STDCALL SetPropertyPrefetch(PropertyPrefetchOptions options,
-                                                      IIterable<HSTRING>* propertiesToRetrieve) = 0;
+                                                      IIterable<HSTRING>* propertiesToRetrieve) noexcept = 0;
 };
 
 struct IStorageFileQueryResult : IInspectable {
   virtual HRESULT QUILLON_STDCALL GetFilesAsync(UINT32 startIndex, UINT32 maxNumberOfItems,
-                                                IAsyncOperation<IVectorView<IStorageFile*>*>** operation) = 0;
+                                                IAsyncOperation<IVectorView<IStorageFile*>*>** operation) noexcept = 0;
   virtual HRESULT QUILLON_STDCALL
-  GetFilesAsyncDefaultStartAndCount(IAsyncOperation<IVectorView<IStorageFile*>*>** operation) = 0;
+  GetFilesAsyncDefaultStartAndCount(IAsyncOperation<IVectorView<IStorageFile*>*>** operation) noexcept = 0;
 };
 
 struct IStorageQueryResultBase : IInspectable {
   virtual HRESULT QUILLON_STDCALL GetItemCountAsync(IAsyncOperation<UINT32>** operation) noexcept = 0;
   virtual HRESULT QUILLON_STDCALL get_Folder(IStorageFolder** container) noexcept = 0;
   virtual HRESULT QUILLON_STDCALL add_ContentsChanged(
-      ITypedEventHandler<IStorageQueryResultBase*, IInspectable*>* handler, EventRegistrationToken* token) = 0;
+      ITypedEventHandler<IStorageQueryResultBase*, IInspectable*>* handler, EventRegistrationToken* token) noexcept = 0;
   virtual HRESULT QUILLON_STDCALL remove_ContentsChanged(EventRegistrationToken token) noexcept = 0;
   virtual HRESULT QUILLON_STDCALL add_OptionsChanged(
-      ITypedEventHandler<IStorageQueryResultBase*, IInspectable*>* handler, EventRegistrationToken* token) = 0;
+      ITypedEventHandler<IStorageQueryResultBase*, IInspectable*>* handler, EventRegistrationToken* token) noexcept = 0;
   virtual HRESULT QUILLON_STDCALL remove_OptionsChanged(EventRegistrationToken token) noexcept = 0;
   virtual HRESULT QUILLON_STDCALL FindStartIndexAsync(IInspectable* value,
                                                       IAsyncOperation<UINT32>** operation) noexcept = 0;
@@ -82,20 +82,20 @@ struct IStorageFolderQueryOperations : IInspectable {
   virtual HRESULT QUILLON_STDCALL CreateFolderQuery(CommonFolderQuery query,
                                                     IStorageFolderQueryResult** value) noexcept = 0;
   virtual HRESULT QUILLON_STDCALL CreateFolderQueryWithOptions(IQueryOptions* queryOptions,
-                                                               IStorageFolderQueryResult** value) = 0;
+                                                               IStorageFolderQueryResult** value) noexcept = 0;
   virtual HRESULT QUILLON_STDCALL CreateItemQuery(IStorageItemQueryResult** value) noexcept = 0;
   virtual HRESULT QUILLON_STDCALL CreateItemQueryWithOptions(IQueryOptions* queryOptions,
                                                              IStorageItemQueryResult** value) noexcept = 0;
   virtual HRESULT QUILLON_STDCALL GetFilesAsync(CommonFileQuery query, UINT32 startIndex, UINT32 maxItemsToRetrieve,
-                                                IAsyncOperation<IVectorView<IStorageFile*>*>** operation) = 0;
+                                                IAsyncOperation<IVectorView<IStorageFile*>*>** operation) noexcept = 0;
   virtual HRESULT QUILLON_STDCALL GetFilesAsyncOverloadDefaultStartAndCount(
-      CommonFileQuery query, IAsyncOperation<IVectorView<IStorageFile*>*>** operation) = 0;
+      CommonFileQuery query, IAsyncOperation<IVectorView<IStorageFile*>*>** operation) noexcept = 0;
   virtual HRESULT QUILLON_STDCALL GetFoldersAsync(CommonFolderQuery query, UINT32 startIndex, UINT32 maxItemsToRetrieve,
-                                                  IAsyncOperation<IVectorView<IStorageFolder*>*>** operation) = 0;
+                                                  IAsyncOperation<IVectorView<IStorageFolder*>*>** operation) noexcept = 0;
   virtual HRESULT QUILLON_STDCALL GetFoldersAsyncOverloadDefaultStartAndCount(
-      CommonFolderQuery query, IAsyncOperation<IVectorView<IStorageFolder*>*>** operation) = 0;
+      CommonFolderQuery query, IAsyncOperation<IVectorView<IStorageFolder*>*>** operation) noexcept = 0;
   virtual HRESULT QUILLON_STDCALL GetItemsAsync(UINT32 startIndex, UINT32 maxItemsToRetrieve,
-                                                IAsyncOperation<IVectorView<IStorageItem*>*>** operation) = 0;
+                                                IAsyncOperation<IVectorView<IStorageItem*>*>** operation) noexcept = 0;
   virtual HRESULT QUILLON_STDCALL AreQueryOptionsSupported(IQueryOptions* queryOptions, boolean* value) noexcept = 0;
   virtual HRESULT QUILLON_STDCALL IsCommonFolderQuerySupported(CommonFolderQuery query, boolean* value) noexcept = 0;
   virtual HRESULT QUILLON_STDCALL IsCommonFileQuerySupported(CommonFileQuery query, boolean* value) noexcept = 0;

@@ -53,20 +53,20 @@ struct IStorageFolder : IInspectable {
   virtual HRESULT QUILLON_STDCALL CreateFileAsyncOverloadDefaultOptions(HSTRING desiredName,
                                                                         FileOperation** operation) noexcept = 0;
   virtual HRESULT QUILLON_STDCALL CreateFileAsync(HSTRING desiredName, CreationCollisionOption options,
-                                                  FileOperation** operation) = 0;
+                                                  FileOperation** operation) noexcept = 0;
   virtual HRESULT QUILLON_STDCALL CreateFolderAsyncOverloadDefaultOptions(HSTRING desiredName,
                                                                           FolderOperation** operation) noexcept = 0;
   virtual HRESULT QUILLON_STDCALL CreateFolderAsync(HSTRING desiredName, CreationCollisionOption options,
-                                                    FolderOperation** operation) = 0;
+                                                    FolderOperation** operation) noexcept = 0;
   virtual HRESULT QUILLON_STDCALL GetFileAsync(HSTRING name, FileOperation** operation) noexcept = 0;
   virtual HRESULT QUILLON_STDCALL GetFolderAsync(HSTRING name, FolderOperation** operation) noexcept = 0;
   virtual HRESULT QUILLON_STDCALL GetItemAsync(HSTRING name, ItemOperation** operation) noexcept = 0;
   virtual HRESULT QUILLON_STDCALL
-  GetFilesAsyncOverloadDefaultOptionsStartAndCount(IAsyncOperation<IVectorView<IStorageFile*>*>** operation) = 0;
+  GetFilesAsyncOverloadDefaultOptionsStartAndCount(IAsyncOperation<IVectorView<IStorageFile*>*>** operation) noexcept = 0;
   virtual HRESULT QUILLON_STDCALL
-  GetFoldersAsyncOverloadDefaultOptionsStartAndCount(IAsyncOperation<IVectorView<IStorageFolder*>*>** operation) = 0;
+  GetFoldersAsyncOverloadDefaultOptionsStartAndCount(IAsyncOperation<IVectorView<IStorageFolder*>*>** operation) noexcept = 0;
   virtual HRESULT QUILLON_STDCALL
-  GetItemsAsyncOverloadDefaultStartAndCount(IAsyncOperation<IVectorView<IStorageItem*>*>** operation) = 0;
+  GetItemsAsyncOverloadDefaultStartAndCount(IAsyncOperation<IVectorView<IStorageItem*>*>** operation) noexcept = 0;
 };
 
 struct IStorageFile : IInspectable {
@@ -77,19 +77,19 @@ struct IStorageFile : IInspectable {
   virtual HRESULT QUILLON_STDCALL
   OpenTransactedWriteAsync(IAsyncOperation<IStorageStreamTransaction*>** operation) noexcept = 0;
   virtual HRESULT QUILLON_STDCALL CopyOverloadDefaultNameAndOptions(IStorageFolder* destinationFolder,
-                                                                    FileOperation** operation) = 0;
+                                                                    FileOperation** operation) noexcept = 0;
   virtual HRESULT QUILLON_STDCALL CopyOverloadDefaultOptions(IStorageFolder* destinationFolder, HSTRING desiredNewName,
-                                                             FileOperation** operation) = 0;
+                                                             FileOperation** operation) noexcept = 0;
   virtual HRESULT QUILLON_STDCALL CopyOverload(IStorageFolder* destinationFolder, HSTRING desiredNewName,
-                                               NameCollisionOption option, FileOperation** operation) = 0;
+                                               NameCollisionOption option, FileOperation** operation) noexcept = 0;
   virtual HRESULT QUILLON_STDCALL CopyAndReplaceAsync(IStorageFile* fileToReplace,
                                                       IAsyncAction** operation) noexcept = 0;
   virtual HRESULT QUILLON_STDCALL MoveOverloadDefaultNameAndOptions(IStorageFolder* destinationFolder,
-                                                                    IAsyncAction** operation) = 0;
+                                                                    IAsyncAction** operation) noexcept = 0;
   virtual HRESULT QUILLON_STDCALL MoveOverloadDefaultOptions(IStorageFolder* destinationFolder, HSTRING desiredNewName,
-                                                             IAsyncAction** operation) = 0;
+                                                             IAsyncAction** operation) noexcept = 0;
   virtual HRESULT QUILLON_STDCALL MoveOverload(IStorageFolder* destinationFolder, HSTRING desiredNewName,
-                                               NameCollisionOption option, IAsyncAction** operation) = 0;
+                                               NameCollisionOption option, IAsyncAction** operation) noexcept = 0;
   virtual HRESULT QUILLON_STDCALL MoveAndReplaceAsync(IStorageFile* fileToReplace,
                                                       IAsyncAction** operation) noexcept = 0;
 };
@@ -105,19 +105,19 @@ struct IStorageFileStatics : IInspectable {
   virtual HRESULT QUILLON_STDCALL CreateStreamedFileAsync(HSTRING displayNameWithExtension,
                                                           IStreamedFileDataRequestedHandler* dataRequested,
                                                           IRandomAccessStreamReference* thumbnail,
-                                                          FileOperation** operation) = 0;
+                                                          FileOperation** operation) noexcept = 0;
   virtual HRESULT QUILLON_STDCALL ReplaceWithStreamedFileAsync(IStorageFile* fileToReplace,
                                                                IStreamedFileDataRequestedHandler* dataRequested,
                                                                IRandomAccessStreamReference* thumbnail,
-                                                               FileOperation** operation) = 0;
+                                                               FileOperation** operation) noexcept = 0;
   virtual HRESULT QUILLON_STDCALL CreateStreamedFileFromUriAsync(HSTRING displayNameWithExtension,
                                                                  IUriRuntimeClass* uri,
                                                                  IRandomAccessStreamReference* thumbnail,
-                                                                 FileOperation** operation) = 0;
+                                                                 FileOperation** operation) noexcept = 0;
   virtual HRESULT QUILLON_STDCALL ReplaceWithStreamedFileFromUriAsync(IStorageFile* fileToReplace,
                                                                       IUriRuntimeClass* uri,
                                                                       IRandomAccessStreamReference* thumbnail,
-                                                                      FileOperation** operation) = 0;
+                                                                      FileOperation** operation) noexcept = 0;
 };
 
 }  // namespace quillon::abi

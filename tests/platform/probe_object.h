@@ -8,10 +8,10 @@
 namespace quillon::probe {
 
 struct IPrimaryFace : abi::IInspectable {
-  virtual HRESULT QUILLON_STDCALL Primary(INT32* value) = 0;
+  virtual HRESULT QUILLON_STDCALL Primary(INT32* value) noexcept = 0;
 };
 struct IExtraFace : abi::IInspectable {
-  virtual HRESULT QUILLON_STDCALL Extra(INT32* value) = 0;
+  virtual HRESULT QUILLON_STDCALL Extra(INT32* value) noexcept = 0;
 };
 
 inline std::atomic<int> liveProbes{0};
