@@ -6,7 +6,11 @@ namespace quillon::host {
 
 namespace {
 
-ParsedCommandLine UsageError(std::string problem) { return {std::nullopt, std::move(problem)}; }
+ParsedCommandLine UsageError(std::string problem) { return {Asked::Export, std::nullopt, std::move(problem)}; }
+
+ParsedCommandLine Asking(Asked asked) { return {asked, std::nullopt, {}}; }
+
+bool IsHelp(const std::string& argument) { return argument == "--help" || argument == "-h"; }
 
 }  // namespace
 
@@ -25,6 +29,8 @@ std::u16string JoinPathList(const std::vector<std::u16string>& paths) {
 
 ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments, const WindowsPathOf& windowsPathOf) {
   if (arguments.empty()) return UsageError("no command given");
+  if (IsHelp(arguments[0])) return Asking(Asked::Help);
+  if (arguments[0] == "--version") return Asking(Asked::Version);
   Request request;
   if (arguments[0] == "share") {
     request.command = Command::Share;
@@ -52,6 +58,8 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments, co
       request.json = true;
       continue;
     }
+    if (IsHelp(argument)) return Asking(Asked::Help);
+    if (argument == "--version") return Asking(Asked::Version);
     std::u16string* target = nullptr;
     if (share && argument == "--title") target = &request.title;
     if (share && argument == "--description") target = &request.description;
@@ -69,7 +77,7 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments, co
     if (paths.size() != 1) return UsageError("view takes exactly one PATH");
     request.file = paths[0];
   }
-  return {std::move(request), {}};
+  return {Asked::Export, std::move(request), {}};
 }
 
 }  // namespace quillon::host

@@ -10,6 +10,7 @@
 
 namespace {
 
+// Also for --help and --version, which call nothing.
 constexpr int ExportCalled = 0;
 constexpr int LibraryMissing = 1;
 constexpr int UsageMistake = 2;
@@ -19,6 +20,14 @@ constexpr int UsageMistake = 2;
 int main(int argc, char** argv) {
   const quillon::host::ParsedCommandLine parsed =
       quillon::host::ParseCommandLine(quillon::host::ProgramArguments(argc, argv), quillon::host::WindowsFormOf);
+  if (parsed.asked == quillon::host::Asked::Help) {
+    quillon::host::WriteReport(quillon::host::Help);
+    return ExportCalled;
+  }
+  if (parsed.asked == quillon::host::Asked::Version) {
+    quillon::host::WriteReport(std::string("quillon-host ") + QUILLON_VERSION + "\n");
+    return ExportCalled;
+  }
   if (!parsed.request) {
     std::fprintf(stderr, "quillon-host: %s; %s\n", parsed.usageError.c_str(), quillon::host::Usage);
     return UsageMistake;

@@ -1,6 +1,6 @@
 // What the simulated platform recorded, read back from the JSON its provider DLL writes
-// ({"sheets":[...],"launches":[...]}), so that the Windows host reports it as the native
-// host reports the records it reads directly.
+// ({"sheets":[...],"launches":[...]}, in the form of sim/classes/record_json.h), so that the
+// Windows host reports it as the native host reports the records it reads directly.
 #pragma once
 
 #include <optional>

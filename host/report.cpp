@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "sim/classes/record_json.h"
 #include "sim/core/text.h"
 
 namespace quillon::host {
@@ -20,17 +21,15 @@ std::string ResultCode(HRESULT result) {
   return text;
 }
 
-// Debug output usually ends in a line break; people read it better without the escape.
+// Text for people: control characters escaped as JSON escapes them (a line break as \n,
+// U+0001 as \u0001); quotes and backslashes, which only JSON's own syntax needs escaped,
+// stay as they are, so that a path reads as a path.
 std::string Printable(const std::u16string& text) {
+  const std::string json = JsonString(text);
   std::string printable;
-  for (const unsigned char c : sim::Utf8(text)) {
-    if (c == '\n') {
-      printable += "\\n";
-    } else if (c < 0x20) {
-      printable += Hex(c);
-    } else {
-      printable += static_cast<char>(c);
-    }
+  for (std::size_t i = 1; i + 1 < json.size(); ++i) {
+    if (json[i] == '\\' && (json[i + 1] == '\\' || json[i + 1] == '"')) ++i;
+    printable += json[i];
   }
   return printable;
 }
@@ -41,56 +40,21 @@ std::string Quoted(const std::u16string& text) {
   return quoted += '"';
 }
 
-const char* KindName(sim::ItemKind kind) {
-  switch (kind) {
-    case sim::ItemKind::File:
-      return "file";
-    case sim::ItemKind::Folder:
-      return "folder";
-    case sim::ItemKind::Unknown:
-      break;
-  }
-  return "unknown";
-}
-
-const char* Boolean(bool value) { return value ? "true" : "false"; }
-
 std::uintptr_t WindowValue(HWND window) { return reinterpret_cast<std::uintptr_t>(window); }
 
-// Each element rendered by render, separated by commas, in brackets.
-template <class Element, class Render>
-std::string JsonArray(const std::vector<Element>& elements, Render render) {
-  std::string json = "[";
-  for (std::size_t i = 0; i < elements.size(); ++i) {
-    if (i != 0) json += ',';
-    json += render(elements[i]);
-  }
-  return json + "]";
+// Each element as make makes it, in a JSON array.
+template <class Element, class Make>
+sim::Json JsonArray(const std::vector<Element>& elements, Make make) {
+  sim::Json array = sim::Json::array();
+  for (const Element& element : elements) array.push_back(make(element));
+  return array;
 }
 
-std::string JsonItem(const sim::SharedItem& item) {
-  return "{\"name\":" + JsonString(item.name) + ",\"path\":" + JsonString(item.path) + ",\"kind\":\"" +
-         KindName(item.kind) + "\"}";
+sim::Json MessageJson(const Message& m) {
+  return {{"window", m.window}, {"message", m.message}, {"wparam", m.wParam}, {"lparam", m.lParam}};
 }
 
-std::string JsonSheet(const sim::SheetRecord& sheet) {
-  std::string json = "{\"window\":" + std::to_string(WindowValue(sheet.window));
-  json += ",\"title\":" + JsonString(sheet.title) + ",\"title_set\":" + Boolean(sheet.titleSet);
-  json += ",\"description\":" + JsonString(sheet.description) + ",\"description_set\":" + Boolean(sheet.descriptionSet);
-  json += ",\"items\":" + JsonArray(sheet.items, JsonItem);
-  if (!sheet.failure.empty()) json += ",\"failure\":" + JsonString(sim::Utf16(sheet.failure));
-  return json + "}";
-}
-
-std::string JsonLaunch(const sim::LaunchRecord& launch) {
-  return "{\"file\":" + JsonString(launch.file) + ",\"with_options\":" + Boolean(launch.withOptions) +
-         ",\"neighbours\":" + JsonArray(launch.neighbours, JsonString) + "}";
-}
-
-std::string JsonMessage(const Message& m) {
-  return "{\"window\":" + std::to_string(m.window) + ",\"message\":" + std::to_string(m.message) +
-         ",\"wparam\":" + std::to_string(m.wParam) + ",\"lparam\":" + std::to_string(m.lParam) + '}';
-}
+sim::Json TextJson(const std::u16string& text) { return sim::Utf8(text); }
 
 std::string PeopleSheet(const sim::SheetRecord& sheet) {
   std::string report = "share sheet for window " + Hex(WindowValue(sheet.window)) + "\n";
@@ -98,8 +62,8 @@ std::string PeopleSheet(const sim::SheetRecord& sheet) {
   report += sheet.descriptionSet ? "  description " + Quoted(sheet.description) + "\n" : "  no description\n";
   report += "  " + std::to_string(sheet.items.size()) + (sheet.items.size() == 1 ? " item" : " items") + "\n";
   for (const sim::SharedItem& item : sheet.items) {
-    report +=
-        std::string("    ") + KindName(item.kind) + " " + Printable(item.name) + " at " + Printable(item.path) + "\n";
+    report += std::string("    ") + sim::KindName(item.kind) + " " + Printable(item.name) + " at " +
+              Printable(item.path) + "\n";
   }
   if (!sheet.failure.empty()) report += "  the sheet failed: " + sheet.failure + "\n";
   return report;
@@ -128,45 +92,15 @@ std::string PeopleMessage(const Message& m) {
 
 }  // namespace
 
-std::string JsonString(const std::u16string& text) {
-  std::string json = "\"";
-  for (const unsigned char c : sim::Utf8(text)) {
-    switch (c) {
-      case '"':
-        json += "\\\"";
-        break;
-      case '\\':
-        json += "\\\\";
-        break;
-      case '\n':
-        json += "\\n";
-        break;
-      case '\r':
-        json += "\\r";
-        break;
-      case '\t':
-        json += "\\t";
-        break;
-      default:
-        if (c < 0x20) {
-          char escaped[8];
-          std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
-          json += escaped;
-        } else {
-          json += static_cast<char>(c);
-        }
-    }
-  }
-  return json + "\"";
-}
+std::string JsonString(const std::u16string& text) { return sim::JsonText(TextJson(text)); }
 
 std::string JsonReport(const Outcome& outcome) {
-  std::string json = "{\"result\":" + std::to_string(outcome.result);
-  json += ",\"sheets\":" + JsonArray(outcome.sheets, JsonSheet);
-  json += ",\"launches\":" + JsonArray(outcome.launches, JsonLaunch);
-  json += ",\"messages\":" + JsonArray(outcome.messages, JsonMessage);
-  json += ",\"debug_output\":" + JsonArray(outcome.debugOutput, JsonString);
-  return json + "}\n";
+  const sim::Json report = {{"result", outcome.result},
+                            {"sheets", JsonArray(outcome.sheets, sim::SheetJson)},
+                            {"launches", JsonArray(outcome.launches, sim::LaunchJson)},
+                            {"messages", JsonArray(outcome.messages, MessageJson)},
+                            {"debug_output", JsonArray(outcome.debugOutput, TextJson)}};
+  return sim::JsonText(report) + "\n";
 }
 
 std::string PeopleReport(const Outcome& outcome) {

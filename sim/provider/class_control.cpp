@@ -2,7 +2,7 @@
 #include <string>
 
 #include "sim/classes/classes_control.h"
-#include "sim/core/text.h"
+#include "sim/classes/record_json.h"
 #include "sim/provider/control_api.h"
 #include "sim/provider/text_out.h"
 
@@ -33,77 +33,15 @@ quillon::sim::CompletionPlan PlanOf(int when, std::int32_t failure, int cancel, 
   return plan;
 }
 
-void AppendJson(std::string& out, std::u16string_view text) {
-  out += '"';
-  for (const char character : quillon::sim::Utf8(text)) {
-    const auto byte = static_cast<unsigned char>(character);
-    if (character == '"' || character == '\\') {
-      out += '\\';
-      out += character;
-    } else if (byte < 0x20) {
-      static constexpr char Hex[] = "0123456789abcdef";
-      out += "\\u00";
-      out += Hex[byte >> 4];
-      out += Hex[byte & 0xF];
-    } else {
-      out += character;
-    }
-  }
-  out += '"';
-}
-
-const char* KindOf(quillon::sim::ItemKind kind) {
-  switch (kind) {
-    case quillon::sim::ItemKind::File:
-      return "file";
-    case quillon::sim::ItemKind::Folder:
-      return "folder";
-    default:
-      return "unknown";
-  }
-}
-
 std::string RecordJson() {
-  std::string out = R"({"sheets":[)";
-  bool first = true;
-  for (const quillon::sim::SheetRecord& sheet : quillon::sim::Sheets()) {
-    if (!first) out += ',';
-    first = false;
-    out += R"({"window":)" + std::to_string(reinterpret_cast<std::uintptr_t>(sheet.window));
-    out += R"(,"title":)";
-    AppendJson(out, sheet.title);
-    out += std::string(R"(,"title_set":)") + (sheet.titleSet ? "true" : "false");
-    out += R"(,"description":)";
-    AppendJson(out, sheet.description);
-    out += std::string(R"(,"description_set":)") + (sheet.descriptionSet ? "true" : "false");
-    out += R"(,"items":[)";
-    for (std::size_t index = 0; index < sheet.items.size(); ++index) {
-      if (index > 0) out += ',';
-      out += R"({"name":)";
-      AppendJson(out, sheet.items[index].name);
-      out += R"(,"path":)";
-      AppendJson(out, sheet.items[index].path);
-      out += std::string(R"(,"kind":")") + KindOf(sheet.items[index].kind) + "\"}";
-    }
-    out += "]}";
-  }
-  out += R"(],"launches":[)";
-  first = true;
+  quillon::sim::Json sheets = quillon::sim::Json::array();
+  for (const quillon::sim::SheetRecord& sheet : quillon::sim::Sheets())
+    sheets.push_back(quillon::sim::SheetJson(sheet));
+  quillon::sim::Json launches = quillon::sim::Json::array();
   for (const quillon::sim::LaunchRecord& launch : quillon::sim::Launches()) {
-    if (!first) out += ',';
-    first = false;
-    out += R"({"file":)";
-    AppendJson(out, launch.file);
-    out += std::string(R"(,"with_options":)") + (launch.withOptions ? "true" : "false");
-    out += R"(,"neighbours":[)";
-    for (std::size_t index = 0; index < launch.neighbours.size(); ++index) {
-      if (index > 0) out += ',';
-      AppendJson(out, launch.neighbours[index]);
-    }
-    out += "]}";
+    launches.push_back(quillon::sim::LaunchJson(launch));
   }
-  out += "]}";
-  return out;
+  return quillon::sim::JsonText({{"sheets", std::move(sheets)}, {"launches", std::move(launches)}});
 }
 
 }  // namespace

@@ -44,7 +44,8 @@ using SimSetShareSheetModeFunction = void (*)(int windowThread, int getMany, uns
 using SimLiveObjectsFunction = unsigned (*)();
 // What the platform received, as one JSON object: "sheets" (window, title, title_set,
 // description, description_set, items: name, path, kind) and "launches" (file,
-// with_options, neighbours), in call order. Copied as SimJournal copies.
+// with_options, neighbours), in call order, in the form of sim/classes/record_json.h.
+// Copied as SimJournal copies.
 using SimRecordFunction = unsigned (*)(char* buffer, unsigned capacity);
 
 inline constexpr int SimCompleteOnWorker = 0;

@@ -79,6 +79,31 @@ TEST(HostCommandLine, ViewPassesPathAndFilterUnchanged) {
   EXPECT_EQ(empty.request->filter, u"");
 }
 
+TEST(HostCommandLine, HelpAndVersionAskForNoExport) {
+  struct Case {
+    std::vector<std::string> arguments;
+    quillon::host::Asked asked;
+  };
+  const Case cases[] = {
+      {{"--help"}, quillon::host::Asked::Help},
+      {{"-h"}, quillon::host::Asked::Help},
+      {{"--version"}, quillon::host::Asked::Version},
+      {{"share", "C:\\a", "--help"}, quillon::host::Asked::Help},
+      {{"view", "-h"}, quillon::host::Asked::Help},
+      {{"view", "--version", "C:\\a", "C:\\b"}, quillon::host::Asked::Version},
+      // An option's value and what follows -- are never options.
+      {{"share", "--title", "--help"}, quillon::host::Asked::Export},
+      {{"share", "--", "--version"}, quillon::host::Asked::Export},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.arguments));
+    const quillon::host::ParsedCommandLine parsed = Parse(c.arguments);
+    EXPECT_EQ(parsed.asked, c.asked);
+    EXPECT_EQ(parsed.request.has_value(), c.asked == quillon::host::Asked::Export);
+    EXPECT_EQ(parsed.usageError, "");
+  }
+}
+
 TEST(HostCommandLine, UsageErrorsAreOneLine) {
   const std::vector<std::vector<std::string>> mistakes = {
       {},
@@ -93,6 +118,7 @@ TEST(HostCommandLine, UsageErrorsAreOneLine) {
   for (const auto& arguments : mistakes) {
     SCOPED_TRACE(testing::PrintToString(arguments));
     const quillon::host::ParsedCommandLine parsed = Parse(arguments);
+    EXPECT_EQ(parsed.asked, quillon::host::Asked::Export);
     EXPECT_FALSE(parsed.request);
     EXPECT_FALSE(parsed.usageError.empty());
     EXPECT_EQ(parsed.usageError.find('\n'), std::string::npos);

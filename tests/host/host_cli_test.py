@@ -50,6 +50,22 @@ class HostProgram(unittest.TestCase):
             self.assertEqual(completed.returncode, 0, completed.stderr)
             self.assertRegex(completed.stdout, "^" + export + r" returned -?\d+\n")
 
+    def test_help_writes_the_usage_to_standard_output(self):
+        for arguments in (["--help"], ["-h"], ["share", "--help"], ["view", "C:\\a.png", "-h"]):
+            with self.subTest(arguments=arguments):
+                completed = run(*arguments)
+                self.assertEqual(completed.returncode, 0, completed.stderr)
+                self.assertEqual(completed.stderr, "")
+                self.assertTrue(completed.stdout.startswith("usage: quillon-host share "), completed.stdout)
+                self.assertIn("quillon-host view [--filter F] [--json] PATH\n", completed.stdout)
+                self.assertIn("--version", completed.stdout)
+
+    def test_version_is_one_line(self):
+        completed = run("--version")
+        self.assertEqual(completed.returncode, 0, completed.stderr)
+        self.assertEqual(completed.stderr, "")
+        self.assertRegex(completed.stdout, r"^quillon-host \d+\.\d+\.\d+\n$")
+
     def test_usage_errors_exit_2_with_one_line(self):
         for arguments in ([], ["print"], ["view"], ["view", "a", "b"], ["share", "--title"], ["share", "--x"]):
             with self.subTest(arguments=arguments):
@@ -99,6 +115,23 @@ class HostOverRealFiles(unittest.TestCase):
         self.assertIn("ShareThisList returned 1\n", people.stdout)
         self.assertIn('  title "Holiday"\n  no description\n  1 item\n    file beach.jpg at ' + windows_photos +
                       "\\beach.jpg\n", people.stdout)
+
+    def test_names_beyond_ascii_and_control_characters_reach_both_reports(self):
+        photo = os.path.join(self.photos, "\u00e9t\u00e9 \U0001F600.jpg")
+        with open(photo, "w") as file:
+            file.write("photo")
+        title = "line\tone\nline two"
+        report = json_report(self, "share", "--title", title, photo)
+        self.assertEqual(report["result"], 1)
+        self.assertEqual(report["sheets"][0]["title"], title)
+        self.assertEqual(report["sheets"][0]["items"],
+                         [{"name": "\u00e9t\u00e9 \U0001F600.jpg", "path": self.windows_form(photo), "kind": "file"}])
+
+        people = subprocess.run([*HOST, "share", "--title", title, photo], capture_output=True, timeout=120)
+        self.assertEqual(people.returncode, 0, people.stderr)
+        text = people.stdout.decode("utf-8")
+        self.assertIn('  title "line\\tone\\nline two"\n', text)
+        self.assertIn("    file \u00e9t\u00e9 \U0001F600.jpg at " + self.windows_form(photo) + "\n", text)
 
     def windows_form(self, path):
         return "Z:" + path.replace("/", "\\")

@@ -80,7 +80,13 @@ TEST(HostRecordReader, RefusesARecordOfAnotherShape) {
       R"({"sheets":[],"launches":[{"file":"f\q","with_options":true,"neighbours":[]}]})",
       R"({"sheets":[],"launches":[{"file":"f\u12","with_options":true,"neighbours":[]}]})",
       R"({"sheets":[],"launches":[{"file":"unterminated)",
-      R"({"sheets":[],"launches":[],"window":99999999999999999999})",
+      // A window handle is a whole number that fits a pointer.
+      R"({"sheets":[{"window":99999999999999999999,"title":"t","title_set":true,"description":"d",)"
+      R"("description_set":true,"items":[]}],"launches":[]})",
+      R"({"sheets":[{"window":-1,"title":"t","title_set":true,"description":"d","description_set":true,)"
+      R"("items":[]}],"launches":[]})",
+      R"({"sheets":[{"window":1.5,"title":"t","title_set":true,"description":"d","description_set":true,)"
+      R"("items":[]}],"launches":[]})",
   };
   for (const char* json : refused) {
     SCOPED_TRACE(json);

@@ -92,6 +92,41 @@ TEST(HostReport, JsonStringsEscapeWhatJsonRequires) {
   EXPECT_EQ(quillon::host::JsonString(u"\u00e9\U0001F600"), "\"\xc3\xa9\xf0\x9f\x98\x80\"");
 }
 
+TEST(HostReport, ControlCharactersAreEscapedAndOtherTextKeptInBothReports) {
+  quillon::host::Outcome outcome = Quiet("ShareThisList");
+  quillon::sim::SheetRecord sheet;
+  sheet.window = Window(1);
+  sheet.titleSet = true;
+  sheet.title = u"a\tb\x01" u"c\x1f\x7f\r\n";
+  sheet.items = {
+      {u"\u00e9t\u00e9 \U0001F600.jpg", u"C:\\\"q\"\\\u00e9t\u00e9 \U0001F600.jpg", quillon::sim::ItemKind::File}};
+  // A lone surrogate is no text: it goes out as U+FFFD.
+  outcome.debugOutput = {u"x\xd800y\b\f"};
+  outcome.sheets = {sheet};
+
+  const std::string json = quillon::host::JsonReport(outcome);
+  EXPECT_NE(json.find(R"("title":"a\tb\u0001c\u001f)"
+                      "\x7f"
+                      R"(\r\n")"),
+            std::string::npos)
+      << json;
+  EXPECT_NE(json.find("\"name\":\"\xc3\xa9t\xc3\xa9 \xf0\x9f\x98\x80.jpg\","
+                      "\"path\":\"C:\\\\\\\"q\\\"\\\\\xc3\xa9t\xc3\xa9 \xf0\x9f\x98\x80.jpg\""),
+            std::string::npos)
+      << json;
+  EXPECT_NE(json.find("\"debug_output\":[\"x\xef\xbf\xbdy\\b\\f\"]"), std::string::npos) << json;
+
+  // For people the same escapes of control characters, and quotes, backslashes and
+  // everything beyond ASCII as they are.
+  const std::string people = quillon::host::PeopleReport(outcome);
+  EXPECT_NE(people.find("  title \"a\\tb\\u0001c\\u001f\x7f\\r\\n\"\n"), std::string::npos) << people;
+  EXPECT_NE(people.find("    file \xc3\xa9t\xc3\xa9 \xf0\x9f\x98\x80.jpg at C:\\\"q\"\\\xc3\xa9t\xc3\xa9 "
+                        "\xf0\x9f\x98\x80.jpg\n"),
+            std::string::npos)
+      << people;
+  EXPECT_NE(people.find("debug output: x\xef\xbf\xbdy\\b\\f\n"), std::string::npos) << people;
+}
+
 TEST(HostReport, PeopleSeeResultMessagesAndDebugOutput) {
   const std::string report = quillon::host::PeopleReport(FailedLaunch());
   EXPECT_NE(report.find("LaunchImageViewer returned 1"), std::string::npos) << report;

@@ -11,12 +11,6 @@
 namespace quillon::wine_tier {
 namespace {
 
-constexpr const char* ActivatedClasses[] = {
-    "Windows.Storage.StorageFolder",       "Windows.Storage.StorageFile",
-    "Windows.Storage.Search.QueryOptions", "Windows.System.Launcher",
-    "Windows.System.LauncherOptions",      "Windows.ApplicationModel.DataTransfer.DataTransferManager",
-};
-
 class ProviderActivation : public testing::TestWithParam<const char*> {
  protected:
   void SetUp() override {
