@@ -3,12 +3,15 @@
 # Idempotent: does nothing when everything is present.
 set -euo pipefail
 
-need_native=(cmake ninja-build g++ clang clang-format googletest libgtest-dev libgmock-dev libbenchmark-dev python3-pefile)
+need_native=(cmake ninja-build g++ clang clang-format googletest libgtest-dev libgmock-dev libbenchmark-dev python3-pefile
+             nlohmann-json3-dev)
 need_cross=(g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix)
+# clang links the MinGW-w64 builds with lld 16: the default lld 14 numbers exports from 0.
+need_clang_mingw=(clang lld-16)
 need_wine=(wine wine32:i386)
 
 missing=()
-for pkg in "${need_native[@]}" "${need_cross[@]}" "${need_wine[@]}"; do
+for pkg in "${need_native[@]}" "${need_cross[@]}" "${need_clang_mingw[@]}" "${need_wine[@]}"; do
   dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed" || missing+=("$pkg")
 done
 

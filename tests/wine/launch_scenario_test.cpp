@@ -5,6 +5,8 @@
 // own, since a launch pins the library there.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -39,34 +41,20 @@ std::string Utf8(const std::wstring& text) {
   return out;
 }
 
-std::string Json(const std::string& text) {
-  std::string out = "\"";
-  for (const char unit : text) {
-    if (unit == '"' || unit == '\\') out += '\\';
-    out += unit;
-  }
-  return out + "\"";
-}
-
 struct Launched {
   std::wstring file;
   bool withOptions = true;
   std::vector<std::string> neighbours;
 };
 
+// The provider's record of these launches, as its text reads.
 std::string RecordOf(const std::vector<Launched>& launches) {
-  std::string out = R"({"sheets":[],"launches":[)";
-  for (std::size_t index = 0; index < launches.size(); ++index) {
-    if (index > 0) out += ',';
-    out += R"({"file":)" + Json(Utf8(launches[index].file)) + R"(,"with_options":)" +
-           (launches[index].withOptions ? "true" : "false") + R"(,"neighbours":[)";
-    for (std::size_t name = 0; name < launches[index].neighbours.size(); ++name) {
-      if (name > 0) out += ',';
-      out += Json(launches[index].neighbours[name]);
-    }
-    out += "]}";
+  nlohmann::ordered_json list = nlohmann::ordered_json::array();
+  for (const Launched& launch : launches) {
+    list.push_back(
+        {{"file", Utf8(launch.file)}, {"with_options", launch.withOptions}, {"neighbours", launch.neighbours}});
   }
-  return out + "]}";
+  return nlohmann::ordered_json{{"sheets", nlohmann::ordered_json::array()}, {"launches", list}}.dump();
 }
 
 void CreateSample(const std::wstring& path) {

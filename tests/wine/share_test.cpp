@@ -4,6 +4,8 @@
 // tests in a process of its own.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <string>
 
 #include "tests/support/library_module.h"
@@ -24,15 +26,8 @@ std::wstring ModuleFileName(HMODULE module) {
   return std::wstring(path, GetModuleFileNameW(module, path, MAX_PATH));
 }
 
-// The JSON text of a string, as the provider's record writes it.
-std::string Json(const std::wstring& text) {
-  std::string out = "\"";
-  for (const wchar_t unit : text) {
-    if (unit == L'\\' || unit == L'"') out += '\\';
-    out += static_cast<char>(unit);
-  }
-  return out + "\"";
-}
+// The JSON text of a string (the test's paths are ASCII), as the provider's record writes it.
+std::string Json(const std::wstring& text) { return nlohmann::json(std::string(text.begin(), text.end())).dump(); }
 
 std::string FileItem(const std::wstring& folder, const std::wstring& name) {
   return "{\"name\":" + Json(name) + ",\"path\":" + Json(folder + L"\\" + name) + ",\"kind\":\"file\"}";
