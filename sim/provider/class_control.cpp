@@ -35,8 +35,9 @@ quillon::sim::CompletionPlan PlanOf(int when, std::int32_t failure, int cancel, 
 
 std::string RecordJson() {
   quillon::sim::Json sheets = quillon::sim::Json::array();
-  for (const quillon::sim::SheetRecord& sheet : quillon::sim::Sheets())
+  for (const quillon::sim::SheetRecord& sheet : quillon::sim::Sheets()) {
     sheets.push_back(quillon::sim::SheetJson(sheet));
+  }
   quillon::sim::Json launches = quillon::sim::Json::array();
   for (const quillon::sim::LaunchRecord& launch : quillon::sim::Launches()) {
     launches.push_back(quillon::sim::LaunchJson(launch));

@@ -43,9 +43,9 @@ using SimSetShareSheetModeFunction = void (*)(int windowThread, int getMany, uns
 // Objects of the simulated classes alive now.
 using SimLiveObjectsFunction = unsigned (*)();
 // What the platform received, as one JSON object: "sheets" (window, title, title_set,
-// description, description_set, items: name, path, kind) and "launches" (file,
-// with_options, neighbours), in call order, in the form of sim/classes/record_json.h.
-// Copied as SimJournal copies.
+// description, description_set, items: name, path, kind; failure when the sheet failed)
+// and "launches" (file, with_options, neighbours), in call order, in the form of
+// sim/classes/record_json.h. Copied as SimJournal copies.
 using SimRecordFunction = unsigned (*)(char* buffer, unsigned capacity);
 
 inline constexpr int SimCompleteOnWorker = 0;
