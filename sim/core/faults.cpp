@@ -22,6 +22,8 @@ struct FaultTable {
   std::mutex lock;
   std::map<std::string, unsigned, std::less<>> calls;
   std::vector<ArmedFault> armed;
+  bool recordingOrder = false;
+  std::vector<std::string> order;
 };
 
 FaultTable& Faults() {
@@ -59,6 +61,7 @@ Fault TakeFault(std::string_view name) noexcept {
     auto found = table.calls.find(name);
     if (found == table.calls.end()) found = table.calls.emplace(std::string(name), 0).first;
     const unsigned occurrence = ++found->second;
+    if (table.recordingOrder) table.order.push_back(found->first);
     for (const ArmedFault& armed : table.armed) {
       if (armed.name != name) continue;
       if (occurrence == armed.first || (armed.onward && occurrence > armed.first)) return armed.fault;
@@ -69,11 +72,26 @@ Fault TakeFault(std::string_view name) noexcept {
   }
 }
 
+void RecordCallOrder(bool on) {
+  FaultTable& table = Faults();
+  std::lock_guard guard(table.lock);
+  table.recordingOrder = on;
+  table.order.clear();
+}
+
+std::vector<std::string> CallOrder() {
+  FaultTable& table = Faults();
+  std::lock_guard guard(table.lock);
+  return table.order;
+}
+
 void ResetFaults() {
   FaultTable& table = Faults();
   std::lock_guard guard(table.lock);
   table.calls.clear();
   table.armed.clear();
+  table.recordingOrder = false;
+  table.order.clear();
 }
 
 }  // namespace quillon::sim

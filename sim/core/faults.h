@@ -3,7 +3,9 @@
 // provider DLL.
 #pragma once
 
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/types.h"
 
@@ -18,6 +20,12 @@ void FailCall(std::string_view name, unsigned occurrence, HRESULT failure, Fault
 // Every call of the name from the occurrence-th on fails.
 void FailCallsFrom(std::string_view name, unsigned occurrence, HRESULT failure, FaultMode mode = FaultMode::AtOnce);
 unsigned CallCount(std::string_view name);
+
+// While on, every counted call is also noted by name in the order the calls came, so that a
+// test can enumerate each call (name and occurrence) that a scenario reached. Off at start
+// and after a reset.
+void RecordCallOrder(bool on);
+std::vector<std::string> CallOrder();
 
 // Used by the simulated calls themselves: counts the call and says whether it fails.
 struct Fault {

@@ -11,8 +11,10 @@ namespace {
 
 std::atomic<unsigned> countdown{0};  // 0: nothing armed
 std::atomic<bool> happened{false};
+std::atomic<bool (*)()> observer{nullptr};
 
 bool ThisOneFails() {
+  if (bool (*fails)() = observer.load(); fails != nullptr && fails()) return true;
   unsigned left = countdown.load();
   while (left != 0) {
     if (countdown.compare_exchange_weak(left, left - 1)) {
@@ -52,5 +54,7 @@ void FailAllocation(unsigned occurrence) {
 }
 
 bool AllocationFailed() { return happened.load(); }
+
+void ObserveAllocations(bool (*fails)()) { observer.store(fails); }
 
 }  // namespace quillon::test_support

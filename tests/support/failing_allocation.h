@@ -10,6 +10,10 @@ void FailAllocation(unsigned occurrence);
 // Whether the chosen allocation came and failed.
 bool AllocationFailed();
 
+// Asks fails() on every non-throwing allocation, before the countdown: true makes that
+// allocation fail. Null asks nothing.
+void ObserveAllocations(bool (*fails)());
+
 // Arms FailAllocation for its lifetime.
 class FailingAllocation {
  public:

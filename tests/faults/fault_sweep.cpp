@@ -1,0 +1,261 @@
+#include "tests/faults/fault_sweep.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <random>
+#include <set>
+
+#include "sim/classes/classes_control.h"
+#include "sim/core/text.h"
+#include "sim/runtime/control.h"
+#include "tests/faults/fault_probe.h"
+
+namespace quillon::fault_sweep {
+
+namespace {
+
+constexpr UINT LaunchFailureMessage = 0x0463;
+constexpr char16_t FileNotFound[] = u"File not found\n";
+
+sim::CompletionPlan PlanOf(Schedule schedule) {
+  switch (schedule) {
+    case Schedule::Inline:
+      return {.when = sim::Completion::Inline};
+    case Schedule::Late:
+    case Schedule::OutOfOrder:
+      return {.when = sim::Completion::Held};
+    case Schedule::Racing:
+      break;
+  }
+  return {.when = sim::Completion::Worker};
+}
+
+// Completes what the schedule holds, one operation at a time, each once the one before it
+// has been handled; notes the names of the operations held.
+void Drive(Schedule schedule, std::set<std::string>* heldNames) {
+  for (;;) {
+    sim::WaitUntilIdle();
+    const std::vector<sim::HeldOperation> held = sim::HeldOperations();
+    if (held.empty()) return;
+    if (heldNames != nullptr) {
+      for (const sim::HeldOperation& operation : held) heldNames->insert(operation.call);
+    }
+    const sim::HeldOperation& next = schedule == Schedule::OutOfOrder ? held.back() : held.front();
+    EXPECT_TRUE(sim::CompleteHeld(next.id));
+  }
+}
+
+Outcome Observe(int result) {
+  Outcome outcome;
+  outcome.result = result;
+  for (const sim::SheetRecord& sheet : sim::Sheets()) {
+    SheetSeen seen{sheet.titleSet, sheet.descriptionSet, sheet.itemsSet, {}, !sheet.failure.empty()};
+    for (const sim::SharedItem& item : sheet.items) seen.items.push_back(item.name);
+    EXPECT_EQ(sheet.window, ScenarioWindow());
+    outcome.sheets.push_back(std::move(seen));
+  }
+  for (const sim::LaunchRecord& launch : sim::Launches()) {
+    outcome.launches.push_back(
+        {launch.withOptions, !launch.neighbours.empty(), launch.failure < 0 || launch.cancelled});
+  }
+  for (const sim::PostedMessage& posted : sim::PostedMessages()) {
+    EXPECT_EQ(posted.window, ScenarioWindow());
+    EXPECT_EQ(posted.message, LaunchFailureMessage);
+    EXPECT_EQ(posted.wParam, 0u);
+    EXPECT_EQ(posted.lParam, 0);
+    ++outcome.failureMessages;
+  }
+  for (const std::u16string& output : sim::DebugOutput()) {
+    EXPECT_EQ(output, FileNotFound);
+    ++outcome.fileNotFound;
+  }
+  return outcome;
+}
+
+// A name that only counts the calls of more specific names ("RoGetActivationFactory" beside
+// "RoGetActivationFactory:Windows.Storage.StorageFolder"): failing it fails one of those.
+bool IsAlias(const std::string& name, const std::set<std::string>& names) {
+  const auto next = names.upper_bound(name);
+  return next != names.end() && next->size() > name.size() && next->compare(0, name.size(), name) == 0 &&
+         (*next)[name.size()] == ':';
+}
+
+std::string Describe(const CallSite& site, sim::FaultMode mode, Schedule schedule) {
+  return site.name + " #" + std::to_string(site.occurrence) +
+         (mode == sim::FaultMode::AtOnce ? " failing at once" : " failing through its operation") + ", " +
+         NameOf(schedule);
+}
+
+}  // namespace
+
+HWND ScenarioWindow() { return reinterpret_cast<HWND>(std::uintptr_t{0x10}); }
+
+const char* NameOf(Schedule schedule) {
+  switch (schedule) {
+    case Schedule::Inline:
+      return "completing inline";
+    case Schedule::Late:
+      return "completing late";
+    case Schedule::OutOfOrder:
+      return "completing out of order";
+    case Schedule::Racing:
+      break;
+  }
+  return "completing on workers, racing the attach";
+}
+
+std::string Describe(const Outcome& outcome) {
+  std::string text = "result " + std::to_string(outcome.result);
+  for (const SheetSeen& sheet : outcome.sheets) {
+    text += "; sheet (title " + std::string(sheet.titleSet ? "set" : "unset") + ", description " +
+            (sheet.descriptionSet ? "set" : "unset") + ", items " + (sheet.itemsSet ? "set" : "unset") + ") [";
+    for (const std::u16string& item : sheet.items) text += " " + sim::Utf8(item);
+    text += sheet.failed ? " ] failed" : " ]";
+  }
+  for (const LaunchSeen& launch : outcome.launches) {
+    text += std::string("; launch ") + (launch.withOptions ? "with options" : "without options") +
+            (launch.neighbours ? ", neighbours" : ", no neighbours") + (launch.failed ? ", failed" : "");
+  }
+  text += "; " + std::to_string(outcome.failureMessages) + " failure messages";
+  if (outcome.fileNotFound != 0) text += "; file not found";
+  return text;
+}
+
+void FaultSweep::SetUp() {
+  std::random_device random;
+  root_ = std::filesystem::temp_directory_path() / ("quillon-faults-" + std::to_string(random()));
+  std::filesystem::create_directories(root_);
+}
+
+void FaultSweep::TearDown() {
+  sim::Reset();
+  sim::DropModulePins();
+  std::filesystem::remove_all(root_);
+}
+
+void FaultSweep::Create(const std::vector<std::string>& relatives) {
+  for (const std::string& relative : relatives) {
+    const std::filesystem::path path = root_ / relative;
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path) << relative;
+  }
+}
+
+std::optional<Outcome> FaultSweep::Run(const Export& call, Schedule schedule, const std::optional<Fault>& fault,
+                                       Recording* recording) {
+  sim::Reset();
+  sim::InstallRuntimeClasses();
+  sim::Mount(u"C:", root_.string());
+  sim::SetDefaultCompletion(PlanOf(schedule));
+  const std::size_t stringsAtStart = sim::LiveStrings();
+
+  test_support::LibraryModule module(QUILLON_FAULT_PROBE_PATH);
+  if (!module.Loaded()) {
+    ADD_FAILURE() << module.Failure();
+    return std::nullopt;
+  }
+  const auto countAllocations =
+      reinterpret_cast<fault_probe::CountAllocationsFunction>(module.Find(fault_probe::CountAllocationsName));
+  if (countAllocations == nullptr) {
+    ADD_FAILURE() << "the fault probe does not count its allocations";
+    return std::nullopt;
+  }
+  countAllocations();
+  if (standing_) standing_();
+  if (fault) sim::FailCall(fault->site.name, fault->site.occurrence, Failure, fault->mode);
+  if (recording != nullptr) sim::RecordCallOrder(true);
+
+  const int result = call(module);
+  if (recording != nullptr) recording->callsAtReturn = sim::CallOrder().size();
+  std::set<std::string> heldNames;
+  Drive(schedule, &heldNames);
+  const Outcome outcome = Observe(result);
+
+  if (recording != nullptr) {
+    std::map<std::string, unsigned> occurrences;
+    const std::vector<std::string> order = sim::CallOrder();
+    for (std::size_t position = 0; position < order.size(); ++position) {
+      recording->calls.push_back({order[position], ++occurrences[order[position]], position});
+    }
+    recording->asynchronous.assign(heldNames.begin(), heldNames.end());
+    recording->outcome = outcome;
+    sim::RecordCallOrder(false);
+  }
+
+  // Whatever the platform still holds completes; then the library goes for real.
+  sim::SetDefaultCompletion({});
+  sim::CompleteAllHeld();
+  sim::WaitUntilIdle();
+  EXPECT_TRUE(module.UnloadPinned()) << "the library stayed loaded";
+  sim::WaitUntilIdle();
+  EXPECT_EQ(sim::LiveStrings(), stringsAtStart) << "strings left behind";
+  EXPECT_EQ(sim::LiveTaskAllocations(), 0u) << "task memory left behind";
+  EXPECT_EQ(sim::LiveMarshalers(), 0u) << "marshalers left behind";
+  sim::Reset();  // releases the factories of the activation table
+  EXPECT_EQ(sim::LiveObjects(), 0u) << "still alive: " << [] {
+    std::string listed;
+    for (const auto& [name, count] : sim::LiveObjectsByClass()) listed += name + " x" + std::to_string(count) + "; ";
+    return listed;
+  }();
+  return outcome;
+}
+
+Recording FaultSweep::Record(const Export& call) {
+  Recording recording;
+  Run(call, Schedule::Late, std::nullopt, &recording);
+  return recording;
+}
+
+Figures FaultSweep::Sweep(const char* scenario, const Export& call, const Recording& recording,
+                          const std::vector<Schedule>& schedules, const Oracle& oracle) {
+  std::set<std::string> names;
+  for (const CallSite& site : recording.calls) names.insert(site.name);
+  const auto asynchronous = [&](const std::string& name) {
+    return std::find(recording.asynchronous.begin(), recording.asynchronous.end(), name) !=
+           recording.asynchronous.end();
+  };
+
+  Figures figures;
+  for (const CallSite& site : recording.calls) {
+    if (IsAlias(site.name, names)) continue;
+    ++figures.faultPoints;
+    std::vector<sim::FaultMode> modes{sim::FaultMode::AtOnce};
+    if (asynchronous(site.name)) modes.push_back(sim::FaultMode::ThroughOperation);
+    for (const sim::FaultMode mode : modes) {
+      const Expectation expected = oracle(site, mode);
+      const Fault fault{site, mode};
+      if (expected.fatal) {
+        // The library's own choice for a failure it cannot go on from: the process ends
+        // with the failure as its code, in the run's own process.
+        ++figures.fatalPoints;
+        ++figures.runs;
+        EXPECT_EXIT(Run(call, Schedule::Inline, fault, nullptr), testing::ExitedWithCode(Failure & 0xFF),
+                    "RaiseException code=0x80004005")
+            << scenario << ": " << Describe(site, mode, Schedule::Inline);
+        continue;
+      }
+      for (const Schedule schedule : schedules) {
+        ++figures.runs;
+        SCOPED_TRACE(std::string(scenario) + ": " + Describe(site, mode, schedule));
+        const std::optional<Outcome> outcome = Run(call, schedule, fault, nullptr);
+        if (!outcome) continue;
+        const bool allowed =
+            std::find(expected.allowed.begin(), expected.allowed.end(), *outcome) != expected.allowed.end();
+        EXPECT_TRUE(allowed) << "outcome: " << Describe(*outcome) << "\nallowed:" << [&] {
+          std::string listed;
+          for (const Outcome& one : expected.allowed) listed += "\n  " + Describe(one);
+          return listed;
+        }();
+      }
+    }
+  }
+  std::printf("%s: %zu fault points, %zu runs (%zu of them fatal by design, each in a process of its own)\n", scenario,
+              figures.faultPoints, figures.runs, figures.fatalPoints);
+  RecordProperty("fault_points", static_cast<int>(figures.faultPoints));
+  RecordProperty("runs", static_cast<int>(figures.runs));
+  return figures;
+}
+
+}  // namespace quillon::fault_sweep
