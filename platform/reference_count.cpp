@@ -1,5 +1,6 @@
 #include "platform/reference_count.h"
 
+#include <limits>
 #include <new>
 
 #include "platform/process.h"
@@ -47,7 +48,11 @@ HRESULT QUILLON_STDCALL WeakReferenceRecord::Resolve(REFIID riid, abi::IInspecta
   return S_OK;
 }
 
-ULONG WeakReferenceRecord::IncrementStrong() noexcept { return strong_.fetch_add(1, std::memory_order_relaxed) + 1; }
+ULONG WeakReferenceRecord::IncrementStrong() noexcept {
+  const ULONG before = strong_.fetch_add(1, std::memory_order_relaxed);
+  if (before == std::numeric_limits<ULONG>::max()) FailFast();  // it would wrap to zero
+  return before + 1;
+}
 
 ULONG WeakReferenceRecord::DecrementStrong() noexcept {
   const ULONG before = strong_.fetch_sub(1, std::memory_order_acq_rel);
@@ -65,6 +70,7 @@ ULONG ReferenceCount::Increment() noexcept {
   std::uintptr_t word = word_.load(std::memory_order_acquire);
   for (;;) {
     if (IsRecord(word)) return RecordOf(word)->IncrementStrong();
+    if (word == MostStrong) FailFast();  // one more would read as a record's address
     if (word_.compare_exchange_weak(word, word + 1, std::memory_order_acquire)) {
       return static_cast<ULONG>(word + 1);
     }

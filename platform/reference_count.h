@@ -4,8 +4,10 @@
 // object and resolves to nothing once the strong count has reached zero.
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <limits>
 
 #include "platform/abi/base.h"
 
@@ -20,6 +22,7 @@ class WeakReferenceRecord final : public abi::IWeakReference {
   ULONG QUILLON_STDCALL Release() noexcept override;
   HRESULT QUILLON_STDCALL Resolve(REFIID riid, abi::IInspectable** objectReference) noexcept override;
 
+  // A count past the largest ULONG fails fast, as one below zero does.
   ULONG IncrementStrong() noexcept;
   ULONG DecrementStrong() noexcept;
   void SetStrong(ULONG count) noexcept { strong_.store(count, std::memory_order_relaxed); }
@@ -38,6 +41,7 @@ class ReferenceCount {
   // Gives up the object's hold on its weak-reference record, if one was made.
   ~ReferenceCount();
 
+  // A count already at its largest fails fast, as a release below zero does.
   ULONG Increment() noexcept;
   // The new count. At 0 the count has been set back to 1, so that a destructor that adds
   // and drops a reference to itself cannot destroy the object twice.
@@ -46,7 +50,13 @@ class ReferenceCount {
   HRESULT GetWeakReference(abi::IInspectable* target, abi::IWeakReference** weakReference) noexcept;
 
  private:
+  friend struct ReferenceCountProbe;  // tests start a count near its limit
+
   static constexpr std::uintptr_t RecordMark = std::uintptr_t{1} << (sizeof(std::uintptr_t) * 8 - 1);
+  // The largest count: one more would set the marker bit, and a record takes the count
+  // over as a ULONG.
+  static constexpr std::uintptr_t MostStrong =
+      std::min<std::uintptr_t>(RecordMark - 1, std::numeric_limits<ULONG>::max());
   static bool IsRecord(std::uintptr_t word) noexcept { return (word & RecordMark) != 0; }
   static WeakReferenceRecord* RecordOf(std::uintptr_t word) noexcept {
     return reinterpret_cast<WeakReferenceRecord*>(word << 1);
