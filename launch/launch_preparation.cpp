@@ -71,6 +71,7 @@ bool SetSearchFilter(abi::IQueryOptions* options, PCWSTR filter) noexcept {
     case NeighbourFilter::Kind::None:
       return true;  // the query options keep their default filter
     case NeighbourFilter::Kind::OutOfMemory:
+    case NeighbourFilter::Kind::TooLong:
       return false;
     case NeighbourFilter::Kind::Text:
       break;
@@ -117,7 +118,8 @@ int PrepareViewerLaunch(PCWSTR filePath, PCWSTR filter) noexcept {
   // From here a failure releases the folder lookup unobserved: it runs on and ends alone.
   state::PendingFileOperation.Reset();
   platform::InterfaceHolder<abi::FileOperation> fileLookup;
-  if (abi::Failed(path.Set(TextView(filePath, platform::TextLength(filePath))))) return 0;
+  const std::optional<UINT32> pathLength = platform::TextLength(filePath);
+  if (!pathLength || abi::Failed(path.Set(TextView(filePath, *pathLength)))) return 0;
   if (abi::Failed(files->GetFileFromPathAsync(path.Get(), fileLookup.Put())) || !fileLookup) return 0;
   state::PendingFileOperation.CopyFrom(fileLookup.Get());
 

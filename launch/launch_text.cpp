@@ -1,5 +1,6 @@
 #include "launch/launch_text.h"
 
+#include <limits>
 #include <new>
 
 #include "platform/text.h"
@@ -22,7 +23,9 @@ bool IsDriveLetter(WCHAR unit) noexcept {
 }  // namespace
 
 std::optional<TextView> SplitLaunchPath(PCWSTR filePath) noexcept {
-  const TextView path(filePath, platform::TextLength(filePath));
+  const std::optional<UINT32> length = platform::TextLength(filePath);
+  if (!length) return std::nullopt;
+  const TextView path(filePath, *length);
   const std::size_t last = path.rfind(Backslash);
   if (last == TextView::npos) return std::nullopt;
   return TextView(filePath, last);
@@ -63,13 +66,23 @@ NeighbourFilter NeighbourFilter::Failed() noexcept {
   return filter;
 }
 
+NeighbourFilter NeighbourFilter::TooLong() noexcept {
+  NeighbourFilter filter;
+  filter.kind_ = Kind::TooLong;
+  return filter;
+}
+
 NeighbourFilter ComposeNeighbourFilter(PCWSTR filter) noexcept {
   if (filter == nullptr || filter[0] == 0) return {};
-  const UINT32 length = platform::TextLength(filter);
+  const std::optional<UINT32> measured = platform::TextLength(filter);
+  if (!measured) return NeighbourFilter::TooLong();
+  const UINT32 length = *measured;
   if (filter[0] != QuotationMark) return NeighbourFilter::Borrowed(TextView(filter, length));
 
   // Prefix, the whole filter with its leading quotation mark, the closing parenthesis and
-  // a terminator; the sum cannot wrap, since the filter itself fits in memory.
+  // a terminator; a composed filter longer than a runtime string can be is refused.
+  if (length > std::numeric_limits<UINT32>::max() - ExtensionConditionStartLength - 1)
+    return NeighbourFilter::TooLong();
   const UINT32 composedLength = ExtensionConditionStartLength + length + 1;
   WCHAR* composed = new (std::nothrow) WCHAR[composedLength + 1];
   if (composed == nullptr) return NeighbourFilter::Failed();

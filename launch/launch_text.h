@@ -29,6 +29,7 @@ class NeighbourFilter {
     None,         // no search filter: all files of the folder
     Text,         // Text() is the filter
     OutOfMemory,  // the composed filter could not be allocated
+    TooLong,      // the filter, or the composed filter, is longer than a runtime string can be
   };
 
   NeighbourFilter() noexcept = default;
@@ -41,6 +42,7 @@ class NeighbourFilter {
   static NeighbourFilter Borrowed(TextView text) noexcept;
   static NeighbourFilter Owned(WCHAR* text, UINT32 length) noexcept;
   static NeighbourFilter Failed() noexcept;
+  static NeighbourFilter TooLong() noexcept;
 
   Kind GetKind() const noexcept { return kind_; }
   TextView Text() const noexcept { return text_; }

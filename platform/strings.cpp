@@ -32,7 +32,12 @@ StringReference::StringReference(const WCHAR* text, UINT32 length) noexcept {
   if (abi::Failed(result)) RaiseFatal(result);
 }
 
-StringReference StringReference::OverText(const WCHAR* text) noexcept { return {text, TextLength(text)}; }
+StringReference StringReference::OverText(const WCHAR* text) noexcept {
+  // A text longer than a runtime string can be: a reference that cannot be made.
+  const std::optional<UINT32> length = TextLength(text);
+  if (!length) RaiseFatal(E_INVALIDARG);
+  return {text, *length};
+}
 
 INT32 CompareOrdinal(abi::HSTRING a, abi::HSTRING b) noexcept {
   INT32 order = 0;

@@ -10,11 +10,13 @@ namespace quillon::share {
 
 namespace {
 
-// A new buffer of exactly the text's length plus its terminator; null when memory runs out.
+// A new buffer of exactly the text's length plus its terminator; null when memory runs out
+// or the text is longer than a runtime string can be.
 WCHAR* CopyText(PCWSTR text) noexcept {
-  const UINT32 length = platform::TextLength(text);
-  WCHAR* copy = new (std::nothrow) WCHAR[length + 1];
-  if (copy != nullptr) std::char_traits<WCHAR>::copy(copy, text, length + 1);
+  const std::optional<UINT32> length = platform::TextLength(text);
+  if (!length) return nullptr;
+  WCHAR* copy = new (std::nothrow) WCHAR[std::size_t{*length} + 1];
+  if (copy != nullptr) std::char_traits<WCHAR>::copy(copy, text, std::size_t{*length} + 1);
   return copy;
 }
 

@@ -77,6 +77,11 @@ void QUILLON_STDCALL OutputDebugStringW(LPCWSTR text) {
 
 DWORD QUILLON_STDCALL GetFileAttributesW(LPCWSTR path) {
   if (quillon::sim::TakeFault("GetFileAttributesW") || path == nullptr) return INVALID_FILE_ATTRIBUTES;
+  // The wide file functions take at most 32,767 units; a longer path is refused unread.
+  constexpr std::size_t MostPathUnits = 32767;
+  for (std::size_t length = 0; path[length] != 0; ++length) {
+    if (length == MostPathUnits) return INVALID_FILE_ATTRIBUTES;
+  }
   try {
     // The Win32 file functions take either slash as a separator.
     std::u16string windowsPath(path);

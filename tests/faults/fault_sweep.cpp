@@ -47,18 +47,41 @@ void Drive(Schedule schedule, std::set<std::string>* heldNames) {
   }
 }
 
+// Text as it is, ASCII shown plainly and any other unit as \uXXXX, so that invalid UTF-16
+// shows too.
+std::string Shown(const std::u16string& text) {
+  static const char digits[] = "0123456789ABCDEF";
+  std::string shown;
+  for (const char16_t unit : text) {
+    if (unit >= 0x20 && unit < 0x7F) {
+      shown += static_cast<char>(unit);
+      continue;
+    }
+    shown += "\\u";
+    for (int shift = 12; shift >= 0; shift -= 4) shown += digits[(unit >> shift) & 0xF];
+  }
+  return shown;
+}
+
+}  // namespace
+
 Outcome Observe(int result) {
   Outcome outcome;
   outcome.result = result;
   for (const sim::SheetRecord& sheet : sim::Sheets()) {
-    SheetSeen seen{sheet.titleSet, sheet.descriptionSet, sheet.itemsSet, {}, !sheet.failure.empty()};
+    SheetSeen seen{sheet.titleSet,
+                   sheet.descriptionSet,
+                   sheet.itemsSet,
+                   sheet.titleSet ? sheet.title : u"",
+                   sheet.descriptionSet ? sheet.description : u"",
+                   {},
+                   !sheet.failure.empty()};
     for (const sim::SharedItem& item : sheet.items) seen.items.push_back(item.name);
     EXPECT_EQ(sheet.window, ScenarioWindow());
     outcome.sheets.push_back(std::move(seen));
   }
   for (const sim::LaunchRecord& launch : sim::Launches()) {
-    outcome.launches.push_back(
-        {launch.withOptions, !launch.neighbours.empty(), launch.failure < 0 || launch.cancelled});
+    outcome.launches.push_back({launch.withOptions, launch.neighbours, launch.failure < 0 || launch.cancelled});
   }
   for (const sim::PostedMessage& posted : sim::PostedMessages()) {
     EXPECT_EQ(posted.window, ScenarioWindow());
@@ -73,6 +96,8 @@ Outcome Observe(int result) {
   }
   return outcome;
 }
+
+namespace {
 
 // A name that only counts the calls of more specific names ("RoGetActivationFactory" beside
 // "RoGetActivationFactory:Windows.Storage.StorageFolder"): failing it fails one of those.
@@ -109,14 +134,16 @@ const char* NameOf(Schedule schedule) {
 std::string Describe(const Outcome& outcome) {
   std::string text = "result " + std::to_string(outcome.result);
   for (const SheetSeen& sheet : outcome.sheets) {
-    text += "; sheet (title " + std::string(sheet.titleSet ? "set" : "unset") + ", description " +
-            (sheet.descriptionSet ? "set" : "unset") + ", items " + (sheet.itemsSet ? "set" : "unset") + ") [";
-    for (const std::u16string& item : sheet.items) text += " " + sim::Utf8(item);
+    text += "; sheet (title " + (sheet.titleSet ? "\"" + Shown(sheet.title) + "\"" : std::string("unset")) +
+            ", description " + (sheet.descriptionSet ? "\"" + Shown(sheet.description) + "\"" : std::string("unset")) +
+            ", items " + (sheet.itemsSet ? "set" : "unset") + ") [";
+    for (const std::u16string& item : sheet.items) text += " " + Shown(item);
     text += sheet.failed ? " ] failed" : " ]";
   }
   for (const LaunchSeen& launch : outcome.launches) {
-    text += std::string("; launch ") + (launch.withOptions ? "with options" : "without options") +
-            (launch.neighbours ? ", neighbours" : ", no neighbours") + (launch.failed ? ", failed" : "");
+    text += std::string("; launch ") + (launch.withOptions ? "with options" : "without options") + ", neighbours [";
+    for (const std::u16string& name : launch.neighbours) text += " " + Shown(name);
+    text += launch.failed ? " ], failed" : " ]";
   }
   text += "; " + std::to_string(outcome.failureMessages) + " failure messages";
   if (outcome.fileNotFound != 0) text += "; file not found";

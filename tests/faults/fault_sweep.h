@@ -43,14 +43,16 @@ struct SheetSeen {
   bool titleSet = false;
   bool descriptionSet = false;
   bool itemsSet = false;
+  std::u16string title;               // when set
+  std::u16string description;         // when set
   std::vector<std::u16string> items;  // as the sheet read them
   bool failed = false;                // the sheet reported a failure
   bool operator==(const SheetSeen&) const = default;
 };
 struct LaunchSeen {
   bool withOptions = false;
-  bool neighbours = false;  // the viewer can step through neighbouring files
-  bool failed = false;      // the launch operation ended in error
+  std::vector<std::u16string> neighbours;  // the files the viewer can step through
+  bool failed = false;                     // the launch operation ended in error
   bool operator==(const LaunchSeen&) const = default;
 };
 
@@ -64,6 +66,8 @@ struct Outcome {
   bool operator==(const Outcome&) const = default;
 };
 std::string Describe(const Outcome& outcome);
+// What the platform received since the last reset, with the export's result.
+Outcome Observe(int result);
 
 // The recording run: every call in order, and what the library had called when the export
 // returned (all operations were held, so nothing had completed).
@@ -101,6 +105,10 @@ class FaultSweep : public testing::Test {
 
   // A failure that stands in every run of the scenario, the recording's too.
   void Standing(std::function<void()> arrange) { standing_ = std::move(arrange); }
+  // The scenario once, without a fault; every check of a sweep's run made.
+  std::optional<Outcome> RunOnce(const Export& call, Schedule schedule = Schedule::Inline) {
+    return Run(call, schedule, std::nullopt, nullptr);
+  }
   // The scenario with every call recorded.
   Recording Record(const Export& call);
   // Each call site of the recording failing at once and, for the asynchronous ones, through

@@ -51,9 +51,9 @@ class LaunchOracle {
     }
     if (WithoutNeighbours.contains(site.name)) {
       outcome.launches = recording_.outcome.launches;
-      outcome.launches.front().neighbours = false;
+      outcome.launches.front().neighbours.clear();
     } else if (site.name == LaunchWithOptions) {
-      outcome.launches.push_back({.withOptions = false, .neighbours = false});
+      outcome.launches.push_back(LaunchSeen{});  // without options, so without neighbours
     } else {
       // Every other failure in the chain ends it, reported; once the launch has been
       // started, it goes on all the same.
@@ -77,7 +77,8 @@ TEST_F(FaultSweep, EveryCallOfALaunchFailingInTurn) {
     return module.LaunchImageViewer(ScenarioWindow(), u"C:\\Photos\\b.jpg", u"\".jpg\" OR \".png\"");
   };
   const Recording recording = Record(launch);
-  ASSERT_EQ(Describe(recording.outcome), "result 1; launch with options, neighbours; 0 failure messages");
+  ASSERT_EQ(Describe(recording.outcome),
+            "result 1; launch with options, neighbours [ a.png b.jpg ]; 0 failure messages");
   const LaunchOracle oracle(recording);
   const Figures figures =
       Sweep("launch", launch, recording, {Schedule::Inline, Schedule::Late, Schedule::OutOfOrder}, oracle);
@@ -92,7 +93,7 @@ TEST_F(FaultSweep, EveryCallOfALaunchWithoutOptionsFailingInTurn) {
     return module.LaunchImageViewer(ScenarioWindow(), u"C:\\Photos\\b.jpg", nullptr);
   };
   const Recording recording = Record(launch);
-  ASSERT_EQ(Describe(recording.outcome), "result 1; launch without options, no neighbours; 0 failure messages");
+  ASSERT_EQ(Describe(recording.outcome), "result 1; launch without options, neighbours [ ]; 0 failure messages");
   const LaunchOracle oracle(recording, LaunchWithOptions);
   const Figures figures = Sweep("launch without options", launch, recording,
                                 {Schedule::Inline, Schedule::Late, Schedule::OutOfOrder}, oracle);

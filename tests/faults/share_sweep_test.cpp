@@ -155,19 +155,28 @@ class ShareOracle {
         if (sheet->items.empty()) outcome.sheets.clear();  // nothing collected: no sheet
         break;
       case Effect::RequestLost:
-        *sheet = {false, false, false, {}, true};
+        *sheet = SheetSeen{};
+        sheet->failed = true;
         break;
       case Effect::PropertiesLost:
-        *sheet = {false, false, true, {}, true};
+        *sheet = SheetSeen{};
+        sheet->itemsSet = true;  // without a title the sheet reads nothing
+        sheet->failed = true;
         break;
       case Effect::TitleLost:
-        *sheet = {false, true, true, {}, true};
+        sheet->titleSet = false;
+        sheet->title.clear();
+        sheet->items.clear();
+        sheet->failed = true;
         break;
       case Effect::DescriptionLost:
         sheet->descriptionSet = false;
+        sheet->description.clear();
         break;
       case Effect::ItemsNotSet:
-        *sheet = {true, true, false, {}, true};
+        sheet->itemsSet = false;
+        sheet->items.clear();
+        sheet->failed = true;
         break;
       case Effect::ItemsUnreadable:
         sheet->items.clear();
@@ -191,8 +200,10 @@ TEST_F(FaultSweep, EveryCallOfAShareFailingInTurn) {
                                 u"Three files");
   };
   const Recording recording = Record(share);
-  ASSERT_EQ(Describe(recording.outcome),
-            "result 1; sheet (title set, description set, items set) [ x.txt y.txt z.txt ]; 0 failure messages");
+  ASSERT_EQ(
+      Describe(recording.outcome),
+      "result 1; sheet (title \"Holiday\", description \"Three files\", items set) [ x.txt y.txt z.txt ]; 0 failure "
+      "messages");
   const ShareOracle oracle(recording, {u"x.txt", u"y.txt", u"z.txt"});
   const Figures figures = Sweep("share", share, recording, {Schedule::Inline, Schedule::Late, Schedule::Racing},
                                 [&](const CallSite& site, sim::FaultMode mode) { return oracle(site, mode); });
