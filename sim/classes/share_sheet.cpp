@@ -117,6 +117,11 @@ HRESULT ReadByGetMany(abi::IIterator<abi::IStorageItem*>* iterator, std::size_t 
 }
 
 HRESULT ReadAll(const Ref<abi::IIterable<abi::IStorageItem*>>& items, std::size_t sheet, const ShareSheetMode& mode) {
+  // As a consumer that inspects what it was handed may, the sheet asks for the object's
+  // interfaces first, in task memory that it frees; a refusal changes nothing.
+  ULONG count = 0;
+  IID* iids = nullptr;
+  if (abi::Succeeded(items->GetIids(&count, &iids))) CoTaskMemFree(iids);
   abi::IIterator<abi::IStorageItem*>* first = nullptr;
   const HRESULT result = items->First(&first);
   const Ref<abi::IIterator<abi::IStorageItem*>> iterator = Ref<abi::IIterator<abi::IStorageItem*>>(first);

@@ -159,6 +159,15 @@ INSTANTIATE_TEST_SUITE_P(
                    return Share(m, u"C:\\A\\y.txt");
                  },
                  "result 1; sheet (title \"T\", description \"D\", items set) [ y.txt ]; 0 failure messages"},
+        BadInput{"ShareToAHandleThatIsNotAWindowOnceBound",
+                 [] { sim::FailCall("GetForWindow", 2, InvalidWindowHandle); },
+                 [](auto& m) {
+                   EXPECT_EQ(Share(m, u"C:\\A\\x.txt"), 1);
+                   sim::WaitUntilIdle();
+                   // The walk runs; the sheet of a handle the platform has no manager for is never shown.
+                   return Share(m, u"C:\\A\\y.txt", u"T", u"D", NotAWindow());
+                 },
+                 "result 1; sheet (title \"T\", description \"D\", items set) [ x.txt ]; 0 failure messages"},
         BadInput{"LaunchToAHandleThatIsNotAWindow",
                  [] {
                    sim::FailCall("GetFolderFromPathAsync", 1, E_FAIL, sim::FaultMode::ThroughOperation);

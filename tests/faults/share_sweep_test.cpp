@@ -45,6 +45,7 @@ std::optional<Cost> CostOfName(const std::string& name) {
       {"put_Description", Effect::DescriptionLost},
       {"SetStorageItemsReadOnly", Effect::ItemsNotSet},
       {"CoCreateFreeThreadedMarshaler", Effect::None},
+      {"CoTaskMemAlloc", Effect::None},  // the interface list a consumer may ask for
       // A string reference that cannot be made, or an ordinal comparison that fails, is
       // fatal by the library's own rule.
       {"WindowsCreateStringReference", Effect::Fatal},
