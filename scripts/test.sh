@@ -16,3 +16,7 @@ for preset in native native-asan native-tsan pe32 pe32-clang; do
   cmake --build --preset "$preset" -j "$jobs"
   ctest --preset "$preset"
 done
+
+# The fault sweep's figures (its runs are part of every preset's tests above).
+echo "== fault sweep"
+build/native/tests/faults/fault_sweep_tests --gtest_filter='FaultSweep.*' | grep 'fault points'

@@ -222,6 +222,16 @@ TEST_F(TextPastTheLimit, AShareWithSuchATitleOrListIsRefused) {
   EXPECT_EQ(Describe(*list), "result 0; 0 failure messages");
 }
 
+TEST_F(TextPastTheLimit, ALaunchWhoseComposedFilterWouldBeSuchATextIsRefused) {
+  // The filter fits, but with the condition around it the search filter would not: its
+  // length, cut to 32 bits, would have sized a buffer far too small for the copy.
+  const RepeatedText quoted(PastTheLimit - 2, QUILLON_WIDE('"'));
+  ASSERT_NE(quoted.Get(), nullptr);
+  const std::optional<Outcome> launch = RunOnce([&](auto& m) { return Launch(m, u"C:\\Photos\\b.jpg", quoted.Get()); });
+  ASSERT_TRUE(launch);
+  EXPECT_EQ(Describe(*launch), "result 0; 0 failure messages");
+}
+
 TEST_F(TextPastTheLimit, ALaunchWithSuchAFilterIsRefused) {
   // One of quotation marks (an extension list) and one of letters (a search filter).
   for (const WCHAR unit : {QUILLON_WIDE('"'), QUILLON_WIDE('a')}) {
