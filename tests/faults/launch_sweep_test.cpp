@@ -3,6 +3,7 @@
 // table says, at most once; and nothing is left behind.
 #include <cstdint>
 #include <set>
+#include <vector>
 
 #include "tests/faults/fault_sweep.h"
 
@@ -15,6 +16,7 @@ const std::set<std::string, std::less<>> WithoutNeighbours{
     "CreateFileQueryWithOptions", "QueryInterface:ILauncherOptions2", "put_NeighboringFilesQuery"};
 constexpr char LaunchWithOptions[] = "LaunchFileWithOptionsAsync";
 constexpr char LaunchWithoutOptions[] = "LaunchFileAsync";
+const std::vector<Schedule> AllSchedules{Schedule::Inline, Schedule::Late, Schedule::OutOfOrder, Schedule::Racing};
 // A string reference that cannot be made is fatal by the library's own rule.
 constexpr char StringReference[] = "WindowsCreateStringReference";
 
@@ -50,8 +52,11 @@ class LaunchOracle {
       return {false, {outcome}};
     }
     if (WithoutNeighbours.contains(site.name)) {
-      outcome.launches = recording_.outcome.launches;
-      outcome.launches.front().neighbours.clear();
+      outcome = recording_.outcome;  // the chain goes on as it would, without neighbours
+      for (LaunchSeen& launch : outcome.launches) launch.neighbours.clear();
+    } else if (site.name == "PostMessageW") {
+      outcome = recording_.outcome;  // its result is not examined: the report is lost, nothing more
+      outcome.failureMessages = 0;
     } else if (site.name == LaunchWithOptions) {
       outcome.launches.push_back(LaunchSeen{});  // without options, so without neighbours
     } else {
@@ -80,8 +85,7 @@ TEST_F(FaultSweep, EveryCallOfALaunchFailingInTurn) {
   ASSERT_EQ(Describe(recording.outcome),
             "result 1; launch with options, neighbours [ a.png b.jpg ]; 0 failure messages");
   const LaunchOracle oracle(recording);
-  const Figures figures =
-      Sweep("launch", launch, recording, {Schedule::Inline, Schedule::Late, Schedule::OutOfOrder}, oracle);
+  const Figures figures = Sweep("launch", launch, recording, AllSchedules, oracle);
   EXPECT_GT(figures.faultPoints, 0u);
 }
 
@@ -95,8 +99,21 @@ TEST_F(FaultSweep, EveryCallOfALaunchWithoutOptionsFailingInTurn) {
   const Recording recording = Record(launch);
   ASSERT_EQ(Describe(recording.outcome), "result 1; launch without options, neighbours [ ]; 0 failure messages");
   const LaunchOracle oracle(recording, LaunchWithOptions);
-  const Figures figures = Sweep("launch without options", launch, recording,
-                                {Schedule::Inline, Schedule::Late, Schedule::OutOfOrder}, oracle);
+  const Figures figures = Sweep("launch without options", launch, recording, AllSchedules, oracle);
+  EXPECT_GT(figures.faultPoints, 0u);
+}
+
+// A launch whose file cannot be found, so that the failure report itself is reached.
+TEST_F(FaultSweep, EveryCallOfAFailingLaunchFailingInTurn) {
+  Create({"Photos/b.jpg"});
+  Standing([] { sim::FailCallsFrom("GetFileFromPathAsync", 1, Failure, sim::FaultMode::ThroughOperation); });
+  const Export launch = [](const test_support::LibraryModule& module) {
+    return module.LaunchImageViewer(ScenarioWindow(), u"C:\\Photos\\b.jpg", nullptr);
+  };
+  const Recording recording = Record(launch);
+  ASSERT_EQ(Describe(recording.outcome), "result 1; 1 failure messages");
+  const LaunchOracle oracle(recording, "GetFileFromPathAsync");
+  const Figures figures = Sweep("failing launch", launch, recording, AllSchedules, oracle);
   EXPECT_GT(figures.faultPoints, 0u);
 }
 
