@@ -17,6 +17,7 @@ namespace quillon::fault_sweep {
 namespace {
 
 constexpr UINT LaunchFailureMessage = 0x0463;
+HWND scenarioWindow = reinterpret_cast<HWND>(std::uintptr_t{0x10});
 constexpr char16_t FileNotFound[] = u"File not found\n";
 
 sim::CompletionPlan PlanOf(Schedule schedule) {
@@ -33,10 +34,12 @@ sim::CompletionPlan PlanOf(Schedule schedule) {
 }
 
 // Completes what the schedule holds, one operation at a time, each once the one before it
-// has been handled; notes the names of the operations held.
+// has been handled, and runs what waits in the queue of this thread's window; notes the
+// names of the operations held.
 void Drive(Schedule schedule, std::set<std::string>* heldNames) {
   for (;;) {
     sim::WaitUntilIdle();
+    if (sim::PumpMessages() != 0) continue;
     const std::vector<sim::HeldOperation> held = sim::HeldOperations();
     if (held.empty()) return;
     if (heldNames != nullptr) {
@@ -115,7 +118,7 @@ std::string Describe(const CallSite& site, sim::FaultMode mode, Schedule schedul
 
 }  // namespace
 
-HWND ScenarioWindow() { return reinterpret_cast<HWND>(std::uintptr_t{0x10}); }
+HWND ScenarioWindow() { return scenarioWindow; }
 
 const char* NameOf(Schedule schedule) {
   switch (schedule) {
@@ -176,6 +179,12 @@ std::optional<Outcome> FaultSweep::Run(const Export& call, Schedule schedule, co
   sim::InstallRuntimeClasses();
   sim::Mount(u"C:", root_.string());
   sim::SetDefaultCompletion(PlanOf(schedule));
+  if (sheetThread_ == SheetThread::Window) {
+    sim::SetShareSheetMode({.thread = sim::ShareSheetThread::WindowThread});
+    scenarioWindow = sim::CreateThreadWindow();
+  } else {
+    scenarioWindow = reinterpret_cast<HWND>(std::uintptr_t{0x10});
+  }
   const std::size_t stringsAtStart = sim::LiveStrings();
 
   test_support::LibraryModule module(QUILLON_FAULT_PROBE_PATH);

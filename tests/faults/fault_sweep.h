@@ -32,6 +32,12 @@ const char* NameOf(Schedule schedule);
 // The window every scenario passes; every sheet and message must be for it.
 HWND ScenarioWindow();
 
+// Where the share sheet raises its data request.
+enum class SheetThread {
+  Calling,  // inside ShowShareUIForWindow
+  Window,   // later, on the thread that owns the scenario's window, when it pumps its queue
+};
+
 // One call the scenario reached: the occurrence-th call of the name.
 struct CallSite {
   std::string name;
@@ -93,16 +99,19 @@ struct Figures {
   std::size_t fatalPoints = 0;
 };
 
+// A scenario: the exports as the host calls them; the last call's result is the outcome's.
+using Export = std::function<int(const test_support::LibraryModule&)>;
+
 class FaultSweep : public testing::Test {
  protected:
-  using Export = std::function<int(const test_support::LibraryModule&)>;
-
   void SetUp() override;
   void TearDown() override;
 
   // Creates each file beneath C:.
   void Create(const std::vector<std::string>& relatives);
 
+  // The scenario's window owned by the test's thread, its data requests raised there.
+  void RaiseDataRequestsOn(SheetThread thread) { sheetThread_ = thread; }
   // A failure that stands in every run of the scenario, the recording's too.
   void Standing(std::function<void()> arrange) { standing_ = std::move(arrange); }
   // The scenario once, without a fault; every check of a sweep's run made.
@@ -127,6 +136,7 @@ class FaultSweep : public testing::Test {
 
   std::filesystem::path root_;
   std::function<void()> standing_;
+  SheetThread sheetThread_ = SheetThread::Calling;
 };
 
 // The failure every fault point is given.

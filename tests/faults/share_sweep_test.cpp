@@ -192,21 +192,35 @@ class ShareOracle {
   std::vector<Cost> lookups_;
 };
 
+const Export ThreeEntries = [](const test_support::LibraryModule& module) {
+  return module.ShareThisList(ScenarioWindow(), u"C:\\A\\x.txt C:\\A\\y.txt C:\\B\\z.txt", u"Holiday", u"Three files");
+};
+constexpr char ThreeItems[] =
+    "result 1; sheet (title \"Holiday\", description \"Three files\", items set) [ x.txt y.txt z.txt ]; 0 failure "
+    "messages";
+
 // Three entries in two folders: a folder looked up, reused, and another looked up; the
 // binding of the share sheet, the walk, the data request and the sheet's enumeration.
 TEST_F(FaultSweep, EveryCallOfAShareFailingInTurn) {
   Create({"A/x.txt", "A/y.txt", "B/z.txt"});
-  const Export share = [](const test_support::LibraryModule& module) {
-    return module.ShareThisList(ScenarioWindow(), u"C:\\A\\x.txt C:\\A\\y.txt C:\\B\\z.txt", u"Holiday",
-                                u"Three files");
-  };
-  const Recording recording = Record(share);
-  ASSERT_EQ(
-      Describe(recording.outcome),
-      "result 1; sheet (title \"Holiday\", description \"Three files\", items set) [ x.txt y.txt z.txt ]; 0 failure "
-      "messages");
+  const Recording recording = Record(ThreeEntries);
+  ASSERT_EQ(Describe(recording.outcome), ThreeItems);
   const ShareOracle oracle(recording, {u"x.txt", u"y.txt", u"z.txt"});
-  const Figures figures = Sweep("share", share, recording, {Schedule::Inline, Schedule::Late, Schedule::Racing},
+  const Figures figures = Sweep("share", ThreeEntries, recording, {Schedule::Inline, Schedule::Late, Schedule::Racing},
+                                [&](const CallSite& site, sim::FaultMode mode) { return oracle(site, mode); });
+  EXPECT_GT(figures.faultPoints, 0u);
+}
+
+// The same share with the data request raised later on the window's own thread, after the
+// walk's last handler has returned.
+TEST_F(FaultSweep, EveryCallOfAShareAnsweredOnTheWindowThreadFailingInTurn) {
+  Create({"A/x.txt", "A/y.txt", "B/z.txt"});
+  RaiseDataRequestsOn(SheetThread::Window);
+  const Recording recording = Record(ThreeEntries);
+  ASSERT_EQ(Describe(recording.outcome), ThreeItems);
+  const ShareOracle oracle(recording, {u"x.txt", u"y.txt", u"z.txt"});
+  const Figures figures = Sweep("share answered on the window thread", ThreeEntries, recording,
+                                {Schedule::Inline, Schedule::Late, Schedule::Racing},
                                 [&](const CallSite& site, sim::FaultMode mode) { return oracle(site, mode); });
   EXPECT_GT(figures.faultPoints, 0u);
 }
