@@ -134,21 +134,42 @@ const char* NameOf(Schedule schedule) {
   return "completing on workers, racing the attach";
 }
 
+// Built by appending only: GCC 12 sees a false overlap in a literal added to a temporary.
 std::string Describe(const Outcome& outcome) {
-  std::string text = "result " + std::to_string(outcome.result);
+  std::string text = "result ";
+  text += std::to_string(outcome.result);
+  const auto quoted = [&text](bool set, const std::u16string& value) {
+    if (!set) {
+      text += "unset";
+      return;
+    }
+    text += '"';
+    text += Shown(value);
+    text += '"';
+  };
   for (const SheetSeen& sheet : outcome.sheets) {
-    text += "; sheet (title " + (sheet.titleSet ? "\"" + Shown(sheet.title) + "\"" : std::string("unset")) +
-            ", description " + (sheet.descriptionSet ? "\"" + Shown(sheet.description) + "\"" : std::string("unset")) +
-            ", items " + (sheet.itemsSet ? "set" : "unset") + ") [";
-    for (const std::u16string& item : sheet.items) text += " " + Shown(item);
+    text += "; sheet (title ";
+    quoted(sheet.titleSet, sheet.title);
+    text += ", description ";
+    quoted(sheet.descriptionSet, sheet.description);
+    text += sheet.itemsSet ? ", items set) [" : ", items unset) [";
+    for (const std::u16string& item : sheet.items) {
+      text += ' ';
+      text += Shown(item);
+    }
     text += sheet.failed ? " ] failed" : " ]";
   }
   for (const LaunchSeen& launch : outcome.launches) {
-    text += std::string("; launch ") + (launch.withOptions ? "with options" : "without options") + ", neighbours [";
-    for (const std::u16string& name : launch.neighbours) text += " " + Shown(name);
+    text += launch.withOptions ? "; launch with options, neighbours [" : "; launch without options, neighbours [";
+    for (const std::u16string& name : launch.neighbours) {
+      text += ' ';
+      text += Shown(name);
+    }
     text += launch.failed ? " ], failed" : " ]";
   }
-  text += "; " + std::to_string(outcome.failureMessages) + " failure messages";
+  text += "; ";
+  text += std::to_string(outcome.failureMessages);
+  text += " failure messages";
   if (outcome.fileNotFound != 0) text += "; file not found";
   return text;
 }
