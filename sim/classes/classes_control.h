@@ -76,6 +76,13 @@ struct ShareSheetMode {
 };
 void SetShareSheetMode(ShareSheetMode mode);
 
+// --- The platform's documented thread rules ------------------------------------------------
+// Strict mode, until the next InstallRuntimeClasses: a launch call made off the thread that
+// owns launchOwner fails at once with E_ILLEGAL_METHOD_CALL, and ShowShareUIForWindow made
+// off the thread that owns its window fails with RPC_E_WRONG_THREAD, its sheet recorded as
+// refused. Without it the simulation accepts both calls on any thread.
+void SetStrictThreads(HWND launchOwner);
+
 // --- Windows ---------------------------------------------------------------------------
 // A window owned by the calling thread. What the platform does later for it waits in its
 // message queue until that thread pumps it.

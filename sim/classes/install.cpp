@@ -4,6 +4,7 @@
 #include "sim/classes/data_transfer.h"
 #include "sim/classes/factories.h"
 #include "sim/classes/recorder.h"
+#include "sim/classes/thread_rules.h"
 #include "sim/classes/windows.h"
 #include "sim/classes/workers.h"
 
@@ -13,6 +14,7 @@ void InstallRuntimeClasses() {
   classes::WaitForWorkers();
   classes::ResetCompletionPlans();
   classes::ResetShareSheet();
+  classes::ResetThreadRules();
   classes::ResetRecords();
   classes::ResetWindows();
   classes::RegisterRuntimeClasses();

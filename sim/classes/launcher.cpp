@@ -4,6 +4,7 @@
 #include "sim/classes/launcher_options.h"
 #include "sim/classes/recorder.h"
 #include "sim/classes/storage_items.h"
+#include "sim/classes/thread_rules.h"
 #include "sim/core/guarded.h"
 
 namespace quillon::sim::classes {
@@ -31,6 +32,7 @@ HRESULT LaunchFile(const char* call, abi::IStorageFile* file, abi::ILauncherOpti
   *operation = nullptr;
   const Fault fault = TakeFault(call);
   if (fault && fault.mode == FaultMode::AtOnce) return fault.failure;
+  if (const HRESULT refused = LaunchThreadRule(); abi::Failed(refused)) return refused;
   if (file == nullptr) return E_INVALIDARG;
   return Guarded([&] {
     LaunchRecord record;

@@ -12,6 +12,7 @@
 #include "sim/classes/recorder.h"
 #include "sim/classes/storage_items.h"
 #include "sim/classes/text.h"
+#include "sim/classes/thread_rules.h"
 #include "sim/classes/windows.h"
 #include "sim/classes/workers.h"
 #include "sim/core/journal.h"
@@ -165,6 +166,10 @@ HRESULT ShowShareSheet(HWND window) noexcept {
     SheetRecord shown;
     shown.window = window;
     const std::size_t sheet = RecordSheet(std::move(shown));
+    if (const HRESULT refused = ShareSheetThreadRule(window); abi::Failed(refused)) {
+      Fail(sheet, "refused off the window's thread");
+      return refused;
+    }
     if (mode.thread == ShareSheetThread::Calling) {
       RaiseAndRead(window, sheet, mode);
     } else if (!PostToWindow(window, [window, sheet, mode] { RaiseAndRead(window, sheet, mode); })) {

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "sim/classes/classes_control.h"
+#include "sim/classes/thread_rules.h"
 
 namespace quillon::sim::classes {
 
@@ -39,6 +40,13 @@ bool PostToWindow(HWND window, std::function<void()> work) {
   if (found == table.windows.end()) return false;
   found->second.queue.push_back(std::move(work));
   return true;
+}
+
+bool OnWindowThread(HWND window) {
+  WindowTable& table = Table();
+  std::lock_guard guard(table.lock);
+  const auto found = table.windows.find(window);
+  return found != table.windows.end() && found->second.owner == std::this_thread::get_id();
 }
 
 void ResetWindows() {

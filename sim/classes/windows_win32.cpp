@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "sim/classes/classes_control.h"
+#include "sim/classes/thread_rules.h"
 #include "sim/classes/windows.h"
 
 namespace quillon::sim::classes {
@@ -70,6 +71,10 @@ LRESULT CALLBACK TakeWork(int code, WPARAM removal, LPARAM argument) {
 }
 
 }  // namespace
+
+bool OnWindowThread(HWND window) {
+  return window != nullptr && GetWindowThreadProcessId(window, nullptr) == GetCurrentThreadId();
+}
 
 bool PostToWindow(HWND window, std::function<void()> work) {
   const DWORD thread = GetWindowThreadProcessId(window, nullptr);

@@ -1,6 +1,7 @@
 // The launch chain through the export: each row of its failure table with the message
 // posted or not, at most once; the order that puts the query on the options before the
 // launch; and a host that frees the library while a chain is pending.
+#include <algorithm>
 #include <functional>
 
 #include "tests/launch/launch_fixture.h"
@@ -18,6 +19,8 @@ struct ChainCase {
   bool withOptions;
   Names neighbours;
   bool posted;
+  // Every handler of the chain runs on the host's thread, inside the call that attaches it.
+  bool onHostThread = false;
 };
 void PrintTo(const ChainCase& c, std::ostream* out) { *out << c.name; }
 
@@ -54,58 +57,93 @@ auto Plan(const char* call, sim::CompletionPlan plan) {
 }
 void Nothing() {}
 
-INSTANTIATE_TEST_SUITE_P(
-    Rows, ChainRow,
-    testing::Values(
-        ChainCase{"Launched", Nothing, true, true, AllNeighbours, false},
-        ChainCase{"FolderLookupFailed",
-                  Fail("GetFolderFromPathAsync", 1, sim::FaultMode::ThroughOperation),
-                  false,
-                  false,
-                  {},
-                  true},
-        ChainCase{"FolderLookupCancelled",
-                  Plan("GetFolderFromPathAsync", {sim::Completion::Worker, S_OK, true}),
-                  false,
-                  false,
-                  {},
-                  true},
-        ChainCase{
-            "NoQueryOperationsView", Fail("QueryInterface:IStorageFolderQueryOperations"), false, false, {}, true},
-        ChainCase{"FileQueryNotMade", Fail("CreateFileQueryWithOptions"), true, true, {}, false},
-        ChainCase{"NoSecondOptionsView", Fail("QueryInterface:ILauncherOptions2"), true, true, {}, false},
-        ChainCase{"NeighbouringFilesQueryRefused", Fail("put_NeighboringFilesQuery"), true, true, {}, false},
-        ChainCase{"FileLookupFailed",
-                  Fail("GetFileFromPathAsync", 1, sim::FaultMode::ThroughOperation),
-                  false,
-                  false,
-                  {},
-                  true},
-        ChainCase{"LaunchWithOptionsRefused", Fail("LaunchFileWithOptionsAsync"), true, false, {}, false},
-        ChainCase{"BothLaunchesRefused",
-                  [] {
-                    Fail("LaunchFileWithOptionsAsync")();
-                    Fail("LaunchFileAsync")();
-                  },
-                  false,
-                  false,
-                  {},
-                  true},
-        ChainCase{"LaunchEndedInError", Plan("LaunchFileWithOptionsAsync", {sim::Completion::Worker, E_ACCESSDENIED}),
-                  true, true, AllNeighbours, true},
-        ChainCase{"LaunchEndedFalse", Plan("LaunchFileWithOptionsAsync", {sim::Completion::Inline, S_OK, false, false}),
-                  true, true, AllNeighbours, false},
-        // A chain that cannot attach its next handler reports it.
-        ChainCase{"FileHandlerNotAttached", Fail("put_Completed", 2), false, false, {}, true},
-        ChainCase{"LaunchHandlerNotAttached", Fail("put_Completed", 3), true, true, AllNeighbours, true},
-        // Completions inline and before the attach: the handler runs as soon as it is attached.
-        ChainCase{"EverythingInline", [] { sim::SetDefaultCompletion({sim::Completion::Inline}); }, true, true,
-                  AllNeighbours, false},
-        ChainCase{"EverythingBeforeAttach", [] { sim::SetDefaultCompletion({sim::Completion::BeforeAttach}); }, true,
-                  true, AllNeighbours, false},
-        ChainCase{"EverythingAfterAttach", [] { sim::SetDefaultCompletion({sim::Completion::AfterAttach}); }, true,
-                  true, AllNeighbours, false}),
-    [](const testing::TestParamInfo<ChainCase>& info) { return info.param.name; });
+const ChainCase ChainCases[] = {
+    ChainCase{"Launched", Nothing, true, true, AllNeighbours, false},
+    ChainCase{"FolderLookupFailed",
+              Fail("GetFolderFromPathAsync", 1, sim::FaultMode::ThroughOperation),
+              false,
+              false,
+              {},
+              true},
+    ChainCase{"FolderLookupCancelled",
+              Plan("GetFolderFromPathAsync", {sim::Completion::Worker, S_OK, true}),
+              false,
+              false,
+              {},
+              true},
+    ChainCase{"NoQueryOperationsView", Fail("QueryInterface:IStorageFolderQueryOperations"), false, false, {}, true},
+    ChainCase{"FileQueryNotMade", Fail("CreateFileQueryWithOptions"), true, true, {}, false},
+    ChainCase{"NoSecondOptionsView", Fail("QueryInterface:ILauncherOptions2"), true, true, {}, false},
+    ChainCase{"NeighbouringFilesQueryRefused", Fail("put_NeighboringFilesQuery"), true, true, {}, false},
+    ChainCase{
+        "FileLookupFailed", Fail("GetFileFromPathAsync", 1, sim::FaultMode::ThroughOperation), false, false, {}, true},
+    ChainCase{"LaunchWithOptionsRefused", Fail("LaunchFileWithOptionsAsync"), true, false, {}, false},
+    ChainCase{"BothLaunchesRefused",
+              [] {
+                Fail("LaunchFileWithOptionsAsync")();
+                Fail("LaunchFileAsync")();
+              },
+              false,
+              false,
+              {},
+              true},
+    ChainCase{"LaunchEndedInError", Plan("LaunchFileWithOptionsAsync", {sim::Completion::Worker, E_ACCESSDENIED}), true,
+              true, AllNeighbours, true},
+    ChainCase{"LaunchEndedFalse", Plan("LaunchFileWithOptionsAsync", {sim::Completion::Inline, S_OK, false, false}),
+              true, true, AllNeighbours, false},
+    // A chain that cannot attach its next handler reports it.
+    ChainCase{"FileHandlerNotAttached", Fail("put_Completed", 2), false, false, {}, true},
+    ChainCase{"LaunchHandlerNotAttached", Fail("put_Completed", 3), true, true, AllNeighbours, true},
+    // Completions inline and before the attach: the handler runs as soon as it is attached.
+    ChainCase{"EverythingInline", [] { sim::SetDefaultCompletion({sim::Completion::Inline}); }, true, true,
+              AllNeighbours, false, true},
+    ChainCase{"EverythingBeforeAttach", [] { sim::SetDefaultCompletion({sim::Completion::BeforeAttach}); }, true, true,
+              AllNeighbours, false, true},
+    ChainCase{"EverythingAfterAttach", [] { sim::SetDefaultCompletion({sim::Completion::AfterAttach}); }, true, true,
+              AllNeighbours, false}};
+
+INSTANTIATE_TEST_SUITE_P(Rows, ChainRow, testing::ValuesIn(ChainCases),
+                         [](const testing::TestParamInfo<ChainCase>& info) { return info.param.name; });
+
+// The same table in the simulation's strict mode, where the launcher refuses a launch called
+// off the owner window's thread with E_ILLEGAL_METHOD_CALL. The chain launches from a
+// completion handler: on the host's thread only when every operation completes before or
+// inside the call that attaches its handler; otherwise on a platform thread, where both
+// launch calls are refused and the failure is posted, once, as for a launch the platform
+// refused. Operations here complete after the attach unless the row says otherwise.
+class StrictChainRow : public ChainRow {};
+
+TEST_P(StrictChainRow, OffTheWindowsThreadEveryRowEndsInOneFailureMessage) {
+  const ChainCase& c = GetParam();
+  const HWND window = sim::CreateThreadWindow();
+  sim::SetStrictThreads(window);
+  sim::SetDefaultCompletion({sim::Completion::AfterAttach});
+  c.arrange();
+  ASSERT_EQ(Launch(u"C:\\Photos\\b.jpg", nullptr, window), 1);
+  sim::WaitUntilIdle();
+
+  const std::vector<sim::LaunchRecord> launches = sim::Launches();
+  const std::vector<sim::PostedMessage> posted = sim::PostedMessages();
+  const bool launched = c.onHostThread && c.launched;
+  ASSERT_EQ(launches.size(), launched ? 1u : 0u);
+  if (launched) {
+    EXPECT_EQ(launches[0].withOptions, c.withOptions);
+    EXPECT_EQ(launches[0].neighbours, c.neighbours);
+  }
+  const bool reported = c.onHostThread ? c.posted : true;
+  ASSERT_EQ(posted.size(), reported ? 1u : 0u);
+  if (reported) {
+    EXPECT_EQ(posted[0].window, window);
+    EXPECT_EQ(posted[0].message, LaunchFailureMessage);
+  }
+  // Each refused launch call was made, and refused from the call itself.
+  const std::vector<std::string> journal = sim::Journal();
+  const auto refusals = std::count(journal.begin(), journal.end(), "launch refused off the owner window's thread");
+  EXPECT_EQ(refusals == 0, c.onHostThread || !c.launched);
+}
+
+INSTANTIATE_TEST_SUITE_P(StrictRows, StrictChainRow, testing::ValuesIn(ChainCases),
+                         [](const testing::TestParamInfo<ChainCase>& info) { return info.param.name; });
 
 TEST_F(LaunchTest, FileLookupThatCompletesFirstStillWaitsForTheQuery) {
   sim::PlanCompletion("GetFileFromPathAsync", 1, {sim::Completion::BeforeAttach});

@@ -13,6 +13,7 @@
 #include "sim/classes/classes_control.h"
 #include "sim/classes/records.h"
 #include "sim/core/faults.h"
+#include "sim/core/journal.h"
 #include "sim/core/text.h"
 #include "sim/runtime/control.h"
 #include "tests/launch/launch_probe_access.h"

@@ -133,6 +133,61 @@ INSTANTIATE_TEST_SUITE_P(Shares, ShareScenario, testing::ValuesIn(AllCases()),
                            return std::string(info.param.scenario->label) + "_" + CompletionName(info.param.completion);
                          });
 
+// The same table in the simulation's strict mode, where the sheet refuses
+// ShowShareUIForWindow off the window's own thread. The walk shows the sheet from the
+// handler that ends it: on the host's thread when every lookup completes inline or before
+// its handler is attached, on a platform thread when a lookup completes after the attach,
+// and on either when it races the attach. The library goes on as it does without the rule:
+// the lookups are the same, the refused sheet is not retried, and nothing is reported (no
+// message, no debug output).
+class StrictShareScenario : public ShareScenario {};
+
+TEST_P(StrictShareScenario, ShowsTheSheetOnlyFromTheWindowsThreadAndReportsNothing) {
+  const Scenario& scenario = *GetParam().scenario;
+  const sim::Completion completion = GetParam().completion;
+  Create(Tree);
+  const HWND window = sim::CreateThreadWindow();
+  sim::SetStrictThreads(window);
+  sim::SetDefaultCompletion({.when = completion});
+  for (const Fault& fault : scenario.faults) sim::FailCall(fault.call, fault.occurrence, Failure, fault.mode);
+
+  EXPECT_EQ(Share(window, scenario.list, u"Holiday", u"Two photos"), 1);
+  sim::WaitUntilIdle();
+  sim::PumpMessages();
+  sim::WaitUntilIdle();
+
+  EXPECT_EQ(sim::CallCount("GetFolderFromPathAsync"), scenario.folderLookups);
+  EXPECT_EQ(sim::CallCount("GetItemAsync"), scenario.itemLookups);
+  EXPECT_TRUE(sim::PostedMessages().empty());
+  EXPECT_TRUE(sim::DebugOutput().empty());
+  const std::vector<sim::SheetRecord> sheets = sim::Sheets();
+  if (scenario.shown.empty()) {
+    EXPECT_TRUE(sheets.empty());
+    return;
+  }
+  ASSERT_EQ(sheets.size(), 1u);
+  const sim::SheetRecord& sheet = sheets[0];
+  EXPECT_EQ(sheet.window, window);
+  EXPECT_TRUE(sheet.finished);
+  const bool onWindowThread = completion == sim::Completion::Inline || completion == sim::Completion::BeforeAttach ||
+                              (completion == sim::Completion::Worker && sheet.failure.empty());
+  if (!onWindowThread) {
+    EXPECT_EQ(sheet.failure, "refused off the window's thread");
+    EXPECT_FALSE(sheet.titleSet);
+    EXPECT_TRUE(sheet.items.empty());
+    EXPECT_EQ(sim::CallCount("get_Request"), 0u);
+    return;
+  }
+  EXPECT_EQ(sheet.failure, "");
+  EXPECT_EQ(sheet.title, u"Holiday");
+  EXPECT_EQ(NamesOf(sheet), scenario.shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(Strict, StrictShareScenario, testing::ValuesIn(AllCases()),
+                         [](const testing::TestParamInfo<Case>& info) {
+                           return std::string(info.param.scenario->label) + "_" + CompletionName(info.param.completion);
+                         });
+
 // Each step of the binding, failed in turn: the share returns 0, binds nothing half and
 // shows nothing; the next share binds afresh and its sheet receives the data.
 class BindingFailure : public ShareFixture, public testing::WithParamInterface<const char*> {};
