@@ -75,6 +75,10 @@ struct ShareSheetMode {
   UINT32 batch = 4;  // the capacity of each GetMany
 };
 void SetShareSheetMode(ShareSheetMode mode);
+// While keeping is on, each sheet that receives items also keeps them for the test, which
+// takes them (with their reference) once; the latest sheet's replace any not taken.
+void KeepSharedItems(bool keep);
+abi::IIterable<abi::IStorageItem*>* TakeSharedItems();
 
 // --- The platform's documented thread rules ------------------------------------------------
 // Strict mode, until the next InstallRuntimeClasses: a launch call made off the thread that

@@ -28,6 +28,8 @@ constexpr std::size_t MostItems = 100000;
 struct SheetSettings {
   std::mutex lock;
   ShareSheetMode mode;
+  bool keepItems = false;
+  Ref<abi::IIterable<abi::IStorageItem*>> keptItems;
 };
 
 SheetSettings& Settings() {
@@ -139,6 +141,14 @@ void ReadItems(const Ref<abi::IIterable<abi::IStorageItem*>>& items, std::size_t
   UpdateSheet(sheet, [](SheetRecord& record) { record.finished = true; });
 }
 
+void Keep(const Ref<abi::IIterable<abi::IStorageItem*>>& items) {
+  Ref<abi::IIterable<abi::IStorageItem*>> replaced;
+  SheetSettings& settings = Settings();
+  std::lock_guard guard(settings.lock);
+  if (!settings.keepItems) return;
+  replaced = std::exchange(settings.keptItems, items);
+}
+
 void RaiseAndRead(HWND window, std::size_t sheet, ShareSheetMode mode) {
   ShareData data = RequestShareData(window);
   if (!data.handled) return Fail(sheet, "no data request handler");
@@ -155,6 +165,7 @@ void RaiseAndRead(HWND window, std::size_t sheet, ShareSheetMode mode) {
   if (!data.items) return Fail(sheet, "nothing to share");
   // The items are read afterwards on a thread of the sheet's own.
   Ref<abi::IIterable<abi::IStorageItem*>> items = std::move(data.items);
+  Keep(items);
   if (!RunOnWorker([items, sheet, mode] { ReadItems(items, sheet, mode); })) ReadItems(items, sheet, mode);
 }
 
@@ -182,9 +193,12 @@ HRESULT ShowShareSheet(HWND window) noexcept {
 }
 
 void ResetShareSheet() {
+  Ref<abi::IIterable<abi::IStorageItem*>> dropped;
   SheetSettings& settings = Settings();
   std::lock_guard guard(settings.lock);
   settings.mode = {};
+  settings.keepItems = false;
+  dropped = std::move(settings.keptItems);
 }
 
 }  // namespace quillon::sim::classes
@@ -195,6 +209,22 @@ void SetShareSheetMode(ShareSheetMode mode) {
   classes::SheetSettings& settings = classes::Settings();
   std::lock_guard guard(settings.lock);
   settings.mode = mode;
+}
+
+void KeepSharedItems(bool keep) {
+  classes::SheetSettings& settings = classes::Settings();
+  std::lock_guard guard(settings.lock);
+  settings.keepItems = keep;
+}
+
+abi::IIterable<abi::IStorageItem*>* TakeSharedItems() {
+  classes::Ref<abi::IIterable<abi::IStorageItem*>> taken;
+  {
+    classes::SheetSettings& settings = classes::Settings();
+    std::lock_guard guard(settings.lock);
+    taken = std::move(settings.keptItems);
+  }
+  return taken.Detach();
 }
 
 }  // namespace quillon::sim

@@ -76,6 +76,10 @@ void SimSetShareSheetMode(int windowThread, int getMany, unsigned batch) noexcep
   quillon::sim::SetShareSheetMode(mode);
 }
 
+void SimKeepSharedItems(int keep) noexcept { quillon::sim::KeepSharedItems(keep != 0); }
+
+void* SimTakeSharedItems() noexcept { return quillon::sim::TakeSharedItems(); }
+
 unsigned SimLiveObjects() noexcept { return static_cast<unsigned>(quillon::sim::LiveObjects()); }
 
 unsigned SimRecord(char* buffer, unsigned capacity) noexcept {

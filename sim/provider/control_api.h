@@ -40,6 +40,11 @@ using SimWaitUntilIdleFunction = void (*)();
 // the window's own thread, when it takes its messages) and how it reads the items
 // (0 MoveNext, 1 GetMany of batch items).
 using SimSetShareSheetModeFunction = void (*)(int windowThread, int getMany, unsigned batch);
+// While keep is set, each share sheet that receives items keeps them for the host, which
+// takes them once: SimTakeSharedItems hands out the latest sheet's IIterable<IStorageItem>
+// (as an IUnknown pointer) with a reference for the caller, or null.
+using SimKeepSharedItemsFunction = void (*)(int keep);
+using SimTakeSharedItemsFunction = void* (*)();
 // Objects of the simulated classes alive now.
 using SimLiveObjectsFunction = unsigned (*)();
 // What the platform received, as one JSON object: "sheets" (window, title, title_set,
@@ -69,6 +74,8 @@ inline constexpr const char* PlanCompletionName = "SimPlanCompletion";
 inline constexpr const char* CompleteAllHeldName = "SimCompleteAllHeld";
 inline constexpr const char* WaitUntilIdleName = "SimWaitUntilIdle";
 inline constexpr const char* SetShareSheetModeName = "SimSetShareSheetMode";
+inline constexpr const char* KeepSharedItemsName = "SimKeepSharedItems";
+inline constexpr const char* TakeSharedItemsName = "SimTakeSharedItems";
 inline constexpr const char* LiveObjectsName = "SimLiveObjects";
 inline constexpr const char* RecordName = "SimRecord";
 

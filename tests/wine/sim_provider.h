@@ -57,6 +57,10 @@ class SimProvider {
   // The share sheet's data request comes later, on the window's own thread, when it takes
   // its messages.
   void RaiseDataRequestsOnTheWindowsThread() const { setShareSheetMode_(1, 0, 4); }
+  // From now on each sheet keeps the items it receives until TakeSharedItems hands them
+  // out, an IIterable<IStorageItem> with a reference for the caller (null when none were kept).
+  void KeepSharedItems() const { keepSharedItems_(1); }
+  void* TakeSharedItems() const { return takeSharedItems_(); }
   unsigned LiveObjects() const { return liveObjects_(); }
   // What the platform received, as JSON: {"sheets":[...],"launches":[...]}.
   std::string Record() const;
@@ -80,6 +84,8 @@ class SimProvider {
   SimPlanCompletionFunction planCompletion_ = nullptr;
   SimCompleteAllHeldFunction completeAllHeld_ = nullptr;
   SimSetShareSheetModeFunction setShareSheetMode_ = nullptr;
+  SimKeepSharedItemsFunction keepSharedItems_ = nullptr;
+  SimTakeSharedItemsFunction takeSharedItems_ = nullptr;
   SimLiveObjectsFunction liveObjects_ = nullptr;
   SimRecordFunction record_ = nullptr;
 };
