@@ -17,8 +17,11 @@ class SharedHolder {
   SharedHolder(const SharedHolder&) = delete;
   SharedHolder& operator=(const SharedHolder&) = delete;
   ~SharedHolder() {
+    // At process exit the other threads were ended wherever they were, perhaps holding the
+    // lock: take nothing, release nothing.
+    if (ProcessIsTerminating()) return;
     Interface* old = Exchange(nullptr);
-    if (old != nullptr && !ProcessIsTerminating()) old->Release();
+    if (old != nullptr) old->Release();
   }
 
   // A reference of the caller's own to what is held now; empty when nothing is.

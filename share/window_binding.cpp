@@ -16,13 +16,14 @@ ULONG WindowBinding::Release() noexcept {
 }
 
 WindowBindings::~WindowBindings() {
+  // At process exit another thread may have been ended holding the lock: leave it all.
+  if (platform::ProcessIsTerminating()) return;
   WindowBinding* binding = nullptr;
   {
     platform::LockHeld held(lock_);
     binding = first_;
     first_ = nullptr;
   }
-  if (platform::ProcessIsTerminating()) return;
   while (binding != nullptr) {
     WindowBinding* next = binding->next_;
     binding->manager.Reset();

@@ -2,13 +2,18 @@
 // in the simulated runtime, and holders at process termination calling it not at all.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <atomic>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/interface_holder.h"
 #include "platform/process.h"
 #include "platform/runtime_api.h"
+#include "platform/shared_holder.h"
 #include "platform/strings.h"
 #include "sim/core/faults.h"
 #include "sim/core/journal.h"
@@ -86,6 +91,40 @@ TEST(HolderDeathTest, AtProcessTerminationHoldersLetGoWithoutCallingThePlatform)
         }
         const bool untouched = object.count_ == 1 && quillon::sim::LiveStrings() == 1;
         std::_Exit(untouched ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+// At process exit the other threads have been ended wherever they were: one may have been
+// inside a shared holder's short lock (here: stuck in the AddRef of Get, which runs under
+// it). The holder's teardown then takes nothing, so the exit does not hang on that lock.
+TEST(HolderDeathTest, AtProcessTerminationASharedHolderTakesNotItsLock) {
+  EXPECT_EXIT(
+      {
+        alarm(10);  // a teardown that waits for the lock ends by the alarm's signal instead
+        class StuckInAddRef final : public quillon::abi::IUnknown {
+         public:
+          HRESULT QUILLON_STDCALL QueryInterface(REFIID, void** object) noexcept override {
+            *object = nullptr;
+            return E_NOINTERFACE;
+          }
+          ULONG QUILLON_STDCALL AddRef() noexcept override {
+            inside.store(true);
+            for (;;) pause();
+          }
+          ULONG QUILLON_STDCALL Release() noexcept override { return ++releases; }
+          std::atomic<bool> inside{false};
+          std::atomic<ULONG> releases{0};
+        };
+        auto* object = new StuckInAddRef;
+        {
+          quillon::platform::SharedHolder<quillon::abi::IUnknown> holder;
+          holder.Attach(object);
+          std::thread([&holder] { (void)holder.Get(); }).detach();
+          while (!object->inside.load()) std::this_thread::yield();
+          quillon::platform::NoteProcessTermination();
+        }
+        std::_Exit(object->releases.load() == 0 ? 0 : 1);
       },
       ::testing::ExitedWithCode(0), "");
 }
