@@ -1,6 +1,6 @@
 // What a host must not do, and what then happens: it frees the library while a walk is
-// still pending, or the process ends while the library still holds platform objects, with
-// a walk and a launch pending and the sheet holding a collection.
+// still pending or before the sheet has asked for its data, or the process ends while the library still holds platform
+// objects, with a walk and a launch pending and the sheet holding a collection.
 #include <cstdlib>
 
 #include "tests/share/share_fixture.h"
@@ -25,6 +25,24 @@ TEST_F(ShareFixture, AHostThatFreesTheLibraryWhileAWalkIsPendingStillGetsItsShee
   const std::vector<sim::SheetRecord> sheets = sim::Sheets();
   ASSERT_EQ(sheets.size(), 1u);
   EXPECT_EQ(NamesOf(sheets[0]), (std::vector<std::u16string>{u"a.txt", u"b.txt", u"c.txt"}));
+  EXPECT_EQ(sheets[0].failure, "");
+}
+
+// The sheet's data request comes later, on the window's thread, after the host freed the
+// library: the pinned library answers it, and the sheet reads the collection.
+TEST_F(ShareFixture, AHostThatFreesTheLibraryBeforeTheSheetAsksForItsDataStillGetsItsSheet) {
+  Create(Tree);
+  sim::SetShareSheetMode({.thread = sim::ShareSheetThread::WindowThread});
+  const HWND window = sim::CreateThreadWindow();
+  ASSERT_EQ(Share(window, u"C:\\d\\a.txt C:\\d\\b.txt"), 1);
+  sim::WaitUntilIdle();
+  EXPECT_EQ(sim::CallCount("get_Request"), 0u);
+  EXPECT_FALSE(module_->Unload());
+  EXPECT_EQ(sim::PumpMessages(), 1u);
+  sim::WaitUntilIdle();
+  const std::vector<sim::SheetRecord> sheets = sim::Sheets();
+  ASSERT_EQ(sheets.size(), 1u);
+  EXPECT_EQ(NamesOf(sheets[0]), (std::vector<std::u16string>{u"a.txt", u"b.txt"}));
   EXPECT_EQ(sheets[0].failure, "");
 }
 

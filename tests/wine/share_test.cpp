@@ -184,5 +184,28 @@ TEST_F(WineShare, AHostThatFreesTheLibraryWhileTheSheetHoldsTheCollection) {
                                     "],\"launches\":[]}");
 }
 
+// The host frees the library while the walk waits for its lookups and again before the
+// sheet, raised on the window's thread, asks for its data: the pinned library finishes the
+// walk and answers the sheet, which reads every item.
+TEST_F(WineShare, AHostThatFreesTheLibraryWhileTheWalkAndTheSheetArePending) {
+  provider_.RaiseDataRequestsOnTheWindowsThread();
+  provider_.HoldCompletions();
+  const std::wstring list = Path(L"a.txt") + L" " + Path(L"b.txt");
+  EXPECT_EQ(library_->ShareThisList(window_.Handle(), list.c_str(), L"Holiday", L""), 1);
+  EXPECT_FALSE(library_->Unload());
+  EXPECT_TRUE(library_->InProcess());
+  provider_.CompleteOnWorkers();
+  provider_.CompleteAllHeld();
+  provider_.WaitUntilIdle();
+  EXPECT_EQ(provider_.CallCount("get_Request"), 0u);
+  window_.Pump();
+  provider_.WaitUntilIdle();
+  EXPECT_EQ(provider_.CallCount("get_Request"), 1u);
+  EXPECT_EQ(provider_.Record(),
+            "{\"sheets\":[" +
+                Sheet(window_.Handle(), L"Holiday", FileItem(folder_, L"a.txt") + "," + FileItem(folder_, L"b.txt")) +
+                "],\"launches\":[]}");
+}
+
 }  // namespace
 }  // namespace quillon::wine_tier
