@@ -141,7 +141,8 @@ class Operation final : public ClassObject<abi::IAsyncOperation<Result>, abi::IA
   }
   HRESULT QUILLON_STDCALL GetResults(Result* results) noexcept override {
     if (results == nullptr) return E_POINTER;
-    *results = Result{};
+    // A refusal leaves the caller's value as it was, as Wine's operations do: a caller
+    // that does not empty it first keeps whatever it held.
     if (const Fault fault = TakeFault("GetResults")) return fault.failure;
     std::lock_guard guard(lock_);
     if (closed_) return E_ILLEGAL_METHOD_CALL;

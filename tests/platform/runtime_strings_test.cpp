@@ -60,4 +60,76 @@ TEST(RuntimeStrings, OrdinalComparisonIsByCodeUnitAndCaseSensitive) {
   }
 }
 
+TEST(RuntimeStrings, ACopyKeepsEmbeddedNulsAndEndsInATerminatorOfItsOwn) {
+  WCHAR text[] = {QUILLON_WIDE('a'), QUILLON_WIDE('\0'), QUILLON_WIDE('b'), QUILLON_WIDE('c')};
+  quillon::abi::HSTRING string = nullptr;
+  ASSERT_EQ(WindowsCreateString(text, 3, &string), S_OK);
+  text[2] = QUILLON_WIDE('z');
+  UINT32 length = 0;
+  const WCHAR* buffer = WindowsGetStringRawBuffer(string, &length);
+  EXPECT_EQ(length, 3u);
+  EXPECT_EQ(buffer[1], QUILLON_WIDE('\0'));
+  EXPECT_EQ(buffer[2], QUILLON_WIDE('b'));
+  EXPECT_EQ(buffer[3], QUILLON_WIDE('\0'));
+  EXPECT_EQ(WindowsGetStringRawBuffer(string, nullptr), buffer);
+  // Ordinal order counts the embedded NUL and the length.
+  quillon::abi::HSTRING prefix = nullptr;
+  ASSERT_EQ(WindowsCreateString(text, 1, &prefix), S_OK);
+  INT32 order = 0;
+  ASSERT_EQ(WindowsCompareStringOrdinal(string, prefix, &order), S_OK);
+  EXPECT_GT(order, 0);
+  EXPECT_EQ(WindowsDeleteString(prefix), S_OK);
+  EXPECT_EQ(WindowsDeleteString(string), S_OK);
+}
+
+// A duplicate of a string of its own is counted, not copied: each handle is deleted on its
+// own, and the text lives until the last one goes. A reference string compares equal to a
+// copy of its text, and deleting it does nothing.
+TEST(RuntimeStrings, DuplicatesAreDeletedOneByOneAndAReferenceEqualsItsCopy) {
+  quillon::abi::HSTRING string = nullptr;
+  ASSERT_EQ(WindowsCreateString(QUILLON_WIDE("C:\\Docs"), 7, &string), S_OK);
+  quillon::abi::HSTRING duplicate = nullptr;
+  ASSERT_EQ(WindowsDuplicateString(string, &duplicate), S_OK);
+  EXPECT_EQ(WindowsDeleteString(string), S_OK);
+  UINT32 length = 0;
+  EXPECT_EQ(WindowsGetStringRawBuffer(duplicate, &length)[6], QUILLON_WIDE('s'));
+  EXPECT_EQ(length, 7u);
+
+  const WCHAR text[] = QUILLON_WIDE("C:\\Docs");
+  quillon::abi::HSTRING_HEADER header{};
+  quillon::abi::HSTRING reference = nullptr;
+  ASSERT_EQ(WindowsCreateStringReference(text, 7, &header, &reference), S_OK);
+  EXPECT_EQ(WindowsGetStringRawBuffer(reference, nullptr), text);
+  INT32 order = 9;
+  ASSERT_EQ(WindowsCompareStringOrdinal(reference, duplicate, &order), S_OK);
+  EXPECT_EQ(order, 0);
+  EXPECT_EQ(WindowsDeleteString(reference), S_OK);
+  EXPECT_EQ(WindowsGetStringRawBuffer(reference, nullptr), text);
+  EXPECT_EQ(WindowsDeleteString(duplicate), S_OK);
+}
+
+// Empty text, with or without a pointer, is the null string; a null out-parameter, text
+// missing for a length, or a reference without its header fail (which code is not relied on).
+TEST(RuntimeStrings, EmptyTextIsNullAndMissingArgumentsFail) {
+  quillon::abi::HSTRING string = reinterpret_cast<quillon::abi::HSTRING>(1);
+  EXPECT_EQ(WindowsCreateString(nullptr, 0, &string), S_OK);
+  EXPECT_EQ(string, nullptr);
+  quillon::abi::HSTRING_HEADER header{};
+  string = reinterpret_cast<quillon::abi::HSTRING>(1);
+  EXPECT_EQ(WindowsCreateStringReference(QUILLON_WIDE(""), 0, &header, &string), S_OK);
+  EXPECT_EQ(string, nullptr);
+  quillon::abi::HSTRING duplicate = reinterpret_cast<quillon::abi::HSTRING>(1);
+  EXPECT_EQ(WindowsDuplicateString(nullptr, &duplicate), S_OK);
+  EXPECT_EQ(duplicate, nullptr);
+
+  EXPECT_TRUE(quillon::abi::Failed(WindowsCreateString(QUILLON_WIDE("a"), 1, nullptr)));
+  string = nullptr;
+  EXPECT_TRUE(quillon::abi::Failed(WindowsCreateString(nullptr, 2, &string)));
+  EXPECT_EQ(string, nullptr);
+  EXPECT_TRUE(quillon::abi::Failed(WindowsCreateStringReference(QUILLON_WIDE("a"), 1, nullptr, &string)));
+  EXPECT_TRUE(quillon::abi::Failed(WindowsCreateStringReference(nullptr, 2, &header, &string)));
+  EXPECT_EQ(string, nullptr);
+  EXPECT_TRUE(quillon::abi::Failed(WindowsCompareStringOrdinal(nullptr, nullptr, nullptr)));
+}
+
 }  // namespace

@@ -113,7 +113,7 @@ struct EndCase {
 
 class OperationEndTest : public AsyncOperationTest, public ::testing::WithParamInterface<EndCase> {};
 
-TEST_P(OperationEndTest, GetResultsFailsUnlessCompletedAndLeavesTheResultNull) {
+TEST_P(OperationEndTest, GetResultsFailsUnlessCompletedAndLeavesTheCallersValue) {
   const EndCase end = GetParam();
   abi::FolderOperation* operation = StartRootLookup(end.plan);
   auto* handler = new FolderHandler;
@@ -123,7 +123,7 @@ TEST_P(OperationEndTest, GetResultsFailsUnlessCompletedAndLeavesTheResultNull) {
   auto* marker = reinterpret_cast<abi::IStorageFolder*>(operation);
   abi::IStorageFolder* folder = marker;
   EXPECT_EQ(operation->GetResults(&folder), end.results);
-  EXPECT_EQ(folder, nullptr);
+  EXPECT_EQ(folder, marker);
   abi::IAsyncInfo* info = As<abi::IAsyncInfo>(operation);
   ASSERT_NE(info, nullptr);
   abi::AsyncStatus status = abi::AsyncStatus::Completed;

@@ -64,7 +64,8 @@ TEST_P(LaunchOutcomeTest, RecordsTheLaunchWithItsNeighboursAndOutcome) {
   EXPECT_EQ(handler->invocations.load(), 1);
   abi::boolean value = 2;
   EXPECT_EQ(operation->GetResults(&value), launch.results);
-  EXPECT_EQ(value, launch.value);
+  // A refused GetResults leaves the caller's value.
+  EXPECT_EQ(value, abi::Failed(launch.results) ? abi::boolean{2} : launch.value);
 
   const std::vector<sim::LaunchRecord> launches = sim::Launches();
   ASSERT_EQ(launches.size(), 1u);
