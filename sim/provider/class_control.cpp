@@ -80,6 +80,8 @@ void SimKeepSharedItems(int keep) noexcept { quillon::sim::KeepSharedItems(keep 
 
 void* SimTakeSharedItems() noexcept { return quillon::sim::TakeSharedItems(); }
 
+void SimSetStrictThreads(void* launchOwner) noexcept { quillon::sim::SetStrictThreads(static_cast<HWND>(launchOwner)); }
+
 unsigned SimLiveObjects() noexcept { return static_cast<unsigned>(quillon::sim::LiveObjects()); }
 
 unsigned SimRecord(char* buffer, unsigned capacity) noexcept {

@@ -45,6 +45,9 @@ using SimSetShareSheetModeFunction = void (*)(int windowThread, int getMany, uns
 // (as an IUnknown pointer) with a reference for the caller, or null.
 using SimKeepSharedItemsFunction = void (*)(int keep);
 using SimTakeSharedItemsFunction = void* (*)();
+// Strict thread mode until the next reset: launches refused off the thread of launchOwner
+// (E_ILLEGAL_METHOD_CALL), share sheets refused off their window's thread.
+using SimSetStrictThreadsFunction = void (*)(void* launchOwner);
 // Objects of the simulated classes alive now.
 using SimLiveObjectsFunction = unsigned (*)();
 // What the platform received, as one JSON object: "sheets" (window, title, title_set,
@@ -76,6 +79,7 @@ inline constexpr const char* WaitUntilIdleName = "SimWaitUntilIdle";
 inline constexpr const char* SetShareSheetModeName = "SimSetShareSheetMode";
 inline constexpr const char* KeepSharedItemsName = "SimKeepSharedItems";
 inline constexpr const char* TakeSharedItemsName = "SimTakeSharedItems";
+inline constexpr const char* SetStrictThreadsName = "SimSetStrictThreads";
 inline constexpr const char* LiveObjectsName = "SimLiveObjects";
 inline constexpr const char* RecordName = "SimRecord";
 

@@ -35,7 +35,13 @@ class RecordingHandler final : public Handler {
     return E_NOINTERFACE;
   }
   ULONG QUILLON_STDCALL AddRef() noexcept override { return ++references_; }
-  ULONG QUILLON_STDCALL Release() noexcept override { return --references_; }
+  // Deletes itself with the last reference: the operation may still hold one after the
+  // handler has run.
+  ULONG QUILLON_STDCALL Release() noexcept override {
+    const ULONG left = --references_;
+    if (left == 0) delete this;
+    return left;
+  }
   HRESULT QUILLON_STDCALL Invoke(Operation* operation, abi::AsyncStatus status) noexcept override {
     std::lock_guard guard(lock_);
     sender_ = operation;
@@ -67,7 +73,6 @@ class RecordingHandler final : public Handler {
     std::lock_guard guard(lock_);
     return thread_;
   }
-  // What the operation still holds of the handler: nothing, once it has ended and let go.
   ULONG References() const { return references_.load(); }
 
  private:
@@ -116,11 +121,11 @@ class AsyncContract : public testing::TestWithParam<OperationSource> {
 };
 
 TEST_P(AsyncContract, TheHandlerRunsOnceWithTheOperationAndTheResultIsThere) {
-  RecordingHandler handler;
-  ASSERT_EQ(operation_->put_Completed(&handler), S_OK);
-  ASSERT_TRUE(handler.WaitForInvocation());
-  EXPECT_EQ(handler.Status(), abi::AsyncStatus::Completed);
-  EXPECT_EQ(static_cast<abi::IUnknown*>(handler.Sender()), static_cast<abi::IUnknown*>(operation_));
+  auto* handler = new RecordingHandler;
+  ASSERT_EQ(operation_->put_Completed(handler), S_OK);
+  ASSERT_TRUE(handler->WaitForInvocation());
+  EXPECT_EQ(handler->Status(), abi::AsyncStatus::Completed);
+  EXPECT_EQ(static_cast<abi::IUnknown*>(handler->Sender()), static_cast<abi::IUnknown*>(operation_));
   abi::AsyncStatus status = abi::AsyncStatus::Started;
   EXPECT_EQ(info_->get_Status(&status), S_OK);
   EXPECT_EQ(status, abi::AsyncStatus::Completed);
@@ -132,21 +137,24 @@ TEST_P(AsyncContract, TheHandlerRunsOnceWithTheOperationAndTheResultIsThere) {
   ASSERT_NE(result, nullptr);
   result->Release();
   std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  EXPECT_EQ(handler.Invocations(), 1);
+  EXPECT_EQ(handler->Invocations(), 1);
+  handler->Release();
 }
 
 TEST_P(AsyncContract, AttachingToAFinishedOperationRunsTheHandlerInsideTheAttachAndASecondIsRefused) {
   ASSERT_EQ(WaitUntilEnded(info_), abi::AsyncStatus::Completed);
-  RecordingHandler handler;
-  ASSERT_EQ(operation_->put_Completed(&handler), S_OK);
-  EXPECT_EQ(handler.Invocations(), 1);
-  EXPECT_EQ(handler.Thread(), std::this_thread::get_id());
-  EXPECT_EQ(handler.Status(), abi::AsyncStatus::Completed);
-  RecordingHandler second;
-  EXPECT_EQ(operation_->put_Completed(&second), E_ILLEGAL_DELEGATE_ASSIGNMENT);
-  EXPECT_EQ(second.Invocations(), 0);
-  EXPECT_EQ(second.References(), 1u) << "the refused handler was kept";
-  EXPECT_EQ(handler.Invocations(), 1);
+  auto* handler = new RecordingHandler;
+  ASSERT_EQ(operation_->put_Completed(handler), S_OK);
+  EXPECT_EQ(handler->Invocations(), 1);
+  EXPECT_EQ(handler->Thread(), std::this_thread::get_id());
+  EXPECT_EQ(handler->Status(), abi::AsyncStatus::Completed);
+  auto* second = new RecordingHandler;
+  EXPECT_EQ(operation_->put_Completed(second), E_ILLEGAL_DELEGATE_ASSIGNMENT);
+  EXPECT_EQ(second->Invocations(), 0);
+  EXPECT_EQ(second->References(), 1u) << "the refused handler was kept";
+  second->Release();
+  EXPECT_EQ(handler->Invocations(), 1);
+  handler->Release();
 }
 
 TEST_P(AsyncContract, ACancelAfterTheEndChangesNothingAndCloseEndsTheResults) {
@@ -172,12 +180,13 @@ TEST_P(AsyncContract, ACancelAfterTheEndChangesNothingAndCloseEndsTheResults) {
 TEST_P(AsyncContract, AnOperationReleasedInsideItsOwnHandlerSurvivesTheCall) {
   info_->Release();
   info_ = nullptr;
-  RecordingHandler handler(true);
+  auto* handler = new RecordingHandler(true);
   // The handler is given the test's reference; the operation holds its own while it runs.
   Operation* operation = std::exchange(operation_, nullptr);
-  ASSERT_EQ(operation->put_Completed(&handler), S_OK);
-  ASSERT_TRUE(handler.WaitForInvocation());
-  EXPECT_EQ(handler.Invocations(), 1);
+  ASSERT_EQ(operation->put_Completed(handler), S_OK);
+  ASSERT_TRUE(handler->WaitForInvocation());
+  EXPECT_EQ(handler->Invocations(), 1);
+  handler->Release();
 }
 
 INSTANTIATE_TEST_SUITE_P(Sources, AsyncContract, testing::ValuesIn(OperationSources()),

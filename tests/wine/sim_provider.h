@@ -61,6 +61,9 @@ class SimProvider {
   // out, an IIterable<IStorageItem> with a reference for the caller (null when none were kept).
   void KeepSharedItems() const { keepSharedItems_(1); }
   void* TakeSharedItems() const { return takeSharedItems_(); }
+  // The platform's documented thread rules from now on: a launch only on the thread of
+  // launchOwner, a share sheet only on its window's thread.
+  void StrictThreads(HWND launchOwner) const { setStrictThreads_(launchOwner); }
   unsigned LiveObjects() const { return liveObjects_(); }
   // What the platform received, as JSON: {"sheets":[...],"launches":[...]}.
   std::string Record() const;
@@ -86,6 +89,7 @@ class SimProvider {
   SimSetShareSheetModeFunction setShareSheetMode_ = nullptr;
   SimKeepSharedItemsFunction keepSharedItems_ = nullptr;
   SimTakeSharedItemsFunction takeSharedItems_ = nullptr;
+  SimSetStrictThreadsFunction setStrictThreads_ = nullptr;
   SimLiveObjectsFunction liveObjects_ = nullptr;
   SimRecordFunction record_ = nullptr;
 };
