@@ -20,13 +20,20 @@ endif()
 include(GoogleTest)
 
 set(QUILLON_WINE_PREFIX ${CMAKE_BINARY_DIR}/wineprefix)
+# A 64-bit build's programs need a 64-bit prefix.
+if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+  set(QUILLON_WINE_ARCH win64)
+else()
+  set(QUILLON_WINE_ARCH win32)
+endif()
 get_property(QUILLON_SIM_PROVIDER_DLL GLOBAL PROPERTY QUILLON_SIM_PROVIDER_DLL)
 set(QUILLON_WINE_PREFIX_SCRIPT ${PROJECT_SOURCE_DIR}/scripts/wine-prefix.sh)
 
 # Every test program, and its discovery, runs through the script: it makes the prefix on
 # first use and then runs the program under Wine there, headless.
-set(CMAKE_CROSSCOMPILING_EMULATOR bash ${QUILLON_WINE_PREFIX_SCRIPT} ${QUILLON_WINE_PREFIX}
-                                  ${QUILLON_SIM_PROVIDER_DLL})
+set(QUILLON_WINE_RUN ${CMAKE_COMMAND} -E env WINEARCH=${QUILLON_WINE_ARCH} bash ${QUILLON_WINE_PREFIX_SCRIPT}
+                     ${QUILLON_WINE_PREFIX} ${QUILLON_SIM_PROVIDER_DLL})
+set(CMAKE_CROSSCOMPILING_EMULATOR ${QUILLON_WINE_RUN})
 
 # Made while building, so that the first discovery of a test program under Wine does not
 # wait for a new prefix; quick on every later build.

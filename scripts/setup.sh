@@ -5,10 +5,11 @@ set -euo pipefail
 
 need_native=(cmake ninja-build g++ clang clang-format googletest libgtest-dev libgmock-dev libbenchmark-dev python3-pefile
              nlohmann-json3-dev)
-need_cross=(g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix)
+need_cross=(g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix)
 # clang links the MinGW-w64 builds with lld 16: the default lld 14 numbers exports from 0.
 need_clang_mingw=(clang lld-16)
-need_wine=(wine wine32:i386)
+# wine64 for the 64-bit build, whose tests run in a 64-bit prefix.
+need_wine=(wine wine32:i386 wine64)
 
 missing=()
 for pkg in "${need_native[@]}" "${need_cross[@]}" "${need_clang_mingw[@]}" "${need_wine[@]}"; do

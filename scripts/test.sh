@@ -10,7 +10,7 @@ jobs=$(nproc)
 cmake --preset native-release >/dev/null
 cmake --build --preset native-release -j "$jobs"
 
-for preset in native native-asan native-tsan pe32 pe32-clang; do
+for preset in native native-asan native-tsan pe32 pe32-clang pe64; do
   echo "== $preset"
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset" -j "$jobs"

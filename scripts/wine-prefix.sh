@@ -3,8 +3,10 @@
 # runtime provider registered for every runtime class the library activates; quick and
 # silent when the prefix already holds this registration. Given a program, it then runs
 # that program under Wine in the prefix, which makes it the build's test emulator.
+# WINEARCH chooses the prefix's kind when it is made: win32 (the default) for the 32-bit
+# build, win64 for the 64-bit one (which runs 32-bit programs as well).
 #
-#   scripts/wine-prefix.sh PREFIX PROVIDER_DLL [PROGRAM [ARGUMENT ...]]
+#   [WINEARCH=win64] scripts/wine-prefix.sh PREFIX PROVIDER_DLL [PROGRAM [ARGUMENT ...]]
 set -euo pipefail
 
 if [ $# -lt 2 ]; then
@@ -24,7 +26,7 @@ classes=(
   Windows.ApplicationModel.DataTransfer.DataTransferManager
 )
 
-export WINEPREFIX=$prefix WINEARCH=win32 WINEDEBUG=-all
+export WINEPREFIX=$prefix WINEARCH=${WINEARCH:-win32} WINEDEBUG=-all
 unset DISPLAY WAYLAND_DISPLAY
 
 # Wine maps Z: onto the host's root.
@@ -34,6 +36,10 @@ provider_reg=${provider_windows//\\/\\\\}
 registration() {
   echo "REGEDIT4"
   echo
+  if [ "$WINEARCH" = win64 ]; then
+    echo "; in the registry's 64-bit view"
+    echo
+  fi
   # Headless: the null display driver, and no crash dialog.
   echo "[HKEY_CURRENT_USER\\Software\\Wine\\Drivers]"
   echo "\"Graphics\"=\"null\""
@@ -63,7 +69,13 @@ prepare() {
     WINEDLLOVERRIDES="mscoree,mshtml=" wineboot -i >/dev/null 2>&1
   fi
   printf '%s\n' "$wanted" >"$stamp.new"
-  wine regedit /S "$(winepath -w "$stamp.new")" >/dev/null 2>&1
+  if [ "$WINEARCH" = win64 ]; then
+    # The view that 64-bit programs read: Wine's regedit may run as a 32-bit program,
+    # whose writes to HKLM\Software land in the 32-bit view.
+    wine reg import "$(winepath -w "$stamp.new")" /reg:64 >/dev/null 2>&1
+  else
+    wine regedit /S "$(winepath -w "$stamp.new")" >/dev/null 2>&1
+  fi
   # The registry reaches the prefix's files when the server ends.
   wineserver -w
   mv "$stamp.new" "$stamp"

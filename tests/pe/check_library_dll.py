@@ -1,10 +1,12 @@
-"""The shipped Quillon.dll as a file: a 32-bit x86 DLL whose export table holds exactly the
-two entry points at their fixed ordinals, which imports only system DLLs and carries no
-thread runtime (nothing of winpthread, no TlsAlloc: a TLS index taken at every load and
-never given back runs the host out of them), which stays small (no exception, RTTI or
-thread runtime linked in), and whose one resource is the application manifest.
+"""The shipped Quillon.dll as a file: a DLL for its machine (x86 for the 32-bit build, x64
+for the 64-bit one) whose export table holds exactly the two entry points at their fixed
+ordinals under their plain names, which imports only system DLLs and carries no thread
+runtime (nothing of winpthread, no TlsAlloc: a TLS index taken at every load and never
+given back runs the host out of them), which stays small (no exception, RTTI or thread
+runtime linked in), whose one resource is the application manifest, and which on x64
+describes its frames for the system's unwinder.
 
-    check_library_dll.py QUILLON_DLL
+    check_library_dll.py QUILLON_DLL x86|x64
 """
 
 import re
@@ -15,9 +17,10 @@ import xml.etree.ElementTree as ElementTree
 import pefile
 
 LIBRARY_PATH = None
+MACHINE = None
 
-MACHINE_I386 = 0x14C
-OPTIONAL_HEADER_PE32 = 0x10B
+# The machine field and the optional header's kind of each build.
+MACHINES = {"x86": (0x14C, 0x10B), "x64": (0x8664, 0x20B)}
 RT_MANIFEST = 24
 
 EXPECTED_EXPORTS = {1: "LaunchImageViewer", 2: "ShareThisList"}
@@ -26,8 +29,9 @@ SYSTEM_DLLS = {"kernel32.dll", "user32.dll", "ole32.dll", "combase.dll", "oleaut
                "ntdll.dll", "advapi32.dll"}
 API_SET = re.compile(r"^api-ms-win-core-[a-z0-9-]+\.dll$")
 
-# The library's own code with sharing and viewing is a few tens of KiB; the C++ exception
-# runtime with its unwinder, demangler and printf, or a thread library, would not fit.
+# The library's own code with sharing and viewing is a few tens of KiB (on x64 with its
+# unwind tables too); the C++ exception runtime with its unwinder, demangler and printf, or
+# a thread library, would not fit.
 MAXIMUM_SIZE = 48 * 1024
 # What a thread runtime leaves behind: its DLL, or its symbols when linked in statically.
 THREAD_RUNTIME = re.compile(r"pthread", re.IGNORECASE)
@@ -55,10 +59,21 @@ class LibraryDll(unittest.TestCase):
     def setUpClass(cls):
         cls.pe = pefile.PE(LIBRARY_PATH)
 
-    def test_is_a_32_bit_x86_dll(self):
-        self.assertEqual(self.pe.FILE_HEADER.Machine, MACHINE_I386)
-        self.assertEqual(self.pe.OPTIONAL_HEADER.Magic, OPTIONAL_HEADER_PE32)
+    def test_is_a_dll_for_its_machine(self):
+        machine, optional_header = MACHINES[MACHINE]
+        self.assertEqual(self.pe.FILE_HEADER.Machine, machine)
+        self.assertEqual(self.pe.OPTIONAL_HEADER.Magic, optional_header)
         self.assertTrue(self.pe.FILE_HEADER.IMAGE_FILE_DLL)
+
+    def test_on_x64_unwind_data_covers_each_export(self):
+        if MACHINE != "x64":
+            self.skipTest("x86 frames unwind without tables")
+        # Without it the system takes the function for a leaf: a structured exception raised
+        # beneath it, or a stack walk through it, loses the way back to the host.
+        functions = [entry.struct for entry in getattr(self.pe, "DIRECTORY_ENTRY_EXCEPTION", [])]
+        for symbol in self.pe.DIRECTORY_ENTRY_EXPORT.symbols:
+            self.assertTrue(any(function.BeginAddress <= symbol.address < function.EndAddress
+                                for function in functions), symbol.name)
 
     def test_exports_exactly_the_two_entry_points_by_ordinal_and_plain_name(self):
         self.assertTrue(hasattr(self.pe, "DIRECTORY_ENTRY_EXPORT"), "no export table")
@@ -111,7 +126,8 @@ class LibraryDll(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) != 2:
+    if len(sys.argv) != 3 or sys.argv[2] not in MACHINES:
         sys.exit(__doc__)
+    MACHINE = sys.argv.pop()
     LIBRARY_PATH = sys.argv.pop()
     unittest.main(verbosity=2)

@@ -19,7 +19,9 @@
 #include "tests/wine/apartments.h"
 #include "tests/wine/message_window.h"
 #include "tests/wine/sim_provider.h"
+#if defined(__i386__) || defined(_M_IX86)
 #include "tests/wine/stack_measured_call.h"
+#endif
 
 namespace quillon::wine_tier {
 namespace {
@@ -95,6 +97,8 @@ class WineApartment : public testing::Test {
 
   std::wstring Path(const wchar_t* name) const { return folder_ + L"\\" + name; }
 
+#if defined(__i386__) || defined(_M_IX86)
+  // Each export removes its own arguments: the call measures what it left on the stack.
   MeasuredCall Share(HWND window) const {
     return CallPushingArguments(ExportAtOrdinal(library_->Handle(), ShareThisListOrdinal),
                                 {Argument(window), Argument(list_.c_str()), Argument(L"T"), Argument(L"")});
@@ -103,6 +107,24 @@ class WineApartment : public testing::Test {
     return CallPushingArguments(ExportAtOrdinal(library_->Handle(), LaunchImageViewerOrdinal),
                                 {Argument(window), Argument(path.c_str()), Argument(nullptr)});
   }
+  static void ExpectNothingLeftOnStack(const MeasuredCall& call) { EXPECT_EQ(call.bytesLeftOnStack, 0u); }
+#else
+  // On x64 there is one calling convention and the caller owns its stack: nothing to measure.
+  struct MeasuredCall {
+    int result;
+  };
+  MeasuredCall Share(HWND window) const {
+    const auto share =
+        reinterpret_cast<ShareThisListFunction>(ExportAtOrdinal(library_->Handle(), ShareThisListOrdinal));
+    return {share(window, list_.c_str(), L"T", L"")};
+  }
+  MeasuredCall Launch(HWND window, const std::wstring& path) const {
+    const auto launch =
+        reinterpret_cast<LaunchImageViewerFunction>(ExportAtOrdinal(library_->Handle(), LaunchImageViewerOrdinal));
+    return {launch(window, path.c_str(), nullptr)};
+  }
+  static void ExpectNothingLeftOnStack(const MeasuredCall&) {}
+#endif
 
   // The record of one sheet with both files and one launch of b.txt, on window.
   std::string SharedAndLaunched(HWND window) const {
@@ -147,10 +169,10 @@ TEST_F(WineApartment, WithoutComTheExportsReturnWhatAFailedActivationGives) {
   OnThreadIn(Apartment::None, [&] {
     const MeasuredCall share = Share(window_.Handle());
     EXPECT_EQ(share.result, 0);
-    EXPECT_EQ(share.bytesLeftOnStack, 0u);
+    ExpectNothingLeftOnStack(share);
     const MeasuredCall launch = Launch(window_.Handle(), Path(L"b.txt"));
     EXPECT_EQ(launch.result, 0);
-    EXPECT_EQ(launch.bytesLeftOnStack, 0u);
+    ExpectNothingLeftOnStack(launch);
   });
   provider_.WaitUntilIdle();
   EXPECT_GT(provider_.CallCount(sim::provider::FactoryRequestName), 0u);
@@ -177,10 +199,10 @@ TEST_F(WineApartment, FromASingleThreadedApartmentThatPumpsItsMessages) {
                          window = own.Handle();
                          const MeasuredCall share = Share(own.Handle());
                          EXPECT_EQ(share.result, 1);
-                         EXPECT_EQ(share.bytesLeftOnStack, 0u);
+                         ExpectNothingLeftOnStack(share);
                          const MeasuredCall launch = Launch(own.Handle(), Path(L"b.txt"));
                          EXPECT_EQ(launch.result, 1);
-                         EXPECT_EQ(launch.bytesLeftOnStack, 0u);
+                         ExpectNothingLeftOnStack(launch);
                          provider_.WaitUntilIdle();
                          EXPECT_EQ(provider_.CallCount("get_Request"), 0u)
                              << "the data request came before the loop ran";
@@ -194,11 +216,7 @@ TEST_F(WineApartment, FromASingleThreadedApartmentThatPumpsItsMessages) {
                        }),
             S_OK);
   EXPECT_EQ(provider_.Record(), SharedAndLaunched(window));
-  for (const std::wstring& t : debugOutput_.Texts()) {
-    std::string h;
-    for (wchar_t c : t) h += std::to_string(int(c)) + " ";
-    ADD_FAILURE() << t.size() << ": " << h;
-  }
+  EXPECT_TRUE(debugOutput_.Texts().empty());
 }
 
 // A worker of the host in the multithreaded apartment, calling for the host's window.
@@ -207,10 +225,10 @@ TEST_F(WineApartment, FromTheMultithreadedApartment) {
                        [&] {
                          const MeasuredCall share = Share(window_.Handle());
                          EXPECT_EQ(share.result, 1);
-                         EXPECT_EQ(share.bytesLeftOnStack, 0u);
+                         ExpectNothingLeftOnStack(share);
                          const MeasuredCall launch = Launch(window_.Handle(), Path(L"b.txt"));
                          EXPECT_EQ(launch.result, 1);
-                         EXPECT_EQ(launch.bytesLeftOnStack, 0u);
+                         ExpectNothingLeftOnStack(launch);
                          provider_.WaitUntilIdle();
                        }),
             S_OK);

@@ -12,7 +12,9 @@
 #include "tests/wine/message_window.h"
 #include "tests/wine/registered_classes.h"
 #include "tests/wine/sim_provider.h"
+#if defined(__i386__) || defined(_M_IX86)
 #include "tests/wine/stack_measured_call.h"
+#endif
 
 namespace quillon::wine_tier {
 namespace {
@@ -87,7 +89,9 @@ TEST_F(WineShare, ThreeEntriesOfOneFolderReachTheSheetInListOrder) {
                                     "],\"launches\":[]}");
 }
 
+#if defined(__i386__) || defined(_M_IX86)
 // The share export removes its own four arguments, on a share that shows its sheet.
+// (x86-64 has one calling convention, in which the caller owns the stack.)
 TEST_F(WineShare, TheExportRemovesItsOwnArguments) {
   const std::wstring list = Path(L"a.txt");
   const auto window = reinterpret_cast<std::uintptr_t>(window_.Handle());
@@ -101,6 +105,7 @@ TEST_F(WineShare, TheExportRemovesItsOwnArguments) {
   EXPECT_EQ(provider_.Record(),
             "{\"sheets\":[" + Sheet(window_.Handle(), L"T", FileItem(folder_, L"a.txt")) + "],\"launches\":[]}");
 }
+#endif
 
 // A failed binding returns 0 and shows nothing; the next share binds and its sheet has
 // the data, an empty title reaching it as a single space.

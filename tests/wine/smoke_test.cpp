@@ -8,7 +8,9 @@
 #include "tests/wine/message_window.h"
 #include "tests/wine/registered_classes.h"
 #include "tests/wine/sim_provider.h"
+#if defined(__i386__) || defined(_M_IX86)
 #include "tests/wine/stack_measured_call.h"
+#endif
 
 namespace quillon::wine_tier {
 namespace {
@@ -51,8 +53,10 @@ TEST_F(LibraryTest, OrdinalsNameTheTwoExports) {
   EXPECT_EQ(ExportAtOrdinal(library_.Handle(), 3), nullptr);
 }
 
+#if defined(__i386__) || defined(_M_IX86)
 // The share export's own check is a share that works (share_test.cpp), in a process of
-// its own since its binding pins the module.
+// its own since its binding pins the module. (On x86-64 there is one calling convention,
+// in which the caller owns the stack: nothing to measure.)
 TEST_F(LibraryTest, TheLaunchExportRemovesItsOwnArguments) {
   provider_.FailCallsFrom(SimProvider::FactoryRequestOf(StorageFolderClass), 1, REGDB_E_CLASSNOTREG);
   const auto window = reinterpret_cast<std::uintptr_t>(window_.Handle());
@@ -62,6 +66,7 @@ TEST_F(LibraryTest, TheLaunchExportRemovesItsOwnArguments) {
   EXPECT_EQ(launch.result, 0);
   EXPECT_EQ(launch.bytesLeftOnStack, 0u);
 }
+#endif
 
 TEST_F(LibraryTest, EachFreeUnloadsTheModule) {
   const std::wstring path = ModuleFileName(library_.Handle());

@@ -1,0 +1,55 @@
+# Module definitions for the machine of this build, from the one the source tree keeps in
+# the 32-bit x86 form. There a function of the standard calling convention is the symbol
+# Name@N (N the bytes of its arguments), exported under its plain name as "Name = Name@N";
+# on x86-64 a function has one calling convention and its symbol is the plain name.
+include_guard(GLOBAL)
+
+# Writes the definition text of source to output with each "Name = Name@N" replaced.
+function(quillon_rewrite_definition source output replacement)
+  file(READ ${source} definition)
+  set(decorated_export "([A-Za-z_][A-Za-z0-9_]*)[ \t]*=[ \t]*([A-Za-z_][A-Za-z0-9_]*@[0-9]+)")
+  string(REGEX REPLACE "${decorated_export}" "${replacement}" definition "${definition}")
+  file(CONFIGURE OUTPUT ${output} CONTENT "${definition}" @ONLY)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${source})
+endfunction()
+
+# Sets output_variable to the definition the linker takes for this build: the source itself
+# on 32-bit x86; elsewhere a copy in the build tree that exports the plain symbols.
+function(quillon_module_definition source output_variable)
+  if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+    set(${output_variable} ${source} PARENT_SCOPE)
+    return()
+  endif()
+  get_filename_component(name ${source} NAME)
+  quillon_rewrite_definition(${source} ${CMAKE_CURRENT_BINARY_DIR}/${name} "\\1")
+  set(${output_variable} ${CMAKE_CURRENT_BINARY_DIR}/${name} PARENT_SCOPE)
+endfunction()
+
+# Makes the import library of a shared library target from its module definition, in place
+# of the one the MinGW linker writes, which on 32-bit x86 offers the plain names where a
+# caller of a standard-calling-convention function looks for Name@N. The definition for
+# the import library names the decorated symbols, and dlltool's kill-at option (-k) imports
+# each one under its plain name. (An MSVC linker writes the right one itself.)
+function(quillon_import_library target source)
+  if(MSVC)
+    return()
+  endif()
+  if(NOT CMAKE_DLLTOOL)
+    message(FATAL_ERROR "No dlltool: the import library of ${target} cannot be made")
+  endif()
+  set(definition ${CMAKE_CURRENT_BINARY_DIR}/${target}-import.def)
+  if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+    quillon_rewrite_definition(${source} ${definition} "\\2")
+    set(machine i386)
+  else()
+    quillon_rewrite_definition(${source} ${definition} "\\1")
+    set(machine i386:x86-64)
+  endif()
+  # Run beside it: dlltool names the library's inner symbols after the path it is given.
+  add_custom_command(
+    TARGET ${target} POST_BUILD
+    COMMAND ${CMAKE_DLLTOOL} -m ${machine} -k -d ${definition} -D $<TARGET_FILE_NAME:${target}> -l
+            $<TARGET_LINKER_FILE_NAME:${target}>
+    WORKING_DIRECTORY $<TARGET_LINKER_FILE_DIR:${target}>
+    COMMENT "Import library of ${target} from its module definition" VERBATIM)
+endfunction()
