@@ -32,7 +32,9 @@ using test_support::LibraryModule;
 using test_support::ShareThisListOrdinal;
 using Items = abi::IIterable<abi::IStorageItem*>;
 
+#if defined(__i386__) || defined(_M_IX86)
 std::uintptr_t Argument(const void* value) { return reinterpret_cast<std::uintptr_t>(value); }
+#endif
 
 std::string Json(const std::wstring& text) {
   std::string out = "\"";
@@ -113,15 +115,9 @@ class WineApartment : public testing::Test {
   struct MeasuredCall {
     int result;
   };
-  MeasuredCall Share(HWND window) const {
-    const auto share =
-        reinterpret_cast<ShareThisListFunction>(ExportAtOrdinal(library_->Handle(), ShareThisListOrdinal));
-    return {share(window, list_.c_str(), L"T", L"")};
-  }
+  MeasuredCall Share(HWND window) const { return {library_->ShareThisList(window, list_.c_str(), L"T", L"")}; }
   MeasuredCall Launch(HWND window, const std::wstring& path) const {
-    const auto launch =
-        reinterpret_cast<LaunchImageViewerFunction>(ExportAtOrdinal(library_->Handle(), LaunchImageViewerOrdinal));
-    return {launch(window, path.c_str(), nullptr)};
+    return {library_->LaunchImageViewer(window, path.c_str(), nullptr)};
   }
   static void ExpectNothingLeftOnStack(const MeasuredCall&) {}
 #endif
