@@ -20,3 +20,7 @@ done
 # The fault sweep's figures (its runs are part of every preset's tests above).
 echo "== fault sweep"
 build/native/tests/faults/fault_sweep_tests --gtest_filter='FaultSweep.*' | grep 'fault points'
+
+# About a minute of fuzzing: each fuzz target for 15 seconds (scripts/fuzz.sh SECONDS for longer).
+echo "== fuzz"
+bash scripts/fuzz.sh 15

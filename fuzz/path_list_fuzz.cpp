@@ -1,0 +1,39 @@
+// The path list reader against the model of the list's grammar: every read of ReadNextPath,
+// from the start and then from each next position it returned, gives the entry the model
+// found there, as views into the list itself, and the list is left as it was.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "fuzz/fuzz_input.h"
+#include "fuzz/path_list_model.h"
+#include "share/path_list.h"
+
+using quillon::fuzz::ModelRead;
+using quillon::share::PathOutcome;
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) { return 0; }
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::u16string list = quillon::fuzz::DecodeText(
+      data, size, {u"   ", u"\"", u"\\", u"C:\\", u"\\\\server\\share\\", u"\"C:\\My Files\\", u".txt", u"\t"});
+  const std::u16string before = list;
+  const std::vector<ModelRead> expected = quillon::fuzz::ModelReads(list);
+
+  std::size_t position = 0;
+  for (const ModelRead& model : expected) {
+    const quillon::share::PathRead read = quillon::share::ReadNextPath(list.c_str(), position);
+    QUILLON_FUZZ_CHECK(read.outcome == model.outcome, list);
+    if (model.outcome != PathOutcome::PathFound) break;
+    QUILLON_FUZZ_CHECK(read.folder.data() == list.c_str() + model.folderStart, list);
+    QUILLON_FUZZ_CHECK(read.folder.size() == model.folderLength, list);
+    QUILLON_FUZZ_CHECK(read.name.data() == list.c_str() + model.nameStart, list);
+    QUILLON_FUZZ_CHECK(read.name.size() == model.nameLength, list);
+    QUILLON_FUZZ_CHECK(read.next == model.next, list);
+    QUILLON_FUZZ_CHECK(read.next <= list.size(), list);
+    position = read.next;
+  }
+  QUILLON_FUZZ_CHECK(list == before, list);
+  return 0;
+}
