@@ -30,6 +30,13 @@ class StartLine {
   std::atomic<int> waiting_;
 };
 
+// Busy for about iterations steps: a delay that a start line's threads keep in step.
+void SpinFor(int iterations) {
+  std::atomic<int> steps{0};
+  while (steps.fetch_add(1, std::memory_order_relaxed) < iterations) {
+  }
+}
+
 // Each list is named by its title, so that a sheet shows whether its title and its items
 // came from the same share.
 struct Listed {
@@ -70,7 +77,8 @@ constexpr int Rounds = 150;
 
 // Two new host windows share at once, on their own threads, while a third thread moves
 // the owner window with a launch; the walks complete on platform threads. The first round
-// races the first binding, every round the binding of two new windows.
+// races the first binding, every round the binding of two new windows. The second share
+// starts a little later from round to round, so that it meets every step of the first walk.
 TEST_F(ConcurrentShares, ExportsCalledFromSeveralThreadsAtOnceNeitherRaceNorMix) {
   for (int round = 0; round < Rounds; ++round) {
     const std::uintptr_t windows = 0x1000 + 0x10 * static_cast<std::uintptr_t>(round);
@@ -81,6 +89,7 @@ TEST_F(ConcurrentShares, ExportsCalledFromSeveralThreadsAtOnceNeitherRaceNorMix)
     });
     std::thread second([&] {
       start.Arrive();
+      SpinFor((round % 50) * 2000);
       EXPECT_EQ(Share(Window(windows + 8), lists_[1]), 1);
     });
     std::thread launch([&] {
@@ -118,7 +127,8 @@ TEST_F(ConcurrentShares, ANewerShareStopsThePendingWalk) {
   EXPECT_EQ(sim::CallCount("GetFolderFromPathAsync"), 3u);
 }
 
-// The same, with the pending walk's completion and the newer share racing each other.
+// The same, with the pending walk's completion and the newer share racing each other; the
+// newer share starts a little later from round to round, meeting every step of the walk.
 TEST_F(ConcurrentShares, APendingCompletionRacingANewerShareNeverMixesThem) {
   ASSERT_EQ(Share(Window(0x10), lists_[2]), 1);
   sim::WaitUntilIdle();
@@ -135,6 +145,7 @@ TEST_F(ConcurrentShares, APendingCompletionRacingANewerShareNeverMixesThem) {
     });
     std::thread sharing([&] {
       start.Arrive();
+      SpinFor((round % 50) * 2000);
       EXPECT_EQ(Share(Window(0x10), lists_[1]), 1);
     });
     completing.join();
@@ -145,7 +156,9 @@ TEST_F(ConcurrentShares, APendingCompletionRacingANewerShareNeverMixesThem) {
 }
 
 // The data request of one sheet while the next share starts and replaces the latest
-// share: the request answers with the share that opened its sheet.
+// share: the request answers with the share that opened its sheet. The next share starts a
+// little later each round, so that over the rounds it meets every step of the first walk,
+// its sheet's data request included.
 TEST_F(ConcurrentShares, ADataRequestAnswersWithTheShareThatOpenedTheSheet) {
   ASSERT_EQ(Share(Window(0x10), lists_[2]), 1);
   sim::WaitUntilIdle();
@@ -157,6 +170,7 @@ TEST_F(ConcurrentShares, ADataRequestAnswersWithTheShareThatOpenedTheSheet) {
     });
     std::thread second([&] {
       start.Arrive();
+      SpinFor(round * 200);
       EXPECT_EQ(Share(Window(0x10), lists_[1]), 1);
     });
     first.join();
