@@ -1,0 +1,122 @@
+// Both exports called over and over from several host threads at once, each thread with its
+// own window, while the platform completes every lookup on worker threads and fails some
+// launches at their end. Run under ThreadSanitizer in the native-tsan build. Every sheet
+// shown carries the items of exactly one share call, in list order; every launch opens its
+// own file with its own neighbours; every launch that failed after its call returned 1
+// posts one message, and no other launch posts any.
+#include <atomic>
+#include <map>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/share/share_fixture.h"
+#include "tests/support/start_line.h"
+
+namespace quillon::share_test {
+namespace {
+
+constexpr UINT LaunchFailureMessage = 0x0463;
+constexpr int Threads = 4;
+constexpr int Rounds = 100;
+
+struct Listed {
+  std::u16string list;
+  std::vector<std::u16string> names;
+};
+
+struct Viewed {
+  std::u16string path;
+  std::u16string filter;
+  std::vector<std::u16string> neighbours;
+};
+
+class ExportsStress : public ShareFixture {
+ protected:
+  void SetUp() override {
+    ShareFixture::SetUp();
+    Create({"one/a.txt", "one/b.txt", "two/c d.txt", "Photos/b.jpg", "Photos/a.png", "Other/x.png", "Other/y.png",
+            "Other/z.txt"});
+  }
+
+  const std::vector<Listed> lists_ = {
+      {u"C:\\one\\a.txt \"C:\\two\\c d.txt\" C:\\one\\b.txt", {u"a.txt", u"c d.txt", u"b.txt"}},
+      {u"C:\\two\\c d.txt C:\\one\\missing.txt C:\\one\\a.txt", {u"c d.txt", u"a.txt"}},
+      {u"C:\\one\\b.txt", {u"b.txt"}},
+  };
+  const std::vector<Viewed> views_ = {
+      {u"C:\\Photos\\b.jpg", u"\".jpg\"", {u"b.jpg"}},
+      {u"C:\\Other\\x.png", u"\".png\"", {u"x.png", u"y.png"}},
+  };
+};
+
+// The title names the call: its thread and round.
+std::u16string TitleOf(int thread, int round) {
+  const std::string title = "t" + std::to_string(thread) + "r" + std::to_string(round);
+  return std::u16string(title.begin(), title.end());
+}
+
+TEST_F(ExportsStress, SharesAndLaunchesFromSeveralThreadsNeitherRaceNorMix) {
+  // Every fourth launch ends in error on its worker, after the chain has attached to it.
+  for (unsigned launch = 4; launch <= Threads * Rounds; launch += 4) {
+    sim::PlanCompletion("LaunchFileWithOptionsAsync", launch,
+                        {.when = sim::Completion::Worker, .failure = E_ACCESSDENIED});
+  }
+  std::map<std::u16string, const Listed*> byTitle;
+  for (int thread = 0; thread < Threads; ++thread) {
+    for (int round = 0; round < Rounds; ++round) byTitle[TitleOf(thread, round)] = &lists_[(thread + round) % 3];
+  }
+
+  test_support::StartLine start(Threads);
+  std::atomic<int> refused{0};
+  const auto host = [&](int thread) {
+    const HWND window = Window(0x1000 + 0x10 * static_cast<std::uintptr_t>(thread));
+    start.Arrive();
+    for (int round = 0; round < Rounds; ++round) {
+      const Listed& listed = lists_[(thread + round) % 3];
+      const std::u16string title = TitleOf(thread, round);
+      if (module_->ShareThisList(window, listed.list.c_str(), title.c_str(), u"") != 1) refused.fetch_add(1);
+      const Viewed& viewed = views_[(thread + round) % 2];
+      if (module_->LaunchImageViewer(window, viewed.path.c_str(), viewed.filter.c_str()) != 1) refused.fetch_add(1);
+    }
+  };
+  std::vector<std::thread> hosts;
+  for (int thread = 0; thread < Threads; ++thread) hosts.emplace_back(host, thread);
+  for (std::thread& thread : hosts) thread.join();
+  sim::WaitUntilIdle();
+  EXPECT_EQ(refused.load(), 0);
+
+  const std::vector<sim::SheetRecord> sheets = sim::Sheets();
+  ASSERT_FALSE(sheets.empty());  // the latest share at least is never superseded
+  std::set<std::u16string> titlesShown;
+  for (const sim::SheetRecord& sheet : sheets) {
+    SCOPED_TRACE(sim::Utf8(sheet.title));
+    ASSERT_EQ(sheet.failure, "");
+    ASSERT_TRUE(byTitle.count(sheet.title));
+    EXPECT_TRUE(titlesShown.insert(sheet.title).second);  // one sheet per call at most
+    EXPECT_EQ(NamesOf(sheet), byTitle[sheet.title]->names);
+  }
+
+  const std::vector<sim::LaunchRecord> launches = sim::Launches();
+  ASSERT_EQ(launches.size(), static_cast<std::size_t>(Threads * Rounds));
+  std::size_t failed = 0;
+  for (const sim::LaunchRecord& launch : launches) {
+    SCOPED_TRACE(sim::Utf8(launch.file));
+    EXPECT_TRUE(launch.withOptions);
+    const Viewed& viewed = launch.file == views_[0].path ? views_[0] : views_[1];
+    EXPECT_EQ(launch.file, viewed.path);
+    EXPECT_EQ(launch.neighbours, viewed.neighbours);
+    if (launch.failure != 0) ++failed;
+  }
+  EXPECT_EQ(failed, static_cast<std::size_t>(Threads * Rounds / 4));
+  std::size_t failureMessages = 0;
+  for (const sim::PostedMessage& posted : sim::PostedMessages()) {
+    EXPECT_NE(posted.window, nullptr);
+    if (posted.message == LaunchFailureMessage) ++failureMessages;
+  }
+  EXPECT_EQ(failureMessages, failed);
+}
+
+}  // namespace
+}  // namespace quillon::share_test
