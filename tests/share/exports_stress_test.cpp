@@ -53,8 +53,12 @@ class ExportsStress : public ShareFixture {
 
 // The title names the call: its thread and round.
 std::u16string TitleOf(int thread, int round) {
-  const std::string title = "t" + std::to_string(thread) + "r" + std::to_string(round);
-  return std::u16string(title.begin(), title.end());
+  // Appended unit by unit: no false -Wrestrict of the optimiser over concatenated strings.
+  std::u16string title = u"t";
+  for (const char unit : std::to_string(thread)) title.push_back(unit);
+  title.push_back(u'r');
+  for (const char unit : std::to_string(round)) title.push_back(unit);
+  return title;
 }
 
 TEST_F(ExportsStress, SharesAndLaunchesFromSeveralThreadsNeitherRaceNorMix) {
