@@ -1,5 +1,6 @@
 // Completion of simulated operations: exactly once in every mode, attach after completion,
 // results after failure and cancellation, and release from inside the handler.
+#include <atomic>
 #include <mutex>
 #include <vector>
 
@@ -88,20 +89,29 @@ INSTANTIATE_TEST_SUITE_P(Modes, CompletionModeTest,
                                            ModeCase{"Held", sim::Completion::Held, false, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Each handler is attached a little later than the one before, so that over the
+// operations the attach meets every moment of the worker's completion, from well before
+// it to after it.
 TEST_F(AsyncOperationTest, ManyWorkerCompletionsRacingTheAttachEachInvokeOnce) {
   std::vector<abi::FolderOperation*> operations;
   std::vector<FolderHandler*> handlers;
-  for (int i = 0; i < 64; ++i) {
+  for (int i = 0; i < 2000; ++i) {
     operations.push_back(StartRootLookup({sim::Completion::Worker}));
     handlers.push_back(new FolderHandler);
+    std::atomic<int> steps{0};
+    while (steps.fetch_add(1, std::memory_order_relaxed) < (i % 200) * 30) {
+    }
     ASSERT_EQ(operations.back()->put_Completed(handlers.back()), S_OK);
   }
   sim::WaitUntilIdle();
+  int attachedAfterTheEnd = 0;  // invoked at once by put_Completed, on this thread
   for (std::size_t i = 0; i < operations.size(); ++i) {
     EXPECT_EQ(handlers[i]->invocations.load(), 1) << i;
+    if (handlers[i]->thread == std::this_thread::get_id()) ++attachedAfterTheEnd;
     handlers[i]->Release();
     operations[i]->Release();
   }
+  RecordProperty("attached_after_the_end", attachedAfterTheEnd);
 }
 
 struct EndCase {
