@@ -4,24 +4,14 @@
 #include <vector>
 
 #include "tests/collection/collection_fixture.h"
+#include "tests/support/start_line.h"
 
 namespace quillon::collection_test {
 namespace {
 
 using ConcurrencyTest = CollectionTest;
 
-// Starts all threads at once, so that their work overlaps.
-class StartLine {
- public:
-  explicit StartLine(int runners) : waiting_(runners) {}
-  void Wait() {
-    waiting_.fetch_sub(1, std::memory_order_acq_rel);
-    while (waiting_.load(std::memory_order_acquire) > 0) std::this_thread::yield();
-  }
-
- private:
-  std::atomic<int> waiting_;
-};
+using test_support::StartLine;
 
 TEST_F(ConcurrencyTest, ManyReadersOfOneVector) {
   std::vector<CountedItem*> content;
@@ -36,7 +26,7 @@ TEST_F(ConcurrencyTest, ManyReadersOfOneVector) {
   std::atomic<int> mismatches{0};
   StartLine start(readers);
   auto read = [&] {
-    start.Wait();
+    start.Arrive();
     for (int round = 0; round < rounds; ++round) {
       InterfaceHolder<ItemIterator> iterator;
       if (iterable->First(iterator.Put()) != S_OK) {
@@ -100,7 +90,7 @@ TEST_F(ConcurrencyTest, LastReleaseRacesOnTwoThreads) {
     std::atomic<int> zeros{0};
     StartLine start(2);
     auto drop = [&] {
-      start.Wait();
+      start.Arrive();
       if (vector->Release() == 0) zeros.fetch_add(1);
     };
     std::thread first(drop);
@@ -120,11 +110,11 @@ TEST_F(ConcurrencyTest, VectorAndIteratorReleaseRaceForTheStore) {
     auto iterator = First(vector.Get());
     StartLine start(2);
     std::thread first([&] {
-      start.Wait();
+      start.Arrive();
       vector.Reset();
     });
     std::thread second([&] {
-      start.Wait();
+      start.Arrive();
       Item item = nullptr;
       iterator->get_Current(&item);
       if (item != nullptr) item->Release();

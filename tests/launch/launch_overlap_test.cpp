@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "tests/launch/launch_fixture.h"
+#include "tests/support/start_line.h"
 
 namespace quillon::launchtest {
 namespace {
@@ -14,12 +15,10 @@ using Names = std::vector<std::u16string>;
 TEST_F(LaunchTest, OverlappingLaunchesEachKeepTheirOwnQueryAndOptions) {
   for (const char* name : {"Other/x.png", "Other/y.png", "Other/z.txt"}) Create(name);
   constexpr int Rounds = 40;
-  std::atomic<int> waiting{2};
+  test_support::StartLine start(2);
   std::atomic<int> started{0};
   const auto caller = [&](const char16_t* path, const char16_t* filter) {
-    // The start line: both threads begin calling together.
-    waiting.fetch_sub(1);
-    while (waiting.load() != 0) std::this_thread::yield();
+    start.Arrive();
     for (int round = 0; round < Rounds; ++round) started.fetch_add(Launch(path, filter));
   };
   std::thread photos(caller, u"C:\\Photos\\b.jpg", u"\".jpg\"");

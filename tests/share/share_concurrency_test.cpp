@@ -12,23 +12,12 @@
 #include <vector>
 
 #include "tests/share/share_fixture.h"
+#include "tests/support/start_line.h"
 
 namespace quillon::share_test {
 namespace {
 
-// Holds every thread until all have arrived, then lets them go at once.
-class StartLine {
- public:
-  explicit StartLine(int threads) : waiting_(threads) {}
-  void Arrive() {
-    waiting_.fetch_sub(1, std::memory_order_acq_rel);
-    while (waiting_.load(std::memory_order_acquire) > 0) {
-    }
-  }
-
- private:
-  std::atomic<int> waiting_;
-};
+using test_support::StartLine;
 
 // Busy for about iterations steps: a delay that a start line's threads keep in step.
 void SpinFor(int iterations) {

@@ -15,9 +15,10 @@ class StartLine {
 
   void Arrive() {
     waiting_.fetch_sub(1, std::memory_order_acq_rel);
-    // Spinning, not sleeping: every thread leaves within a few cycles of the last arrival.
-    while (waiting_.load(std::memory_order_acquire) > 0) {
-    }
+    // Spinning, not sleeping, so that every thread leaves within moments of the last
+    // arrival; yielding, so that a machine with fewer cores than threads still runs the
+    // threads not yet arrived.
+    while (waiting_.load(std::memory_order_acquire) > 0) std::this_thread::yield();
   }
 
  private:
