@@ -5,6 +5,7 @@
 // own file with its own neighbours; every launch that failed after its call returned 1
 // posts one message, and no other launch posts any.
 #include <atomic>
+#include <barrier>
 #include <map>
 #include <set>
 #include <string>
@@ -12,7 +13,6 @@
 #include <vector>
 
 #include "tests/share/share_fixture.h"
-#include "tests/support/start_line.h"
 
 namespace quillon::share_test {
 namespace {
@@ -72,17 +72,24 @@ TEST_F(ExportsStress, SharesAndLaunchesFromSeveralThreadsNeitherRaceNorMix) {
     for (int round = 0; round < Rounds; ++round) byTitle[TitleOf(thread, round)] = &lists_[(thread + round) % 3];
   }
 
-  test_support::StartLine start(Threads);
   std::atomic<int> refused{0};
+  // Every round starts at a line of its own: the threads call the exports together each
+  // time, not only at the first.
+  std::barrier rounds(Threads);
   const auto host = [&](int thread) {
     const HWND window = Window(0x1000 + 0x10 * static_cast<std::uintptr_t>(thread));
-    start.Arrive();
     for (int round = 0; round < Rounds; ++round) {
+      rounds.arrive_and_wait();
       const Listed& listed = lists_[(thread + round) % 3];
       const std::u16string title = TitleOf(thread, round);
-      if (module_->ShareThisList(window, listed.list.c_str(), title.c_str(), u"") != 1) refused.fetch_add(1);
       const Viewed& viewed = views_[(thread + round) % 2];
-      if (module_->LaunchImageViewer(window, viewed.path.c_str(), viewed.filter.c_str()) != 1) refused.fetch_add(1);
+      // Half the threads share first, half launch first: both exports start together.
+      for (int call = 0; call < 2; ++call) {
+        const int result = (call + thread) % 2 == 0
+                               ? module_->ShareThisList(window, listed.list.c_str(), title.c_str(), u"")
+                               : module_->LaunchImageViewer(window, viewed.path.c_str(), viewed.filter.c_str());
+        if (result != 1) refused.fetch_add(1);
+      }
     }
   };
   std::vector<std::thread> hosts;
