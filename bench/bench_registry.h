@@ -1,0 +1,35 @@
+// How the benchmark files register their cases: each case in a library form and a
+// baseline form, named "<case>/<library|baseline>/<size>", so that the table pairs them.
+// At the tiny scale (the test suite's run) every case runs once at a small size.
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+namespace quillon::bench {
+
+struct Scale {
+  bool tiny = false;
+
+  // The sizes to run, or one small size at the tiny scale.
+  std::vector<long> Sizes(std::vector<long> full) const { return tiny ? std::vector<long>{10} : full; }
+};
+
+template <class Function>
+void Register(const Scale& scale, const std::string& name, const std::vector<long>& sizes, Function function) {
+  for (const long size : scale.Sizes(sizes)) {
+    benchmark::internal::Benchmark* registered =
+        benchmark::RegisterBenchmark(name.c_str(), function)->Arg(size);
+    registered->Unit(benchmark::kMicrosecond)->UseRealTime();
+    if (scale.tiny) registered->Iterations(1)->Repetitions(1);
+  }
+}
+
+void RegisterPathListBenchmarks(const Scale& scale);
+void RegisterVectorBenchmarks(const Scale& scale);
+void RegisterShareBenchmarks(const Scale& scale);
+void RegisterLaunchBenchmarks(const Scale& scale);
+
+}  // namespace quillon::bench

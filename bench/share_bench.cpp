@@ -1,0 +1,63 @@
+// A whole share of N entries in one folder through ShareThisList, the simulation
+// completing every lookup inline, against the same lookups made directly on the
+// simulation.
+#include <cstdlib>
+
+#include "bench/bench_registry.h"
+#include "bench/share_scenario.h"
+#include "sim/classes/classes_control.h"
+#include "sim/classes/recorder.h"
+#include "tests/support/library_module.h"
+
+namespace quillon::bench {
+
+namespace {
+
+HWND Window() { return reinterpret_cast<HWND>(0x10); }
+
+void ShareLibrary(benchmark::State& state) {
+  const ShareScenario& scenario = ShareScenario::Of(state.range(0));
+  scenario.Ready();
+  {
+    test_support::LibraryModule library;
+    if (!library.Loaded()) {
+      state.SkipWithError(library.Failure().c_str());
+      return;
+    }
+    const auto list = reinterpret_cast<PCWSTR>(scenario.PathList().c_str());
+    const auto title = reinterpret_cast<PCWSTR>(u"Holiday");
+    const auto description = reinterpret_cast<PCWSTR>(u"");
+    // The first share binds the window's sheet: not what is measured.
+    if (library.ShareThisList(Window(), list, title, description) != 1) std::abort();
+    for (auto _ : state) {
+      state.PauseTiming();
+      sim::classes::ResetRecords();
+      state.ResumeTiming();
+      if (library.ShareThisList(Window(), list, title, description) != 1) std::abort();
+      sim::WaitUntilIdle();
+    }
+    const std::vector<sim::SheetRecord> sheets = sim::Sheets();
+    if (sheets.size() != 1 || sheets.front().items.size() != scenario.Names().size()) {
+      state.SkipWithError("the sheet did not receive every item");
+    }
+    sim::classes::ResetRecords();
+  }
+}
+
+void ShareBaseline(benchmark::State& state) {
+  const ShareScenario& scenario = ShareScenario::Of(state.range(0));
+  scenario.Ready();
+  for (auto _ : state) {
+    if (LookUpDirectly(scenario) != scenario.Names().size()) std::abort();
+  }
+}
+
+}  // namespace
+
+void RegisterShareBenchmarks(const Scale& scale) {
+  const std::vector<long> sizes{1000, 10000, 100000};
+  Register(scale, "share/library", sizes, ShareLibrary);
+  Register(scale, "share/baseline", sizes, ShareBaseline);
+}
+
+}  // namespace quillon::bench

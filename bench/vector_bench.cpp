@@ -1,0 +1,221 @@
+// The library's Vector of storage items against a std::vector of the same interface
+// pointers with the same reference counting: one AddRef per store and per read, a Release
+// per drop, std::find for the search.
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "bench/bench_registry.h"
+#include "collection/storage_item_vector.h"
+#include "platform/interface_holder.h"
+#include "tests/support/fake_storage_item.h"
+
+namespace quillon::bench {
+
+namespace {
+
+using Item = abi::IStorageItem*;
+using Vector = abi::IVector<Item>;
+
+// Items that outlive every collection made of them.
+class Items {
+ public:
+  explicit Items(long count) {
+    for (long i = 0; i < count; ++i) items_.push_back(new test_support::FakeStorageItem());
+    absent_ = new test_support::FakeStorageItem();
+  }
+  ~Items() {
+    for (Item item : items_) item->Release();
+    absent_->Release();
+  }
+  const std::vector<Item>& All() const { return items_; }
+  Item Absent() const { return absent_; }
+
+ private:
+  std::vector<Item> items_;
+  Item absent_ = nullptr;
+};
+
+platform::InterfaceHolder<Vector> Filled(const Items& items) {
+  platform::InterfaceHolder<Vector> vector;
+  if (abi::Failed(collection::CreateStorageItemVector(vector.Put()))) std::abort();
+  for (Item item : items.All()) vector->Append(item);
+  return vector;
+}
+
+std::vector<Item> FilledBaseline(const Items& items) {
+  std::vector<Item> vector;
+  for (Item item : items.All()) {
+    item->AddRef();
+    vector.push_back(item);
+  }
+  return vector;
+}
+
+void ReleaseBaseline(std::vector<Item>& vector) {
+  for (Item item : vector) item->Release();
+  vector.clear();
+  vector.shrink_to_fit();
+}
+
+// Appends to an empty collection, then its release.
+void AppendLibrary(benchmark::State& state) {
+  const Items items(state.range(0));
+  for (auto _ : state) {
+    Vector* vector = nullptr;
+    if (abi::Failed(collection::CreateStorageItemVector(&vector))) std::abort();
+    for (Item item : items.All()) vector->Append(item);
+    vector->Release();
+  }
+}
+
+void AppendBaseline(benchmark::State& state) {
+  const Items items(state.range(0));
+  for (auto _ : state) {
+    std::vector<Item> vector = FilledBaseline(items);
+    ReleaseBaseline(vector);
+  }
+}
+
+void IterateLibrary(benchmark::State& state) {
+  const Items items(state.range(0));
+  const platform::InterfaceHolder<Vector> vector = Filled(items);
+  for (auto _ : state) {
+    platform::InterfaceHolder<abi::IIterable<Item>> iterable;
+    vector->QueryInterface(abi::IidOf<abi::IIterable<Item>>, iterable.PutVoid());
+    platform::InterfaceHolder<abi::IIterator<Item>> iterator;
+    iterable->First(iterator.Put());
+    abi::boolean hasCurrent = false;
+    iterator->get_HasCurrent(&hasCurrent);
+    while (hasCurrent) {
+      Item item = nullptr;
+      iterator->get_Current(&item);
+      benchmark::DoNotOptimize(item);
+      item->Release();
+      iterator->MoveNext(&hasCurrent);
+    }
+  }
+}
+
+void IterateBaseline(benchmark::State& state) {
+  const Items items(state.range(0));
+  std::vector<Item> vector = FilledBaseline(items);
+  for (auto _ : state) {
+    for (auto at = vector.begin(); at != vector.end(); ++at) {
+      Item item = *at;
+      item->AddRef();
+      benchmark::DoNotOptimize(item);
+      item->Release();
+    }
+  }
+  ReleaseBaseline(vector);
+}
+
+constexpr UINT32 Block = 64;
+
+void GetManyLibrary(benchmark::State& state) {
+  const Items items(state.range(0));
+  const platform::InterfaceHolder<Vector> vector = Filled(items);
+  for (auto _ : state) {
+    Item block[Block];
+    UINT32 start = 0;
+    for (;;) {
+      UINT32 actual = 0;
+      vector->GetMany(start, Block, block, &actual);
+      if (actual == 0) break;
+      for (UINT32 i = 0; i < actual; ++i) block[i]->Release();
+      start += actual;
+    }
+    benchmark::DoNotOptimize(start);
+  }
+}
+
+void GetManyBaseline(benchmark::State& state) {
+  const Items items(state.range(0));
+  std::vector<Item> vector = FilledBaseline(items);
+  for (auto _ : state) {
+    Item block[Block];
+    std::size_t start = 0;
+    while (start < vector.size()) {
+      const std::size_t actual = std::min<std::size_t>(Block, vector.size() - start);
+      for (std::size_t i = 0; i < actual; ++i) {
+        block[i] = vector[start + i];
+        block[i]->AddRef();
+      }
+      benchmark::DoNotOptimize(block);
+      for (std::size_t i = 0; i < actual; ++i) block[i]->Release();
+      start += actual;
+    }
+    benchmark::DoNotOptimize(start);
+  }
+  ReleaseBaseline(vector);
+}
+
+void GetAtLibrary(benchmark::State& state) {
+  const Items items(state.range(0));
+  const platform::InterfaceHolder<Vector> vector = Filled(items);
+  const UINT32 size = static_cast<UINT32>(items.All().size());
+  for (auto _ : state) {
+    for (UINT32 i = 0; i < size; ++i) {
+      Item item = nullptr;
+      vector->GetAt(i, &item);
+      benchmark::DoNotOptimize(item);
+      item->Release();
+    }
+  }
+}
+
+void GetAtBaseline(benchmark::State& state) {
+  const Items items(state.range(0));
+  std::vector<Item> vector = FilledBaseline(items);
+  for (auto _ : state) {
+    for (std::size_t i = 0; i < vector.size(); ++i) {
+      Item item = vector.at(i);
+      item->AddRef();
+      benchmark::DoNotOptimize(item);
+      item->Release();
+    }
+  }
+  ReleaseBaseline(vector);
+}
+
+void IndexOfLibrary(benchmark::State& state) {
+  const Items items(state.range(0));
+  const platform::InterfaceHolder<Vector> vector = Filled(items);
+  for (auto _ : state) {
+    UINT32 index = 0;
+    abi::boolean found = false;
+    vector->IndexOf(items.Absent(), &index, &found);
+    benchmark::DoNotOptimize(found);
+  }
+}
+
+void IndexOfBaseline(benchmark::State& state) {
+  const Items items(state.range(0));
+  std::vector<Item> vector = FilledBaseline(items);
+  for (auto _ : state) {
+    Item absent = items.Absent();
+    benchmark::DoNotOptimize(absent);
+    const bool found = std::find(vector.begin(), vector.end(), absent) != vector.end();
+    benchmark::DoNotOptimize(found);
+  }
+  ReleaseBaseline(vector);
+}
+
+}  // namespace
+
+void RegisterVectorBenchmarks(const Scale& scale) {
+  const std::vector<long> sizes{100000};
+  Register(scale, "vector_append_release/library", sizes, AppendLibrary);
+  Register(scale, "vector_append_release/baseline", sizes, AppendBaseline);
+  Register(scale, "vector_iterate/library", sizes, IterateLibrary);
+  Register(scale, "vector_iterate/baseline", sizes, IterateBaseline);
+  Register(scale, "vector_get_many/library", sizes, GetManyLibrary);
+  Register(scale, "vector_get_many/baseline", sizes, GetManyBaseline);
+  Register(scale, "vector_get_at/library", sizes, GetAtLibrary);
+  Register(scale, "vector_get_at/baseline", sizes, GetAtBaseline);
+  Register(scale, "vector_index_of/library", sizes, IndexOfLibrary);
+  Register(scale, "vector_index_of/baseline", sizes, IndexOfBaseline);
+}
+
+}  // namespace quillon::bench
