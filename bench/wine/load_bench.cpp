@@ -2,10 +2,13 @@
 // not exist, a share whose binding the platform refuses, so that nothing is handed to the
 // platform and the module leaves at its free), and its unload, for Quillon.dll and for a
 // DLL with the same exports that does nothing. Rounds run both in random order; each
-// times CYCLES cycles. Prints the median time of one cycle of each and their ratio.
+// times CYCLES cycles. Prints the median time of one cycle of each, their ratio, and the
+// median time of the platform calls that the library makes in a cycle, made directly.
 //
 //   quillon_load_bench ROUNDS CYCLES   (QUILLON_DLL, QUILLON_IDLE_DLL, QUILLON_SIM_PROVIDER)
 #include <objbase.h>
+#include <roapi.h>
+#include <winstring.h>
 #include <windows.h>
 
 #include <algorithm>
@@ -41,6 +44,40 @@ bool Cycle(const std::wstring& path, HWND window) {
     return false;
   }
   return true;
+}
+
+// The platform calls that the library's two exports make in a cycle, made directly: for
+// the launch the folder factory, the file's attributes and the debug output of a missing
+// file; for the share the folder factory again and the share manager's, which is refused.
+bool PlatformCallsOfACycle() {
+  const auto factory = [](const wchar_t* className, REFIID iid) {
+    HSTRING name = nullptr;
+    if (FAILED(WindowsCreateString(className, static_cast<UINT32>(wcslen(className)), &name))) return false;
+    IUnknown* made = nullptr;
+    const HRESULT result = RoGetActivationFactory(name, iid, reinterpret_cast<void**>(&made));
+    if (made != nullptr) made->Release();
+    WindowsDeleteString(name);
+    return SUCCEEDED(result);
+  };
+  if (!factory(L"Windows.Storage.StorageFolder", IID_IUnknown)) return false;
+  if (GetFileAttributesW(L"Z:\\no\\such\\folder\\picture.jpg") != INVALID_FILE_ATTRIBUTES) return false;
+  OutputDebugStringW(L"File not found\n");
+  if (!factory(L"Windows.Storage.StorageFolder", IID_IUnknown)) return false;
+  factory(L"Windows.ApplicationModel.DataTransfer.DataTransferManager", IID_IUnknown);
+  return true;
+}
+
+double TimePlatformCalls(unsigned cycles) {
+  LARGE_INTEGER frequency;
+  LARGE_INTEGER start;
+  LARGE_INTEGER end;
+  QueryPerformanceFrequency(&frequency);
+  QueryPerformanceCounter(&start);
+  for (unsigned i = 0; i < cycles; ++i) {
+    if (!PlatformCallsOfACycle()) return -1;
+  }
+  QueryPerformanceCounter(&end);
+  return 1e6 * static_cast<double>(end.QuadPart - start.QuadPart) / static_cast<double>(frequency.QuadPart) / cycles;
 }
 
 // Microseconds per cycle over cycles cycles; negative on a failure.
@@ -91,6 +128,7 @@ int main(int argc, char** argv) {
   if (TimeCycles(library, window.Handle(), cycles) < 0 || TimeCycles(idle, window.Handle(), cycles) < 0) return 1;
   std::vector<double> libraryTimes;
   std::vector<double> idleTimes;
+  std::vector<double> platformTimes;
   std::mt19937 random(std::random_device{}());
   for (unsigned round = 0; round < rounds; ++round) {
     const bool libraryFirst = (random() & 1) != 0;
@@ -100,9 +138,16 @@ int main(int argc, char** argv) {
       if (time < 0) return 1;
       (measureLibrary ? libraryTimes : idleTimes).push_back(time);
     }
+    const double platform = TimePlatformCalls(cycles);
+    if (platform < 0) {
+      std::fprintf(stderr, "a platform call of the cycle did not answer as the library sees it\n");
+      return 1;
+    }
+    platformTimes.push_back(platform);
   }
   const double libraryMedian = Median(libraryTimes);
   const double idleMedian = Median(idleTimes);
-  std::printf("library_us %.3f\nidle_us %.3f\nratio %.4f\n", libraryMedian, idleMedian, libraryMedian / idleMedian);
+  std::printf("library_us %.3f\nidle_us %.3f\nratio %.4f\nplatform_calls_us %.3f\n", libraryMedian, idleMedian,
+              libraryMedian / idleMedian, Median(platformTimes));
   return 0;
 }
