@@ -8,7 +8,7 @@
 #include "bench/bench_registry.h"
 #include "collection/storage_item_vector.h"
 #include "platform/interface_holder.h"
-#include "tests/support/fake_storage_item.h"
+#include "bench/bench_items.h"
 
 namespace quillon::bench {
 
@@ -21,8 +21,8 @@ using Vector = abi::IVector<Item>;
 class Items {
  public:
   explicit Items(long count) {
-    for (long i = 0; i < count; ++i) items_.push_back(new test_support::FakeStorageItem());
-    absent_ = new test_support::FakeStorageItem();
+    for (long i = 0; i < count; ++i) items_.push_back(NewItem());
+    absent_ = NewItem();
   }
   ~Items() {
     for (Item item : items_) item->Release();

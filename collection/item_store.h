@@ -60,8 +60,19 @@ class ItemStore {
 
   // The first index that holds item; false when none does.
   bool Find(Element item, Index* index) const noexcept {
-    for (Index i = 0; i < size_; ++i) {
-      if (items_[i] == item) {
+    const Element* const items = items_;
+    const Index size = size_;
+    Index i = 0;
+    // Eight elements per step: one loop test for each eight comparisons.
+    for (; size - i >= 8; i += 8) {
+      const Element* const block = items + i;
+      if (block[0] == item || block[1] == item || block[2] == item || block[3] == item || block[4] == item ||
+          block[5] == item || block[6] == item || block[7] == item) {
+        break;
+      }
+    }
+    for (; i < size; ++i) {
+      if (items[i] == item) {
         *index = i;
         return true;
       }
@@ -94,7 +105,30 @@ class ItemStore {
     return StoreResult::Done;
   }
 
-  StoreResult Append(Element item) noexcept { return Insert(size_, item); }
+  // Makes room for capacity elements, so that appends up to that size need no memory.
+  // False, with the store as it was, when the array cannot be allocated.
+  bool Reserve(Index capacity) noexcept {
+    if (capacity <= capacity_) return true;
+    if (capacity > MaxCapacity) return false;
+    Element* const grown = new (std::nothrow) Element[capacity];
+    if (grown == nullptr) return false;
+    std::copy(items_, items_ + size_, grown);
+    delete[] items_;
+    items_ = grown;
+    capacity_ = capacity;
+    return true;
+  }
+
+  // Insert at the end, with the growth out of the common path.
+  StoreResult Append(Element item) noexcept {
+    if (size_ == capacity_) [[unlikely]] {
+      if (!GrowAround(size_)) return StoreResult::OutOfMemory;
+    }
+    Traits::AddRef(item);
+    items_[size_] = item;
+    ++size_;
+    return StoreResult::Done;
+  }
 
   // Past the end nothing changes. The element is released after the store is consistent
   // again, in case its release calls back into the store.
@@ -150,7 +184,8 @@ class ItemStore {
 
   // Moves the elements into a larger array, leaving a gap at index. The new array is
   // allocated before anything else is touched.
-  bool GrowAround(Index index) noexcept {
+  // Out of line: a run of appends grows rarely, and every caller stays small.
+  [[gnu::noinline]] bool GrowAround(Index index) noexcept {
     if (capacity_ >= MaxCapacity) return false;
     const std::size_t wanted = capacity_ == 0                ? 4
                                : capacity_ > MaxCapacity / 2 ? MaxCapacity

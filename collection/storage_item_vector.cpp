@@ -8,4 +8,8 @@ HRESULT CreateStorageItemVector(abi::IVector<abi::IStorageItem*>** vector) noexc
   return Vector<abi::IStorageItem*>::Create(vector);
 }
 
+HRESULT CreateStorageItemVector(abi::IVector<abi::IStorageItem*>** vector, UINT32 expected) noexcept {
+  return Vector<abi::IStorageItem*>::Create(vector, expected);
+}
+
 }  // namespace quillon::collection

@@ -19,12 +19,12 @@ class Vector final : public platform::RuntimeObject<abi::IVector<Element>, abi::
   using Store = ItemStore<Element>;
 
   // A new, empty vector with the creator's one reference; null and E_OUTOFMEMORY when the
-  // vector or its store cannot be allocated.
-  static HRESULT Create(abi::IVector<Element>** made) noexcept {
+  // vector, its store or the room for expected items cannot be allocated.
+  static HRESULT Create(abi::IVector<Element>** made, UINT32 expected = 0) noexcept {
     *made = nullptr;
     Vector* vector = new (std::nothrow) Vector();
     if (vector == nullptr) return E_OUTOFMEMORY;
-    if (!vector->store_) {
+    if (!vector->store_ || !vector->store_->Reserve(expected)) {
       vector->Release();  // gives the marshaler back
       return E_OUTOFMEMORY;
     }

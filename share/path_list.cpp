@@ -11,10 +11,22 @@ constexpr WCHAR Quote = QUILLON_WIDE('"');
 constexpr WCHAR Backslash = QUILLON_WIDE('\\');
 constexpr WCHAR Terminator = 0;
 
-// The first unit at or after from that is wanted or the terminator.
-std::size_t Find(const WCHAR* list, std::size_t from, WCHAR wanted) noexcept {
-  while (list[from] != Terminator && list[from] != wanted) ++from;
-  return from;
+constexpr std::size_t NoBackslash = static_cast<std::size_t>(-1);
+
+// One pass over a path from from to the first unit that is wanted or the terminator; notes
+// on the way the last backslash (NoBackslash when there is none).
+struct Scan {
+  std::size_t end;
+  std::size_t lastBackslash;
+};
+
+Scan ScanTo(const WCHAR* list, std::size_t from, WCHAR wanted) noexcept {
+  std::size_t lastBackslash = NoBackslash;
+  for (;; ++from) {
+    const WCHAR unit = list[from];
+    if (unit == wanted || unit == Terminator) return {from, lastBackslash};
+    if (unit == Backslash) lastBackslash = from;
+  }
 }
 
 }  // namespace
@@ -23,27 +35,32 @@ PathRead ReadNextPath(const WCHAR* list, std::size_t position) noexcept {
   while (list[position] == Space) ++position;
   if (list[position] == Terminator) return {};
 
-  PathText path;
+  const bool quoted = list[position] == Quote;
+  const std::size_t start = quoted ? position + 1 : position;
+  const Scan scan = ScanTo(list, start, quoted ? Quote : Space);
   std::size_t next = 0;
-  if (list[position] == Quote) {
-    const std::size_t opening = position;
-    const std::size_t closing = Find(list, opening + 1, Quote);
-    if (list[closing] == Terminator) return Malformed;
-    path = PathText(list + opening + 1, closing - opening - 1);
-    next = closing + 1;
+  if (quoted) {
+    if (list[scan.end] == Terminator) return Malformed;
+    next = scan.end + 1;
   } else {
-    const std::size_t end = Find(list, position, Space);
-    path = PathText(list + position, end - position);
     // An entry that runs to the end leaves the reader on the terminator.
-    next = list[end] == Space ? end + 1 : end;
+    next = list[scan.end] == Space ? scan.end + 1 : scan.end;
   }
 
-  const std::size_t lastBackslash = path.rfind(Backslash);
-  if (lastBackslash == PathText::npos) return Malformed;
+  if (scan.lastBackslash == NoBackslash) return Malformed;
   return {.outcome = PathOutcome::PathFound,
-          .folder = PathText(path.data(), lastBackslash + 1),
-          .name = PathText(path.data() + lastBackslash + 1, path.size() - lastBackslash - 1),
+          .folder = PathText(list + start, scan.lastBackslash + 1 - start),
+          .name = PathText(list + scan.lastBackslash + 1, scan.end - scan.lastBackslash - 1),
           .next = next};
+}
+
+std::size_t CountPaths(const WCHAR* list) noexcept {
+  std::size_t count = 0;
+  for (PathRead read = ReadNextPath(list, 0); read.outcome == PathOutcome::PathFound;
+       read = ReadNextPath(list, read.next)) {
+    ++count;
+  }
+  return count;
 }
 
 }  // namespace quillon::share

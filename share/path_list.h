@@ -31,4 +31,8 @@ struct PathRead {
 // list. The list is not changed.
 PathRead ReadNextPath(const WCHAR* list, std::size_t position) noexcept;
 
+// How many entries a walk of the list reads as PathFound, from its beginning until the list
+// ends or an entry is malformed.
+std::size_t CountPaths(const WCHAR* list) noexcept;
+
 }  // namespace quillon::share

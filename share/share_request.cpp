@@ -5,6 +5,7 @@
 #include "collection/storage_item_vector.h"
 #include "platform/process.h"
 #include "platform/text.h"
+#include "share/path_list.h"
 
 namespace quillon::share {
 
@@ -25,7 +26,11 @@ WCHAR* CopyText(PCWSTR text) noexcept {
 ShareRequest* ShareRequest::Create(PCWSTR pathList, PCWSTR title, PCWSTR description) noexcept {
   ShareRequest* made = new (std::nothrow) ShareRequest();
   if (made == nullptr) return nullptr;
-  if (abi::Succeeded(collection::CreateStorageItemVector(made->items_.Put()))) {
+  // Room for every entry the walk will read, so that the collection never grows (a
+  // growing array briefly holds its old and its new copy).
+  const std::size_t entries = CountPaths(pathList);
+  const UINT32 expected = entries < UINT32(-1) ? static_cast<UINT32>(entries) : UINT32(-1);
+  if (abi::Succeeded(collection::CreateStorageItemVector(made->items_.Put(), expected))) {
     made->pathList_ = CopyText(pathList);
     made->title_ = CopyText(title);
     made->description_ = CopyText(description);

@@ -7,6 +7,7 @@
 
 #include "collection/item_cursor.h"
 #include "collection/item_store.h"
+#include "tests/support/failing_allocation.h"
 
 namespace {
 
@@ -19,6 +20,7 @@ struct Token {
 using Store = quillon::collection::ItemStore<Token*>;
 using Cursor = quillon::collection::ItemCursor<Store>;
 using quillon::collection::StoreResult;
+using quillon::test_support::FailingAllocation;
 
 class ItemStoreTest : public ::testing::Test {
  protected:
@@ -120,6 +122,29 @@ TEST_F(ItemStoreTest, CopyRunBoundsAndEntries) {
   EXPECT_EQ(actual, 0u);
   EXPECT_EQ(entries[0], nullptr);
   EXPECT_TRUE(Holds({&tokens_[0], &tokens_[1], &tokens_[2]}));
+}
+
+// Appends up to a reserved capacity need no memory, which the allocation failure armed for
+// each of them shows; the first one past it must grow again. A reservation below the
+// capacity changes nothing.
+TEST_F(ItemStoreTest, ReserveMakesRoomForAppendsWithoutMovingTheItems) {
+  Store& store = Make({0, 1});
+  EXPECT_TRUE(store.Reserve(1));
+  ASSERT_TRUE(store.Reserve(7));
+  EXPECT_TRUE(Holds({&tokens_[0], &tokens_[1]}));
+  std::vector<Token*> expected{&tokens_[0], &tokens_[1]};
+  for (int i = 2; i < 7; ++i) {
+    FailingAllocation failing(1);
+    EXPECT_EQ(store.Append(&tokens_[i]), StoreResult::Done) << "append " << i;
+    EXPECT_FALSE(failing.Happened()) << "append " << i << " allocated";
+    expected.push_back(&tokens_[i]);
+  }
+  {
+    FailingAllocation failing(1);
+    EXPECT_EQ(store.Append(&tokens_[7]), StoreResult::OutOfMemory);
+    EXPECT_TRUE(failing.Happened());
+  }
+  EXPECT_TRUE(Holds(expected));
 }
 
 TEST_F(ItemStoreTest, LastShareReleasesTheItems) {

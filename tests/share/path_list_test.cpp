@@ -61,6 +61,7 @@ TEST_P(PathListWalk, ReadsInOrder) {
   const std::vector<Found> found = ReadAll(c.list, last);
   EXPECT_EQ(found, c.found);
   EXPECT_EQ(last, c.last);
+  EXPECT_EQ(quillon::share::CountPaths(c.list.c_str()), c.found.size()) << "the count a share reserves for";
   EXPECT_EQ(c.list, before);
 }
 
