@@ -3,11 +3,18 @@
 // interface, as they do with the platform's items.
 #pragma once
 
+#include <cstddef>
+
 #include "platform/abi/storage.h"
 
 namespace quillon::bench {
 
 // A new item with one reference for the caller.
 abi::IStorageItem* NewItem();
+
+// The least any iterator can do through the interface: get_Current hands out the element
+// with a reference, MoveNext steps, over an array that outlives it. It shows what the two
+// calls per element cost by themselves. One reference for the caller.
+abi::IIterator<abi::IStorageItem*>* NewMinimalIterator(abi::IStorageItem* const* items, std::size_t count);
 
 }  // namespace quillon::bench

@@ -5,6 +5,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -20,11 +22,16 @@ struct Scale {
 template <class Function>
 void Register(const Scale& scale, const std::string& name, const std::vector<long>& sizes, Function function) {
   for (const long size : scale.Sizes(sizes)) {
-    benchmark::internal::Benchmark* registered =
-        benchmark::RegisterBenchmark(name.c_str(), function)->Arg(size);
+    benchmark::internal::Benchmark* registered = benchmark::RegisterBenchmark(name.c_str(), function)->Arg(size);
     registered->Unit(benchmark::kMicrosecond)->UseRealTime();
     if (scale.tiny) registered->Iterations(1)->Repetitions(1);
   }
+}
+
+// A benchmark whose subject did not do its work: the run stops and fails.
+[[noreturn]] inline void Fail(const char* why) {
+  std::fprintf(stderr, "benchmark failed: %s\n", why);
+  std::exit(1);
 }
 
 void RegisterPathListBenchmarks(const Scale& scale);

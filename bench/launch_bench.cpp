@@ -34,8 +34,7 @@ void LaunchLibrary(benchmark::State& state) {
   HoldEverything();
   test_support::LibraryModule library;
   if (!library.Loaded()) {
-    state.SkipWithError(library.Failure().c_str());
-    return;
+    Fail(library.Failure().c_str());
   }
   const HWND window = reinterpret_cast<HWND>(0x10);
   int launched = 0;

@@ -21,8 +21,7 @@ void ShareLibrary(benchmark::State& state) {
   {
     test_support::LibraryModule library;
     if (!library.Loaded()) {
-      state.SkipWithError(library.Failure().c_str());
-      return;
+      Fail(library.Failure().c_str());
     }
     const auto list = reinterpret_cast<PCWSTR>(scenario.PathList().c_str());
     const auto title = reinterpret_cast<PCWSTR>(u"Holiday");
@@ -38,7 +37,7 @@ void ShareLibrary(benchmark::State& state) {
     }
     const std::vector<sim::SheetRecord> sheets = sim::Sheets();
     if (sheets.size() != 1 || sheets.front().items.size() != scenario.Names().size()) {
-      state.SkipWithError("the sheet did not receive every item");
+      Fail("the sheet did not receive every item");
     }
     sim::classes::ResetRecords();
   }

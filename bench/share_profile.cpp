@@ -39,7 +39,8 @@ struct alignas(std::max_align_t) Header {
 
 bool FromLibrary(const void* caller) {
   const auto address = reinterpret_cast<std::uintptr_t>(caller);
-  return address >= libraryStart.load(std::memory_order_relaxed) && address < libraryEnd.load(std::memory_order_relaxed);
+  return address >= libraryStart.load(std::memory_order_relaxed) &&
+         address < libraryEnd.load(std::memory_order_relaxed);
 }
 
 void* Allocate(std::size_t size, const void* caller) noexcept {
@@ -88,7 +89,9 @@ int FindLibrary(dl_phdr_info* info, std::size_t, void*) {
 
 void* operator new(std::size_t size) { return AllocateOrThrow(size, __builtin_return_address(0)); }
 void* operator new[](std::size_t size) { return AllocateOrThrow(size, __builtin_return_address(0)); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return Allocate(size, __builtin_return_address(0)); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+  return Allocate(size, __builtin_return_address(0));
+}
 void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
   return Allocate(size, __builtin_return_address(0));
 }
@@ -142,8 +145,9 @@ int main(int argc, char** argv) {
       failed = 1;
     }
     if (mode == "memory") {
-      const long long texts = static_cast<long long>(sizeof(WCHAR)) *
-                              static_cast<long long>(scenario.PathList().size() + 1 + title.size() + 1 + description.size() + 1);
+      const long long texts =
+          static_cast<long long>(sizeof(WCHAR)) *
+          static_cast<long long>(scenario.PathList().size() + 1 + title.size() + 1 + description.size() + 1);
       std::printf("entries %ld\npeak_bytes %lld\ntext_copies_bytes %lld\npointer_bytes %lld\n", entries, peak, texts,
                   static_cast<long long>(sizeof(void*)) * entries);
       if (peak < texts) failed = 1;  // the copies alone are live throughout

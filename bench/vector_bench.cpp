@@ -5,10 +5,10 @@
 #include <memory>
 #include <vector>
 
+#include "bench/bench_items.h"
 #include "bench/bench_registry.h"
 #include "collection/storage_item_vector.h"
 #include "platform/interface_holder.h"
-#include "bench/bench_items.h"
 
 namespace quillon::bench {
 
@@ -65,6 +65,9 @@ void AppendLibrary(benchmark::State& state) {
     Vector* vector = nullptr;
     if (abi::Failed(collection::CreateStorageItemVector(&vector))) std::abort();
     for (Item item : items.All()) vector->Append(item);
+    UINT32 size = 0;
+    vector->get_Size(&size);
+    if (size != items.All().size()) Fail("the vector did not take every item");
     vector->Release();
   }
 }
@@ -87,13 +90,16 @@ void IterateLibrary(benchmark::State& state) {
     iterable->First(iterator.Put());
     abi::boolean hasCurrent = false;
     iterator->get_HasCurrent(&hasCurrent);
+    std::size_t read = 0;
     while (hasCurrent) {
       Item item = nullptr;
       iterator->get_Current(&item);
       benchmark::DoNotOptimize(item);
       item->Release();
+      ++read;
       iterator->MoveNext(&hasCurrent);
     }
+    if (read != items.All().size()) Fail("the iterator did not read every item");
   }
 }
 
@@ -111,6 +117,25 @@ void IterateBaseline(benchmark::State& state) {
   ReleaseBaseline(vector);
 }
 
+// Not a target: the same walk through the least any iterator can do, which shows what the
+// two interface calls per element cost by themselves.
+void IterateMinimal(benchmark::State& state) {
+  const Items items(state.range(0));
+  for (auto _ : state) {
+    platform::InterfaceHolder<abi::IIterator<Item>> iterator;
+    iterator.Attach(NewMinimalIterator(items.All().data(), items.All().size()));
+    abi::boolean hasCurrent = false;
+    iterator->get_HasCurrent(&hasCurrent);
+    while (hasCurrent) {
+      Item item = nullptr;
+      iterator->get_Current(&item);
+      benchmark::DoNotOptimize(item);
+      item->Release();
+      iterator->MoveNext(&hasCurrent);
+    }
+  }
+}
+
 constexpr UINT32 Block = 64;
 
 void GetManyLibrary(benchmark::State& state) {
@@ -126,7 +151,7 @@ void GetManyLibrary(benchmark::State& state) {
       for (UINT32 i = 0; i < actual; ++i) block[i]->Release();
       start += actual;
     }
-    benchmark::DoNotOptimize(start);
+    if (start != items.All().size()) Fail("GetMany did not copy every item");
   }
 }
 
@@ -186,7 +211,7 @@ void IndexOfLibrary(benchmark::State& state) {
     UINT32 index = 0;
     abi::boolean found = false;
     vector->IndexOf(items.Absent(), &index, &found);
-    benchmark::DoNotOptimize(found);
+    if (found) Fail("IndexOf found an absent item");
   }
 }
 
@@ -210,6 +235,7 @@ void RegisterVectorBenchmarks(const Scale& scale) {
   Register(scale, "vector_append_release/baseline", sizes, AppendBaseline);
   Register(scale, "vector_iterate/library", sizes, IterateLibrary);
   Register(scale, "vector_iterate/baseline", sizes, IterateBaseline);
+  Register(scale, "vector_iterate/minimal_iterator", sizes, IterateMinimal);
   Register(scale, "vector_get_many/library", sizes, GetManyLibrary);
   Register(scale, "vector_get_many/baseline", sizes, GetManyBaseline);
   Register(scale, "vector_get_at/library", sizes, GetAtLibrary);

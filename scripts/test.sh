@@ -6,9 +6,11 @@ cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 
 jobs=$(nproc)
-# The release build has no tests of its own, but the optimiser's warnings are errors too.
+# The release build: the optimiser's warnings are errors too, and it holds the benchmarks.
 cmake --preset native-release >/dev/null
 cmake --build --preset native-release -j "$jobs"
+# Each benchmark once at a tiny size, so that they keep building and working.
+ctest --preset native-release-bench
 
 for preset in native native-asan native-tsan pe32 pe32-clang pe64; do
   echo "== $preset"

@@ -92,10 +92,11 @@ class Table:
         self.rows.append((number, what, f"{measured / divisor:,.2f} {unit}", f"{baseline / divisor:,.2f} {unit}",
                           f"{ratio:.3f}x", f"<= {target:.2f}x", ratio <= target))
 
-    def within(self, number, what, measured, reference, tolerance, unit):
+    def growth(self, number, what, measured, reference, tolerance, unit):
+        """Time per entry at a large size against a small one: at most 1 + tolerance."""
         ratio = measured / reference
         self.rows.append((number, what, f"{measured:,.2f} {unit}", f"{reference:,.2f} {unit}", f"{ratio:.3f}x",
-                          f"1 +/- {tolerance:.2f}", abs(ratio - 1) <= tolerance))
+                          f"<= {1 + tolerance:.2f}x", ratio <= 1 + tolerance))
 
     def absolute(self, number, what, measured, target, unit):
         self.rows.append((number, what, f"{measured:,.0f} {unit}", "-", "-", f"<= {target:,} {unit}",
@@ -140,7 +141,7 @@ def main():
     for size in (1000, 100000, 1000000):
         table.ratio("1", f"ReadNextPath, list of {size:,}, per entry", per_entry("path_list/library", size),
                     per_entry("path_list/baseline", size), 1.15, unit="ns")
-    table.within("1", "ReadNextPath per entry, 1,000,000 vs 100,000", per_entry("path_list/library", 1000000),
+    table.growth("1", "ReadNextPath per entry, 1,000,000 vs 100,000", per_entry("path_list/library", 1000000),
                  per_entry("path_list/library", 100000), 0.10, "ns")
     for case, what in (("append_release", "Append x100,000, then release"),
                        ("iterate", "First/MoveNext/get_Current x100,000"), ("get_many", "GetMany in blocks of 64"),
@@ -150,7 +151,7 @@ def main():
     for size in (1000, 10000, 100000):
         table.ratio("3", f"share of {size:,}, per entry", per_entry("share/library", size),
                     per_entry("share/baseline", size), 1.30)
-    table.within("3", "share per entry, 100,000 vs 1,000", per_entry("share/library", 100000),
+    table.growth("3", "share per entry, 100,000 vs 1,000", per_entry("share/library", 100000),
                  per_entry("share/library", 1000), 0.10, "ns")
     table.absolute("3b", "library instructions per share entry (10,000)", instructions / 10000, 1500, "instr")
     table.ratio("4", "LaunchImageViewer, synchronous part", times["launch/library/1"], times["launch/baseline/1"],
@@ -162,6 +163,10 @@ def main():
     table.print()
 
     print()
+    minimal = times["vector_iterate/minimal_iterator/100000"]
+    print(f"2: the least any iterator can do, the same two interface calls per element, takes {minimal / 1e3:,.2f} us: "
+          f"{minimal / times['vector_iterate/baseline/100000']:.3f}x the baseline; the library's iterator is "
+          f"{times['vector_iterate/library/100000'] / minimal:.3f}x that")
     print(f"5: the peak with the copies of the three texts ({memory['text_copies_bytes']:,} bytes) is "
           f"{memory['peak_bytes']:,} bytes")
     print(f"6: the platform calls of one cycle, made directly, take {load['platform_calls_us']:,.1f} us; the "

@@ -8,8 +8,8 @@
 //   quillon_load_bench ROUNDS CYCLES   (QUILLON_DLL, QUILLON_IDLE_DLL, QUILLON_SIM_PROVIDER)
 #include <objbase.h>
 #include <roapi.h>
-#include <winstring.h>
 #include <windows.h>
+#include <winstring.h>
 
 #include <algorithm>
 #include <cstdio>
