@@ -12,6 +12,13 @@
 #include <new>
 #include <type_traits>
 
+// Keeps a rarely taken path out of the code of its callers.
+#if defined(_MSC_VER) && !defined(__clang__)
+#define QUILLON_NOINLINE __declspec(noinline)
+#else
+#define QUILLON_NOINLINE __attribute__((noinline))
+#endif
+
 namespace quillon::collection {
 
 // An interface pointer; null is stored as it is and never counted.
@@ -184,8 +191,8 @@ class ItemStore {
 
   // Moves the elements into a larger array, leaving a gap at index. The new array is
   // allocated before anything else is touched.
-  // Out of line: a run of appends grows rarely, and every caller stays small.
-  [[gnu::noinline]] bool GrowAround(Index index) noexcept {
+  // Out of line: a run of appends grows rarely, and Append stays small.
+  QUILLON_NOINLINE bool GrowAround(Index index) noexcept {
     if (capacity_ >= MaxCapacity) return false;
     const std::size_t wanted = capacity_ == 0                ? 4
                                : capacity_ > MaxCapacity / 2 ? MaxCapacity
