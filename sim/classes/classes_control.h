@@ -114,5 +114,7 @@ QueryEvaluation EvaluateFileQuery(abi::IStorageFileQueryResult* query);
 // Objects of the simulated classes alive now (factories in the activation table included).
 std::size_t LiveObjects();
 std::map<std::string, std::size_t> LiveObjectsByClass();
+// The same as one line ("Class xN; ..."), for a failure message.
+std::string LiveObjectsListing();
 
 }  // namespace quillon::sim

@@ -56,4 +56,10 @@ std::map<std::string, std::size_t> LiveObjectsByClass() {
   return {table.byClass.begin(), table.byClass.end()};
 }
 
+std::string LiveObjectsListing() {
+  std::string listed;
+  for (const auto& [name, count] : LiveObjectsByClass()) listed += name + " x" + std::to_string(count) + "; ";
+  return listed;
+}
+
 }  // namespace quillon::sim

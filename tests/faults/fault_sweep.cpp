@@ -251,11 +251,7 @@ std::optional<Outcome> FaultSweep::Run(const Export& call, Schedule schedule, co
   EXPECT_EQ(sim::LiveTaskAllocations(), 0u) << "task memory left behind";
   EXPECT_EQ(sim::LiveMarshalers(), 0u) << "marshalers left behind";
   sim::Reset();  // releases the factories of the activation table
-  EXPECT_EQ(sim::LiveObjects(), 0u) << "still alive: " << [] {
-    std::string listed;
-    for (const auto& [name, count] : sim::LiveObjectsByClass()) listed += name + " x" + std::to_string(count) + "; ";
-    return listed;
-  }();
+  EXPECT_EQ(sim::LiveObjects(), 0u) << "still alive: " << sim::LiveObjectsListing();
   return outcome;
 }
 

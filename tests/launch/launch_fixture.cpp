@@ -39,11 +39,7 @@ void LaunchTest::TearDown() {
   sim::WaitUntilIdle();
   EXPECT_EQ(sim::LiveStrings(), liveStrings_) << "strings left behind";
   sim::Reset();  // releases the factories in the activation table
-  EXPECT_EQ(sim::LiveObjects(), 0u) << "still alive: " << [] {
-    std::string listed;
-    for (const auto& [name, count] : sim::LiveObjectsByClass()) listed += name + " x" + std::to_string(count) + "; ";
-    return listed;
-  }();
+  EXPECT_EQ(sim::LiveObjects(), 0u) << "still alive: " << sim::LiveObjectsListing();
   std::filesystem::remove_all(root_);
 }
 

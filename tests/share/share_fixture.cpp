@@ -46,11 +46,7 @@ void ShareFixture::TearDown() {
   if (module_ != nullptr) {
     EXPECT_TRUE(Unload());
   }
-  EXPECT_EQ(sim::LiveObjects(), liveAtStart_) << "still alive after unload: " << [] {
-    std::string listed;
-    for (const auto& [name, count] : sim::LiveObjectsByClass()) listed += name + " x" + std::to_string(count) + "; ";
-    return listed;
-  }();
+  EXPECT_EQ(sim::LiveObjects(), liveAtStart_) << "still alive after unload: " << sim::LiveObjectsListing();
   sim::DropModulePins();
   sim::Reset();
   std::filesystem::remove_all(root_);
