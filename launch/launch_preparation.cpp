@@ -3,6 +3,7 @@
 #include "boundary/process_state.h"
 #include "launch/launch_chain.h"
 #include "launch/launch_text.h"
+#include "platform/activation.h"
 #include "platform/handler.h"
 #include "platform/module_pin.h"
 #include "platform/runtime_api.h"
@@ -13,11 +14,6 @@ namespace quillon::launch {
 
 namespace {
 
-constexpr WCHAR StorageFolderClass[] = QUILLON_WIDE("Windows.Storage.StorageFolder");
-constexpr WCHAR StorageFileClass[] = QUILLON_WIDE("Windows.Storage.StorageFile");
-constexpr WCHAR LauncherClass[] = QUILLON_WIDE("Windows.System.Launcher");
-constexpr WCHAR LauncherOptionsClass[] = QUILLON_WIDE("Windows.System.LauncherOptions");
-constexpr WCHAR QueryOptionsClass[] = QUILLON_WIDE("Windows.Storage.Search.QueryOptions");
 constexpr WCHAR FileNotFound[] = QUILLON_WIDE("File not found\n");
 
 // A runtime string made from text and deleted at the end of the scope.
@@ -45,22 +41,16 @@ template <class Interface, std::size_t Size>
 bool FillFactory(const WCHAR (&className)[Size], platform::SharedHolder<Interface>& slot,
                  platform::InterfaceHolder<Interface>& own) noexcept {
   slot.Reset();
-  const platform::StringReference name(className);
-  if (abi::Failed(RoGetActivationFactory(name.Get(), abi::IidOf<Interface>, own.PutVoid())) || !own) return false;
+  if (!platform::GetFactory(className, own)) return false;
   slot.CopyFrom(own.Get());
   return true;
 }
 
-// Activation hands out an IInspectable; the platform promises nothing more of that
-// pointer, so the class's default interface is asked for. A refusal fails the step.
 template <class Interface, std::size_t Size>
 bool FillInstance(const WCHAR (&className)[Size], platform::SharedHolder<Interface>& slot,
                   platform::InterfaceHolder<Interface>& own) noexcept {
   slot.Reset();
-  const platform::StringReference name(className);
-  platform::InterfaceHolder<abi::IInspectable> made;
-  if (abi::Failed(RoActivateInstance(name.Get(), made.Put())) || !made) return false;
-  if (abi::Failed(made.As(own)) || !own) return false;
+  if (!platform::ActivateInstance(className, own)) return false;
   slot.CopyFrom(own.Get());
   return true;
 }
@@ -87,7 +77,7 @@ int PrepareViewerLaunch(PCWSTR filePath, PCWSTR filter) noexcept {
   if (filePath == nullptr) return 0;
 
   platform::InterfaceHolder<abi::IStorageFolderStatics> folders;
-  if (!FillFactory(StorageFolderClass, state::FolderStatics, folders)) return 0;
+  if (!FillFactory(platform::StorageFolderClass, state::FolderStatics, folders)) return 0;
 
   if (GetFileAttributesW(filePath) == INVALID_FILE_ATTRIBUTES) {
     OutputDebugStringW(FileNotFound);
@@ -98,13 +88,13 @@ int PrepareViewerLaunch(PCWSTR filePath, PCWSTR filter) noexcept {
   if (!folderText) return 0;
 
   platform::InterfaceHolder<abi::IStorageFileStatics> files;
-  if (!FillFactory(StorageFileClass, state::FileStatics, files)) return 0;
+  if (!FillFactory(platform::StorageFileClass, state::FileStatics, files)) return 0;
   platform::InterfaceHolder<abi::ILauncherStatics> launcher;
-  if (!FillFactory(LauncherClass, state::LauncherStatics, launcher)) return 0;
+  if (!FillFactory(platform::LauncherClass, state::LauncherStatics, launcher)) return 0;
   platform::InterfaceHolder<abi::ILauncherOptions> options;
-  if (!FillInstance(LauncherOptionsClass, state::LaunchOptions, options)) return 0;
+  if (!FillInstance(platform::LauncherOptionsClass, state::LaunchOptions, options)) return 0;
   platform::InterfaceHolder<abi::IQueryOptions> queryOptions;
-  if (!FillInstance(QueryOptionsClass, state::NeighbourQueryOptions, queryOptions)) return 0;
+  if (!FillInstance(platform::QueryOptionsClass, state::NeighbourQueryOptions, queryOptions)) return 0;
 
   // The neighbouring files are the folder's own, not those of its subfolders.
   if (abi::Failed(queryOptions->put_FolderDepth(abi::FolderDepth::Shallow))) return 0;

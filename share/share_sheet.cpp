@@ -1,6 +1,7 @@
 #include "share/share_sheet.h"
 
 #include "boundary/process_state.h"
+#include "platform/activation.h"
 #include "platform/handler.h"
 #include "platform/module_pin.h"
 #include "platform/runtime_api.h"
@@ -10,8 +11,6 @@ namespace quillon::share {
 
 namespace {
 
-constexpr WCHAR StorageFolderClass[] = QUILLON_WIDE("Windows.Storage.StorageFolder");
-constexpr WCHAR TransferManagerClass[] = QUILLON_WIDE("Windows.ApplicationModel.DataTransfer.DataTransferManager");
 // The platform refuses a share without a title; hosts of the platform pass a space.
 constexpr WCHAR UntitledTitle[] = QUILLON_WIDE(" ");
 
@@ -20,23 +19,12 @@ using BindingHolder = platform::InterfaceHolder<WindowBinding>;
 }  // namespace
 
 int BindShareSheet(HWND window) noexcept {
-  {
-    const platform::StringReference name(StorageFolderClass);
-    platform::InterfaceHolder<abi::IStorageFolderStatics> folders;
-    state::FolderStatics.Reset();
-    if (abi::Failed(RoGetActivationFactory(name.Get(), abi::IidOf<abi::IStorageFolderStatics>, folders.PutVoid())) ||
-        !folders) {
-      return 0;
-    }
-    state::FolderStatics.Attach(folders.Detach());
-  }
-  const platform::StringReference name(TransferManagerClass);
+  state::FolderStatics.Reset();
+  platform::InterfaceHolder<abi::IStorageFolderStatics> folders;
+  if (!platform::GetFactory(platform::StorageFolderClass, folders)) return 0;
+  state::FolderStatics.Attach(folders.Detach());
   platform::InterfaceHolder<abi::IDataTransferManagerInterop> interop;
-  if (abi::Failed(
-          RoGetActivationFactory(name.Get(), abi::IidOf<abi::IDataTransferManagerInterop>, interop.PutVoid())) ||
-      !interop) {
-    return 0;
-  }
+  if (!platform::GetFactory(platform::DataTransferManagerClass, interop)) return 0;
   if (!BindWindow(interop.Get(), window)) return 0;
   state::TransferManagerInterop.Attach(interop.Detach());
   return 1;

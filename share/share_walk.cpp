@@ -1,6 +1,7 @@
 #include "share/share_walk.h"
 
 #include "boundary/process_state.h"
+#include "platform/activation.h"
 #include "platform/handler.h"
 #include "platform/runtime_api.h"
 #include "share/path_list.h"
@@ -9,8 +10,6 @@
 namespace quillon::share {
 
 namespace {
-
-constexpr WCHAR StorageFolderClass[] = QUILLON_WIDE("Windows.Storage.StorageFolder");
 
 // Runs the walk on this thread until a lookup is outstanding whose handler will continue
 // it elsewhere, or until the walk is over. A superseded walk stops here without showing a
@@ -77,12 +76,7 @@ bool FolderLookupFailed(ShareWalkState& walk) noexcept {
 platform::InterfaceHolder<abi::IStorageFolderStatics> FolderFactory() noexcept {
   platform::InterfaceHolder<abi::IStorageFolderStatics> folders = state::FolderStatics.Get();
   if (folders) return folders;
-  const platform::StringReference name(StorageFolderClass);
-  if (abi::Failed(RoGetActivationFactory(name.Get(), abi::IidOf<abi::IStorageFolderStatics>, folders.PutVoid())) ||
-      !folders) {
-    folders.Reset();
-    return folders;
-  }
+  if (!platform::GetFactory(platform::StorageFolderClass, folders)) return folders;
   state::FolderStatics.CopyFrom(folders.Get());
   return folders;
 }
