@@ -12,6 +12,8 @@ need_cross=(g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix g++-mingw-w64-x86-
 need_clang_mingw=(clang lld-16)
 # wine64 for the 64-bit build, whose tests run in a 64-bit prefix.
 need_wine=(wine wine32:i386 wine64)
+# pgrep finds a prefix's desktop process.
+need_wine+=(procps)
 
 missing=()
 for pkg in "${need_native[@]}" "${need_cross[@]}" "${need_clang_mingw[@]}" "${need_wine[@]}"; do

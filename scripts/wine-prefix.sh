@@ -46,6 +46,16 @@ registration() {
   echo
   echo "[HKEY_CURRENT_USER\\Software\\Wine\\WineDbg]"
   echo "\"ShowCrashDialog\"=dword:00000000"
+  # No debugger attaches to a crashing program: it ends at once with its exception code,
+  # where an attached debugger can hold it until the test's time-out.
+  local views=("Software")
+  if [ "$WINEARCH" = win64 ]; then views+=("Software\\Wow6432Node"); fi
+  for view in "${views[@]}"; do
+    echo
+    echo "[HKEY_LOCAL_MACHINE\\$view\\Microsoft\\Windows NT\\CurrentVersion\\AeDebug]"
+    echo "\"Debugger\"=\"\""
+    echo "\"Auto\"=\"1\""
+  done
   for class in "${classes[@]}"; do
     echo
     echo "[HKEY_LOCAL_MACHINE\\Software\\Microsoft\\WindowsRuntime\\ActivatableClassId\\$class]"
@@ -91,10 +101,46 @@ if ! registered; then
   exec 9>&-
 fi
 
+# The prefix's desktop process, when it runs: the one Wine process that every program with
+# a window needs, and that outlives the program that started it.
+desktop_running() {
+  local pid
+  for pid in $(pgrep -f 'explorer\.exe /desktop' || true); do
+    tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$prefix" && return 0
+  done
+  return 1
+}
+
+# Runs a command with none of our open files: not the standard ones, and not the others a
+# caller may leave open to us (ctest hands its children a pipe of its own beyond the
+# standard three, and waits until every holder has closed it).
+detached() {
+  (
+    for fd in /proc/self/fd/*; do
+      fd=${fd##*/}
+      if [ "$fd" -gt 2 ]; then eval "exec $fd>&-" 2>/dev/null || true; fi
+    done
+    exec "$@" </dev/null >/dev/null 2>&1
+  )
+}
+
+# One session for the programs of a tier: a server that stays for a while after the last
+# program ends, with Wine's system processes and the desktop, all started here detached
+# from our files. Started by a program instead, they inherit its files and hold them open
+# for as long as the server lives, and a caller that reads to the end (ctest) waits that
+# out, or for ever while the program waits for them.
+start_session() {
+  exec 8>"$prefix.session.lock"
+  flock 8
+  if ! desktop_running; then
+    # Fails harmlessly when a server already runs.
+    detached wineserver -p"${QUILLON_WINE_LINGER:-30}" || true
+    detached wine cmd /c exit || true
+  fi
+  exec 8>&-
+}
+
 if [ $# -gt 0 ]; then
-  # The server and Wine's own system processes start here, detached from our output:
-  # started by the program instead, they would hold its pipes open for the server's
-  # linger time, and a caller that reads to the end (ctest) would wait that out each time.
-  wine cmd /c exit </dev/null >/dev/null 2>&1 || true
+  start_session
   exec wine "$@"
 fi

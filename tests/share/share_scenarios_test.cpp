@@ -136,10 +136,11 @@ INSTANTIATE_TEST_SUITE_P(Shares, ShareScenario, testing::ValuesIn(AllCases()),
 // The same table in the simulation's strict mode, where the sheet refuses
 // ShowShareUIForWindow off the window's own thread. The walk shows the sheet from the
 // handler that ends it: on the host's thread when every lookup completes inline or before
-// its handler is attached, on a platform thread when a lookup completes after the attach,
-// and on either when it races the attach. The library goes on as it does without the rule:
-// the lookups are the same, the refused sheet is not retried, and nothing is reported (no
-// message, no debug output).
+// its handler is attached. A completion on a worker, even one started by put_Completed,
+// may beat put_Completed's return, and then the attaching thread runs the walk on: so
+// with those the sheet comes from either thread, and each way must hold in full. The
+// library goes on as it does without the rule: the lookups are the same, the refused
+// sheet is not retried, and nothing is reported (no message, no debug output).
 class StrictShareScenario : public ShareScenario {};
 
 TEST_P(StrictShareScenario, ShowsTheSheetOnlyFromTheWindowsThreadAndReportsNothing) {
@@ -169,8 +170,9 @@ TEST_P(StrictShareScenario, ShowsTheSheetOnlyFromTheWindowsThreadAndReportsNothi
   const sim::SheetRecord& sheet = sheets[0];
   EXPECT_EQ(sheet.window, window);
   EXPECT_TRUE(sheet.finished);
-  const bool onWindowThread = completion == sim::Completion::Inline || completion == sim::Completion::BeforeAttach ||
-                              (completion == sim::Completion::Worker && sheet.failure.empty());
+  const bool alwaysOnWindowThread =
+      completion == sim::Completion::Inline || completion == sim::Completion::BeforeAttach;
+  const bool onWindowThread = alwaysOnWindowThread || sheet.failure.empty();
   if (!onWindowThread) {
     EXPECT_EQ(sheet.failure, "refused off the window's thread");
     EXPECT_FALSE(sheet.titleSet);

@@ -15,6 +15,7 @@
 #include "tests/support/library_module.h"
 #include "tests/wine/message_window.h"
 #include "tests/wine/sim_provider.h"
+#include "tests/wine/watched_child.h"
 
 namespace quillon::wine_tier {
 namespace {
@@ -91,54 +92,19 @@ int RunScenario(const Scenario& scenario) {
   ExitProcess(ExitCode);
 }
 
-struct Ended {
-  DWORD exitCode = 0;
-  bool inTime = false;
-  std::string output;
-};
-
-// Runs this program for one scenario and collects what it wrote until it ended.
-Ended RunChild(const std::string& scenario) {
-  Ended ended;
-  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-  HANDLE read = nullptr;
-  HANDLE write = nullptr;
-  if (!CreatePipe(&read, &write, &inherit, 0)) return ended;
-  SetHandleInformation(read, HANDLE_FLAG_INHERIT, 0);
+// Runs this program with one option, under the watchdog.
+ChildRun RunSelf(const std::string& option, DWORD timeout = ChildTimeout) {
   char self[MAX_PATH] = {};
   GetModuleFileNameA(nullptr, self, MAX_PATH);
-  std::string command = std::string("\"") + self + "\" " + ScenarioOption + scenario;
-  STARTUPINFOA startup{};
-  startup.cb = sizeof startup;
-  startup.dwFlags = STARTF_USESTDHANDLES;
-  startup.hStdOutput = write;
-  startup.hStdError = write;
-  startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
-  PROCESS_INFORMATION child{};
-  const BOOL started =
-      CreateProcessA(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &child);
-  CloseHandle(write);
-  if (!started) {
-    CloseHandle(read);
-    return ended;
-  }
-  char buffer[512];
-  DWORD got = 0;
-  while (ReadFile(read, buffer, sizeof buffer, &got, nullptr) && got > 0) ended.output.append(buffer, got);
-  CloseHandle(read);
-  ended.inTime = WaitForSingleObject(child.hProcess, ChildTimeout) == WAIT_OBJECT_0;
-  if (!ended.inTime) TerminateProcess(child.hProcess, 1);
-  GetExitCodeProcess(child.hProcess, &ended.exitCode);
-  CloseHandle(child.hThread);
-  CloseHandle(child.hProcess);
-  return ended;
+  return RunWatchedChild(std::string("\"") + self + "\" " + option, timeout);
 }
 
 class ProcessExit : public testing::TestWithParam<Scenario> {};
 
 TEST_P(ProcessExit, EndsWithItsOwnCodeAndNothingRaised) {
-  const Ended ended = RunChild(GetParam().name);
-  EXPECT_TRUE(ended.inTime) << "the process did not end";
+  const ChildRun ended = RunSelf(std::string(ScenarioOption) + GetParam().name);
+  ASSERT_TRUE(ended.started);
+  EXPECT_TRUE(ended.inTime) << "the process did not end; its threads:\n" << ended.hang;
   EXPECT_EQ(ended.exitCode, ExitCode);
   EXPECT_EQ(ended.output, HoldingLine);
 }
@@ -147,6 +113,51 @@ void PrintTo(const Scenario& scenario, std::ostream* out) { *out << scenario.nam
 
 INSTANTIATE_TEST_SUITE_P(Scenarios, ProcessExit, testing::ValuesIn(Scenarios),
                          [](const testing::TestParamInfo<Scenario>& info) { return info.param.name; });
+
+// What the watchdog itself must do with a child that misbehaves: a crash ends its process
+// at once with the exception's code (no debugger attaches in the test prefix, which would
+// hold it), and a child that hangs is described thread by thread and ended.
+constexpr const char* MisbehaveOption = "--misbehave=";
+
+// Each frame keeps a page that is read after the call returns, so that none is folded away.
+int Recurse(int depth) {
+  volatile char frame[4096];
+  frame[0] = static_cast<char>(depth);
+  if (depth < 0) return 0;
+  return Recurse(depth + 1) + frame[0];
+}
+
+int Misbehave(const char* how) {
+  if (std::strcmp(how, "access-violation") == 0) *static_cast<volatile int*>(nullptr) = 1;
+  if (std::strcmp(how, "stack-overflow") == 0) return Recurse(0);
+  if (std::strcmp(how, "hang") == 0) Sleep(INFINITE);
+  return 1;
+}
+
+TEST(Watchdog, ACrashEndsTheProcessWithItsExceptionCode) {
+  const struct {
+    const char* how;
+    DWORD code;
+  } crashes[] = {{"access-violation", EXCEPTION_ACCESS_VIOLATION}, {"stack-overflow", EXCEPTION_STACK_OVERFLOW}};
+  for (const auto& crash : crashes) {
+    const ChildRun ended = RunSelf(std::string(MisbehaveOption) + crash.how);
+    ASSERT_TRUE(ended.started);
+    EXPECT_TRUE(ended.inTime) << crash.how << ": the crashed process did not end; its threads:\n" << ended.hang;
+    EXPECT_EQ(ended.exitCode, crash.code) << crash.how << "\n" << ended.output;
+    // An attached debugger would have written its report of the crash.
+    EXPECT_EQ(ended.output.find("Backtrace"), std::string::npos) << crash.how << "\n" << ended.output;
+  }
+}
+
+TEST(Watchdog, AChildThatHangsIsDescribedAndEnded) {
+  const ChildRun ended = RunSelf(std::string(MisbehaveOption) + "hang", 3000);
+  ASSERT_TRUE(ended.started);
+  EXPECT_FALSE(ended.inTime);
+  EXPECT_EQ(ended.exitCode, 1u);
+  // The main thread sleeps in the system, below this program's own frames.
+  EXPECT_NE(ended.hang.find("thread "), std::string::npos) << ended.hang;
+  EXPECT_NE(ended.hang.find("quillon_wine_exit_tests+0x"), std::string::npos) << ended.hang;
+}
 
 }  // namespace
 }  // namespace quillon::wine_tier
@@ -165,6 +176,9 @@ int main(int argc, char** argv) {
       if (std::strcmp(scenario.name, name) == 0) return RunScenario(scenario);
     }
     return 1;
+  }
+  if (argc == 2 && std::strncmp(argv[1], MisbehaveOption, std::strlen(MisbehaveOption)) == 0) {
+    return Misbehave(argv[1] + std::strlen(MisbehaveOption));
   }
   testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
