@@ -13,16 +13,27 @@ cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j 6
 
 mkdir -p "$build/artifacts"
-printf '%-18s %10s %8s %8s %8s %8s\n' target executions exec/s edges features corpus
-for target in path_list launch_path neighbour_filter share; do
+targets=(path_list launch_path neighbour_filter share)
+# The targets fuzz side by side; their figures are read afterwards, in order.
+pids=()
+for target in "${targets[@]}"; do
   corpus=$build/corpus/$target
-  log=$build/fuzz-$target.log
   mkdir -p "$corpus"
-  if ! "$build/fuzz/fuzz_$target" -max_total_time="$seconds" -max_len=4096 -timeout=20 -print_final_stats=1 \
-      -artifact_prefix="$build/artifacts/$target-" "$corpus" "fuzz/corpus/$target" >"$log" 2>&1; then
+  "$build/fuzz/fuzz_$target" -max_total_time="$seconds" -max_len=4096 -timeout=20 -print_final_stats=1 \
+    -artifact_prefix="$build/artifacts/$target-" "$corpus" "fuzz/corpus/$target" >"$build/fuzz-$target.log" 2>&1 &
+  pids+=($!)
+done
+
+failed=0
+printf '%-18s %10s %8s %8s %8s %8s\n' target executions exec/s edges features corpus
+for index in "${!targets[@]}"; do
+  target=${targets[$index]}
+  log=$build/fuzz-$target.log
+  if ! wait "${pids[$index]}"; then
     tail -n 40 "$log"
     echo "fuzz: $target failed a check; its input is in $build/artifacts/" >&2
-    exit 1
+    failed=1
+    continue
   fi
   done_line=$(grep -E '^#[0-9]+[[:space:]]+DONE' "$log" | tail -n 1)
   stat() { grep -E "^stat::$1:" "$log" | awk '{print $2}'; }
@@ -32,3 +43,4 @@ for target in path_list launch_path neighbour_filter share; do
   printf '%-18s %10s %8s %8s %8s %8s\n' "$target" "$(stat number_of_executed_units)" \
     "$(stat average_exec_per_sec)" "$edges" "$features" "$units"
 done
+exit "$failed"

@@ -1,37 +1,73 @@
 #!/usr/bin/env bash
-# The whole test suite: set-up, then every preset that has tests, the Wine tier included.
+# The whole test suite: set-up, then every preset that has tests, the Wine tiers included,
+# and a short fuzzing run. The tiers build and run side by side (each Wine tier has its own
+# prefix and server); each one's output is printed when all have ended, then their times.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/setup.sh
 
 jobs=$(nproc)
-# Every ctest run's output, for the closing count.
-summary=$(mktemp)
-trap 'rm -f "$summary"' EXIT
-# The release build: the optimiser's warnings are errors too, and it holds the benchmarks.
-cmake --preset native-release >/dev/null
-cmake --build --preset native-release -j "$jobs"
-# Each benchmark once at a tiny size, so that they keep building and working.
-ctest --preset native-release-bench | tee -a "$summary"
+logs=build/test-logs
+rm -rf "$logs"
+mkdir -p "$logs"
 
-for preset in native native-asan native-tsan pe32 pe32-clang pe64; do
-  echo "== $preset"
-  cmake --preset "$preset" >/dev/null
-  cmake --build --preset "$preset" -j "$jobs"
-  ctest --preset "$preset" | tee -a "$summary"
-done
+# native-release: the optimiser's warnings are errors too, and it holds the benchmarks,
+# each run once at a tiny size so that they keep building and working.
+tiers=(native-release native native-asan native-tsan pe32 pe32-clang pe64)
 
-# The fault sweep's figures (its runs are part of every preset's tests above).
-echo "== fault sweep"
-build/native/tests/faults/fault_sweep_tests --gtest_filter='FaultSweep.*' | grep 'fault points'
+run_tier() {
+  local preset=$1 start=$SECONDS rc=0
+  local tests=(ctest --preset "$preset" -j "$jobs")
+  if [ "$preset" = native-release ]; then tests=(ctest --preset native-release-bench); fi
+  if { cmake --preset "$preset" >/dev/null && cmake --build --preset "$preset" -j "$jobs" && "${tests[@]}"; } \
+      >"$logs/$preset.log" 2>&1; then
+    rc=0
+  else
+    rc=$?
+  fi
+  echo "$rc $((SECONDS - start))" >"$logs/$preset.status"
+}
 
 # About a minute of fuzzing: each fuzz target for 15 seconds (scripts/fuzz.sh SECONDS for longer).
-echo "== fuzz"
-bash scripts/fuzz.sh 15
+run_fuzz() {
+  local start=$SECONDS rc=0
+  if bash scripts/fuzz.sh 15 >"$logs/fuzz.log" 2>&1; then rc=0; else rc=$?; fi
+  echo "$rc $((SECONDS - start))" >"$logs/fuzz.status"
+}
 
-# One closing line over every preset: each ctest run above ended with "... out of N".
-awk '/tests passed, [0-9]+ tests failed out of/ {
+for tier in "${tiers[@]}"; do
+  run_tier "$tier" &
+done
+run_fuzz &
+wait
+
+failed=0
+for tier in "${tiers[@]}" fuzz; do
+  echo "== $tier"
+  cat "$logs/$tier.log"
+  read -r rc _ <"$logs/$tier.status"
+  if [ "$rc" -ne 0 ]; then failed=1; fi
+done
+
+# The fault sweep's figures (its runs are part of the native tiers' tests above).
+echo "== fault sweep"
+if [ -x build/native/tests/faults/fault_sweep_tests ]; then
+  build/native/tests/faults/fault_sweep_tests --gtest_filter='FaultSweep.*' | grep 'fault points' || failed=1
+else
+  failed=1
+fi
+
+echo "== times"
+for tier in "${tiers[@]}" fuzz; do
+  read -r rc seconds <"$logs/$tier.status"
+  printf '%-16s %5d s  %s\n' "$tier" "$seconds" "$([ "$rc" -eq 0 ] && echo passed || echo "FAILED ($rc)")"
+done
+echo "total            $SECONDS s"
+
+# One closing line over every preset: each ctest run ended with "... out of N".
+cat "$logs"/*.log | awk '/tests passed, [0-9]+ tests failed out of/ {
        total += $NF; failed += $(NF-5)
      }
-     END { printf "tests: %d passed, %d failed\n", total - failed, failed }' "$summary"
+     END { printf "tests: %d passed, %d failed\n", total - failed, failed }'
+exit "$failed"
