@@ -2,7 +2,9 @@
 // launcher refuses a launch off the owner window's thread and the sheet refuses
 // ShowShareUIForWindow off its window's thread. The library makes both calls from
 // completion handlers: on the host's thread when every operation completes inside the call
-// that starts it, on a platform thread when it completes after the handler is attached.
+// that starts it, on a platform thread when it completes after the handler is attached,
+// unless that completion beats put_Completed's return: then the attaching thread runs on,
+// so that such a case may end on either thread, and each way must hold in full.
 // Each case runs in a process of its own, since a share or a launch pins the library.
 #include <gtest/gtest.h>
 
@@ -31,9 +33,10 @@ const bool modulesNamed = [] {
 
 struct StrictCase {
   const char* name;
-  bool share;      // a share; otherwise a launch
-  int completion;  // SimComplete...
-  bool refused;    // the sheet or both launch calls were refused
+  bool share;                     // a share; otherwise a launch
+  int completion;                 // SimComplete...
+  bool refused;                   // the sheet or both launch calls were refused
+  bool mayRaceTheAttach = false;  // a completion on a worker may beat put_Completed's return
 };
 void PrintTo(const StrictCase& c, std::ostream* out) { *out << c.name; }
 
@@ -89,25 +92,31 @@ TEST_P(StrictThreads, OffTheWindowsThreadTheSheetShowsNothingAndTheLaunchPostsOn
   for (const ReceivedMessage& received : window_.WaitFor(2, 300)) messages.push_back(received.message);
   provider_.WaitUntilIdle();
 
+  // Refused when the calls came from a platform thread; a completion that raced the attach
+  // may have brought them back to the window's thread.
+  const unsigned refusals = JournalCount(c.share ? "share sheet refused off the window's thread"
+                                                 : "launch refused off the owner window's thread");
+  const bool refused = c.refused && (refusals > 0 || !c.mayRaceTheAttach);
   if (c.share) {
-    EXPECT_EQ(JournalCount("share sheet refused off the window's thread"), c.refused ? 1u : 0u);
-    EXPECT_EQ(provider_.CallCount("get_Request"), c.refused ? 0u : 1u);
+    EXPECT_EQ(refusals, refused ? 1u : 0u);
+    EXPECT_EQ(provider_.CallCount("get_Request"), refused ? 0u : 1u);
     EXPECT_TRUE(messages.empty());
   } else {
     // Both launch calls, with options and then without, are refused.
-    EXPECT_EQ(JournalCount("launch refused off the owner window's thread"), c.refused ? 2u : 0u);
+    EXPECT_EQ(refusals, refused ? 2u : 0u);
     const std::string record = provider_.Record();
-    EXPECT_EQ(record.find("\"launches\":[]") != std::string::npos, c.refused) << record;
-    EXPECT_EQ(messages, c.refused ? std::vector<UINT>{LaunchFailureMessage} : std::vector<UINT>{});
+    EXPECT_EQ(record.find("\"launches\":[]") != std::string::npos, refused) << record;
+    EXPECT_EQ(messages, refused ? std::vector<UINT>{LaunchFailureMessage} : std::vector<UINT>{});
   }
-  EXPECT_TRUE(debugOutput_.Texts().empty());
+  for (const std::wstring& text : debugOutput_.Texts())
+    ADD_FAILURE() << "debug output: " << testing::PrintToString(text);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, StrictThreads,
-    testing::Values(StrictCase{"ShareCompletingAfterTheAttach", true, SimCompleteAfterAttach, true},
+    testing::Values(StrictCase{"ShareCompletingAfterTheAttach", true, SimCompleteAfterAttach, true, true},
                     StrictCase{"ShareCompletingInline", true, SimCompleteInline, false},
-                    StrictCase{"LaunchCompletingAfterTheAttach", false, SimCompleteAfterAttach, true},
+                    StrictCase{"LaunchCompletingAfterTheAttach", false, SimCompleteAfterAttach, true, true},
                     StrictCase{"LaunchCompletingInline", false, SimCompleteInline, false}),
     [](const testing::TestParamInfo<StrictCase>& info) { return info.param.name; });
 
