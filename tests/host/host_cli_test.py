@@ -3,6 +3,7 @@ and what it reports of a run over a small folder of real files.
 
     host_cli_test.py COMMAND...   (the program, or a runner followed by the program)
 """
+import io
 import json
 import os
 import subprocess
@@ -16,8 +17,22 @@ del sys.argv[1:]
 REPORT_FIELDS = {"result": int, "sheets": list, "launches": list, "messages": list, "debug_output": list}
 
 
+def run_bytes(*arguments):
+    """Runs the host and waits on its process, not on its output: under Wine a process the
+    host started may hold a pipe open after the host has ended, so the output goes to files."""
+    with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
+        completed = subprocess.run([*HOST, *arguments], stdout=out, stderr=err, timeout=120)
+        out.seek(0)
+        err.seek(0)
+        return subprocess.CompletedProcess(completed.args, completed.returncode, out.read(), err.read())
+
+
 def run(*arguments):
-    return subprocess.run([*HOST, *arguments], capture_output=True, text=True, timeout=120)
+    """The same as text, with line ends read as a text stream reads them."""
+    completed = run_bytes(*arguments)
+    completed.stdout = io.TextIOWrapper(io.BytesIO(completed.stdout), encoding="utf-8").read()
+    completed.stderr = io.TextIOWrapper(io.BytesIO(completed.stderr), encoding="utf-8").read()
+    return completed
 
 
 def json_report(test, *arguments):
@@ -127,7 +142,7 @@ class HostOverRealFiles(unittest.TestCase):
         self.assertEqual(report["sheets"][0]["items"],
                          [{"name": "\u00e9t\u00e9 \U0001F600.jpg", "path": self.windows_form(photo), "kind": "file"}])
 
-        people = subprocess.run([*HOST, "share", "--title", title, photo], capture_output=True, timeout=120)
+        people = run_bytes("share", "--title", title, photo)
         self.assertEqual(people.returncode, 0, people.stderr)
         text = people.stdout.decode("utf-8")
         self.assertIn('  title "line\\tone\\nline two"\n', text)
