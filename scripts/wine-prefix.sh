@@ -106,7 +106,7 @@ fi
 desktop_running() {
   local pid
   for pid in $(pgrep -f 'explorer\.exe /desktop' || true); do
-    tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$prefix" && return 0
+    grep -qzxF "WINEPREFIX=$prefix" "/proc/$pid/environ" 2>/dev/null && return 0
   done
   return 1
 }
