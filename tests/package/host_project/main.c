@@ -1,9 +1,12 @@
 /* A host linked against the installed package: it calls both exports by the import library
- * and checks what they return, and that the DLL it runs with is the one beside it. Exit
- * status 0 when everything is as expected. */
+ * and checks what they return, that the DLL it runs with is the one beside it, and through
+ * the installed kit's control API what the simulated platform received. Exit status 0 when
+ * everything is as expected. */
 #include <quillon.h>
+#include <quillon_sim.h>
 
 #include <stdio.h>
+#include <string.h>
 #include <wchar.h>
 
 static int failures;
@@ -14,6 +17,8 @@ static void Expect(int condition, const char* what) {
 }
 
 int main(void) {
+  QuillonSim sim;
+  char* record = NULL;
   wchar_t program[MAX_PATH];
   wchar_t library[MAX_PATH];
   wchar_t folder[MAX_PATH];
@@ -22,6 +27,7 @@ int main(void) {
   DWORD length = GetModuleFileNameW(NULL, program, MAX_PATH);
   while (length > 0 && program[length - 1] != L'\\') --length;
   program[length] = L'\0';
+  Expect(QuillonSimOpen(&sim), "the kit's provider, registered by the kit's prefix script, is open");
   Expect(GetModuleFileNameW(GetModuleHandleW(L"Quillon.dll"), library, MAX_PATH) > 0 &&
              _wcsnicmp(library, program, length) == 0 && _wcsicmp(library + length, L"Quillon.dll") == 0,
          "Quillon.dll is loaded from beside the program");
@@ -48,8 +54,15 @@ int main(void) {
   Expect(ShareThisList(window, L"", L"title", L"") == 1, "a share of an empty list returns 1");
   Expect(QUILLON_LAUNCH_FAILURE_MESSAGE == 0x0463, "the failure message is 0x0463");
 
-  /* The launch runs on in the platform's threads; give it time before the file goes. */
-  Sleep(500);
+  /* The launch runs on in the platform's threads until the platform is idle. */
+  if (sim.provider != NULL) {
+    sim.WaitUntilIdle();
+    record = QuillonSimCopyText(sim.Record);
+    Expect(record != NULL && strstr(record, "\"launches\":[{\"file\":") != NULL &&
+               strstr(record, "quillon-package-") != NULL && strstr(record, "\"with_options\":true") != NULL,
+           "the platform's record holds the one launch");
+    QuillonSimFreeText(record);
+  }
   DeleteFileW(photo);
   DestroyWindow(window);
   return failures == 0 ? 0 : 1;
