@@ -171,13 +171,13 @@ static LRESULT CALLBACK SampleWindowProcedure(HWND window, UINT message, WPARAM 
       SetWindowLongPtrW(window, GWLP_USERDATA, (LONG_PTR)state);
       CreateWindowExW(WS_EX_CLIENTEDGE, L"LISTBOX", NULL,
                       WS_CHILD | WS_VISIBLE | WS_VSCROLL | LBS_EXTENDEDSEL | LBS_SORT | LBS_NOTIFY, 0, 0, 0, 0, window,
-                      (HMENU)SAMPLE_FILE_LIST, instance, NULL);
+                      (HMENU)(INT_PTR)SAMPLE_FILE_LIST, instance, NULL);
       CreateWindowExW(0, L"BUTTON", L"Share", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 0, 0, 0, 0, window,
-                      (HMENU)SAMPLE_SHARE_BUTTON, instance, NULL);
+                      (HMENU)(INT_PTR)SAMPLE_SHARE_BUTTON, instance, NULL);
       CreateWindowExW(0, L"BUTTON", L"Open", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 0, 0, 0, 0, window,
-                      (HMENU)SAMPLE_OPEN_BUTTON, instance, NULL);
+                      (HMENU)(INT_PTR)SAMPLE_OPEN_BUTTON, instance, NULL);
       CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE | SS_LEFTNOWORDWRAP, 0, 0, 0, 0, window,
-                      (HMENU)SAMPLE_STATUS, instance, NULL);
+                      (HMENU)(INT_PTR)SAMPLE_STATUS, instance, NULL);
       ListFiles(window, state->folder);
       SetWindowTextW(window, state->folder);
       return 0;
