@@ -25,8 +25,8 @@ endfunction()
 function(quillon_image_identity target)
   set_target_properties(${target} PROPERTIES VERSION ${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR})
   if(MSVC)
-    # Untested here, as the MSVC presets are: the subsystem's version, which link.exe also
-    # writes as the OS version.
+    # Untested here, as the MSVC presets are: the subsystem's version; the OS version that
+    # link.exe writes with it is not checked.
     target_link_options(${target} PRIVATE
                         /SUBSYSTEM:WINDOWS,${QUILLON_MINIMUM_WINDOWS_MAJOR}.0${QUILLON_MINIMUM_WINDOWS_MINOR})
   else()
