@@ -116,7 +116,9 @@ fi
 desktop_running() {
   local pid
   for pid in $(pgrep -f 'explorer\.exe /desktop' || true); do
-    tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$prefix" && return 0
+    # Quiet for a process that ends between the listing and the reading: the failed
+    # redirection reports on the standard error of the moment.
+    tr '\0' '\n' 2>/dev/null <"/proc/$pid/environ" | grep -qxF "WINEPREFIX=$prefix" && return 0
   done
   return 1
 }
