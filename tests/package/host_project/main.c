@@ -11,6 +11,21 @@
 
 static int failures;
 
+/* The version a host reads from the DLL's version resource, as from any Windows DLL:
+ * whether it is the one of the header the host was built with. */
+static int VersionResourceIsTheHeaders(const wchar_t* library) {
+  static char data[4096];
+  VS_FIXEDFILEINFO* fixed = NULL;
+  UINT size = 0;
+  DWORD bytes = GetFileVersionInfoSizeW(library, NULL);
+  if (bytes == 0 || bytes > sizeof data || !GetFileVersionInfoW(library, 0, bytes, data) ||
+      !VerQueryValueW(data, L"\\", (void**)&fixed, &size) || size < sizeof *fixed) {
+    return 0;
+  }
+  return fixed->dwFileVersionMS == (DWORD)((QUILLON_VERSION_MAJOR << 16) | QUILLON_VERSION_MINOR) &&
+         fixed->dwFileVersionLS == (DWORD)(QUILLON_VERSION_PATCH << 16);
+}
+
 static void Expect(int condition, const char* what) {
   printf("%s: %s\n", condition ? "ok" : "FAILED", what);
   if (!condition) ++failures;
@@ -31,6 +46,7 @@ int main(void) {
   Expect(GetModuleFileNameW(GetModuleHandleW(L"Quillon.dll"), library, MAX_PATH) > 0 &&
              _wcsnicmp(library, program, length) == 0 && _wcsicmp(library + length, L"Quillon.dll") == 0,
          "Quillon.dll is loaded from beside the program");
+  Expect(VersionResourceIsTheHeaders(library), "the DLL's version resource gives the header's version");
 
   GetTempPathW(MAX_PATH, folder);
   swprintf(photo, sizeof photo / sizeof photo[0], L"%lsquillon-package-%lu.jpg", folder, GetCurrentProcessId());
