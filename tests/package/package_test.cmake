@@ -1,7 +1,7 @@
 # Installs this build into a folder of its tree, builds the host project against the
 # installed package with the same toolchain, and runs the host under Wine with the installed
 # kit alone: the kit's script makes a prefix of its own where the kit's provider serves the
-# platform's classes.
+# platform's classes; then the kit's sample, driven from outside, in the same prefix.
 #
 #   cmake -DBUILD_DIR=... -DWORK_DIR=... -DHOST_SOURCE=... -DTOOLCHAIN=... -DMAKE_PROGRAM=...
 #         -DWINE_ARCH=... -DWINE_PREFIX=... -P package_test.cmake
@@ -24,4 +24,9 @@ run("The host project's configuration" ${CMAKE_COMMAND} -S ${HOST_SOURCE} -B ${h
 run("The host project's build" ${CMAKE_COMMAND} --build ${host_build})
 run("The host" ${CMAKE_COMMAND} -E env WINEARCH=${WINE_ARCH} ${install_dir}/bin/quillon-wine-prefix.sh ${WINE_PREFIX}
     ${install_dir}/bin/QuillonSimProvider.dll ${host_build}/package_host.exe)
+message("${output}")
+# The kit's sample, as installed, in the same prefix: Wine's Z: drive is the root.
+string(REPLACE "/" "\\" sample_exe "Z:${install_dir}/bin/quillon-sample.exe")
+run("The sample" ${CMAKE_COMMAND} -E env WINEARCH=${WINE_ARCH} ${install_dir}/bin/quillon-wine-prefix.sh ${WINE_PREFIX}
+    ${install_dir}/bin/QuillonSimProvider.dll ${host_build}/sample_check.exe ${sample_exe})
 message("${output}")
