@@ -1,10 +1,10 @@
-// The public header that hosts compile against (include/quillon.h) declares exactly the
+// The public header that hosts compile against (quillon.h) declares exactly the
 // exports this library defines. Its declarations come first: a later declaration of the
 // same C function with other parameters, another result or another calling convention is
 // an error, and the pointer types must be the same types. It makes no code.
 // The library defines the exports: here they are not imported.
 #define QUILLON_API
-#include "include/quillon.h"
+#include <quillon.h>
 
 #include <type_traits>
 

@@ -4,9 +4,11 @@
 # silent when the prefix already holds this registration. Given a program, it then runs
 # that program under Wine in the prefix, which makes it the build's test emulator.
 # WINEARCH chooses the prefix's kind when it is made: win32 (the default) for the 32-bit
-# build, win64 for the 64-bit one (which runs 32-bit programs as well).
+# build, win64 for the 64-bit one (which runs 32-bit programs as well). The prefix is
+# headless unless QUILLON_WINE_DISPLAY=1, which shows windows on the display of the session
+# (to try a window program such as the sample by hand; tests leave it unset).
 #
-#   [WINEARCH=win64] scripts/wine-prefix.sh PREFIX PROVIDER_DLL [PROGRAM [ARGUMENT ...]]
+#   [WINEARCH=win64] [QUILLON_WINE_DISPLAY=1] scripts/wine-prefix.sh PREFIX PROVIDER_DLL [PROGRAM [ARGUMENT ...]]
 set -euo pipefail
 
 if [ $# -lt 2 ]; then
@@ -27,7 +29,10 @@ classes=(
 )
 
 export WINEPREFIX=$prefix WINEARCH=${WINEARCH:-win32} WINEDEBUG=-all
-unset DISPLAY WAYLAND_DISPLAY
+display=${QUILLON_WINE_DISPLAY:-0}
+if [ "$display" != 1 ]; then
+  unset DISPLAY WAYLAND_DISPLAY
+fi
 
 # Wine maps Z: onto the host's root.
 provider_windows="Z:${provider//\//\\}"
@@ -40,9 +45,14 @@ registration() {
     echo "; in the registry's 64-bit view"
     echo
   fi
-  # Headless: the null display driver, and no crash dialog.
+  # Headless: the null display driver, and no crash dialog. On a display: Wine's own choice
+  # of driver, the setting removed.
   echo "[HKEY_CURRENT_USER\\Software\\Wine\\Drivers]"
-  echo "\"Graphics\"=\"null\""
+  if [ "$display" = 1 ]; then
+    echo "\"Graphics\"=-"
+  else
+    echo "\"Graphics\"=\"null\""
+  fi
   echo
   echo "[HKEY_CURRENT_USER\\Software\\Wine\\WineDbg]"
   echo "\"ShowCrashDialog\"=dword:00000000"

@@ -3,10 +3,13 @@ for the 64-bit one) whose export table holds exactly the two entry points at the
 ordinals under their plain names, which imports only system DLLs and carries no thread
 runtime (nothing of winpthread, no TlsAlloc: a TLS index taken at every load and never
 given back runs the host out of them), which stays small (no exception, RTTI or thread
-runtime linked in), whose one resource is the application manifest, and which on x64
-describes its frames for the system's unwinder.
+runtime linked in), whose resources are the application manifest and a version resource
+naming the project's version, whose PE header gives that version as the image version and
+the oldest Windows its imports load on as the OS and subsystem version, which takes the
+system's address space layout randomisation and no-execute protection (on x64 with
+high-entropy addresses), and which on x64 describes its frames for the system's unwinder.
 
-    check_library_dll.py QUILLON_DLL x86|x64
+    check_library_dll.py QUILLON_DLL x86|x64 VERSION MINIMUM_WINDOWS
 """
 
 import re
@@ -18,9 +21,13 @@ import pefile
 
 LIBRARY_PATH = None
 MACHINE = None
+# The project's version (major.minor.patch) and the oldest Windows the DLL claims (major.minor).
+VERSION = None
+MINIMUM_WINDOWS = None
 
 # The machine field and the optional header's kind of each build.
 MACHINES = {"x86": (0x14C, 0x10B), "x64": (0x8664, 0x20B)}
+RT_VERSION = 16
 RT_MANIFEST = 24
 
 EXPECTED_EXPORTS = {1: "LaunchImageViewer", 2: "ShareThisList"}
@@ -28,6 +35,22 @@ EXPECTED_EXPORTS = {1: "LaunchImageViewer", 2: "ShareThisList"}
 SYSTEM_DLLS = {"kernel32.dll", "user32.dll", "ole32.dll", "combase.dll", "oleaut32.dll", "msvcrt.dll",
                "ntdll.dll", "advapi32.dll"}
 API_SET = re.compile(r"^api-ms-win-core-[a-z0-9-]+\.dll$")
+# The Windows version that first has each API set the library may import (major, minor);
+# an import of any other fails the check until it is added here with its version.
+API_SET_WINDOWS = {
+    "api-ms-win-core-winrt-l1-1-0.dll": (6, 2),
+    "api-ms-win-core-winrt-string-l1-1-0.dll": (6, 2),
+    "api-ms-win-core-winrt-error-l1-1-0.dll": (6, 2),
+    "api-ms-win-core-winrt-error-l1-1-1.dll": (6, 3),
+}
+
+# The optional header's DllCharacteristics flags.
+DYNAMIC_BASE = 0x0040
+NX_COMPAT = 0x0100
+HIGH_ENTROPY_VA = 0x0020
+
+VERSION_STRINGS = ("FileVersion", "ProductVersion", "ProductName", "FileDescription", "OriginalFilename",
+                   "InternalName", "LegalCopyright")
 
 # The library's own code with sharing and viewing is a few tens of KiB (on x64 with its
 # unwind tables too); the C++ exception runtime with its unwinder, demangler and printf, or
@@ -108,11 +131,11 @@ class LibraryDll(unittest.TestCase):
             content = library.read()
         self.assertNotIn(b"winpthread", content.lower())
 
-    def test_its_one_resource_is_a_manifest_that_runs_as_invoker_without_ui_access(self):
+    def test_its_resources_are_its_version_and_a_manifest_that_runs_as_invoker(self):
         self.assertTrue(hasattr(self.pe, "DIRECTORY_ENTRY_RESOURCE"), "no resources")
-        kinds = self.pe.DIRECTORY_ENTRY_RESOURCE.entries
-        self.assertEqual([kind.id for kind in kinds], [RT_MANIFEST])
-        manifests = kinds[0].directory.entries
+        kinds = {kind.id: kind for kind in self.pe.DIRECTORY_ENTRY_RESOURCE.entries}
+        self.assertEqual(sorted(kinds), [RT_VERSION, RT_MANIFEST])
+        manifests = kinds[RT_MANIFEST].directory.entries
         self.assertEqual(len(manifests), 1)
         self.assertIn(manifests[0].id, (1, 2))
         languages = manifests[0].directory.entries
@@ -123,11 +146,51 @@ class LibraryDll(unittest.TestCase):
                   if local_name(element.tag) == "requestedExecutionLevel"]
         self.assertEqual(len(levels), 1)
         self.assertEqual(levels[0].attrib, {"level": "asInvoker", "uiAccess": "false"})
+        self.assertEqual(len(kinds[RT_VERSION].directory.entries), 1)
+
+    def test_its_version_resource_names_the_project_version(self):
+        major, minor, patch = (int(part) for part in VERSION.split("."))
+        fixed = self.pe.VS_FIXEDFILEINFO[0]
+        self.assertEqual((fixed.FileVersionMS, fixed.FileVersionLS), ((major << 16) | minor, patch << 16))
+        self.assertEqual((fixed.ProductVersionMS, fixed.ProductVersionLS), ((major << 16) | minor, patch << 16))
+        self.assertEqual(fixed.FileType, 2, "VFT_DLL")
+        strings = {}
+        for info in self.pe.FileInfo[0]:
+            for table in getattr(info, "StringTable", []):
+                strings.update({key.decode("utf-8"): value.decode("utf-8") for key, value in table.entries.items()})
+        self.assertEqual([name for name in VERSION_STRINGS if not strings.get(name)], [], "missing strings")
+        self.assertEqual((strings["FileVersion"], strings["ProductVersion"]), (VERSION, VERSION))
+        self.assertEqual((strings["ProductName"], strings["InternalName"], strings["OriginalFilename"]),
+                         ("Quillon", "Quillon", "Quillon.dll"))
+        self.assertIn("The Quillon authors", strings["LegalCopyright"])
+
+    def test_its_header_gives_the_image_version_and_the_oldest_windows_its_imports_load_on(self):
+        header = self.pe.OPTIONAL_HEADER
+        major, minor, _ = (int(part) for part in VERSION.split("."))
+        self.assertEqual((header.MajorImageVersion, header.MinorImageVersion), (major, minor))
+        claimed = tuple(int(part) for part in MINIMUM_WINDOWS.split("."))
+        self.assertEqual((header.MajorOperatingSystemVersion, header.MinorOperatingSystemVersion), claimed)
+        self.assertEqual((header.MajorSubsystemVersion, header.MinorSubsystemVersion), claimed)
+        api_sets = {dll.lower() for dll, _ in imported_names(self.pe) if API_SET.match(dll.lower())}
+        self.assertEqual(sorted(api_sets - set(API_SET_WINDOWS)), [], "API sets of unknown Windows version")
+        needed = max([API_SET_WINDOWS[name] for name in api_sets] + [(6, 0)])
+        self.assertEqual(claimed, needed, "the oldest Windows that has every imported API set")
+
+    def test_takes_address_space_layout_randomisation_and_no_execute_protection(self):
+        flags = self.pe.OPTIONAL_HEADER.DllCharacteristics
+        self.assertTrue(flags & DYNAMIC_BASE, "no ASLR")
+        self.assertTrue(flags & NX_COMPAT, "no NX")
+        if MACHINE == "x64":
+            self.assertTrue(flags & HIGH_ENTROPY_VA, "no high-entropy ASLR")
+        # A relocatable image needs its relocations to move.
+        self.assertFalse(self.pe.FILE_HEADER.IMAGE_FILE_RELOCS_STRIPPED)
 
 
 if __name__ == "__main__":
-    if len(sys.argv) != 3 or sys.argv[2] not in MACHINES:
+    if len(sys.argv) != 5 or sys.argv[2] not in MACHINES:
         sys.exit(__doc__)
+    MINIMUM_WINDOWS = sys.argv.pop()
+    VERSION = sys.argv.pop()
     MACHINE = sys.argv.pop()
     LIBRARY_PATH = sys.argv.pop()
     unittest.main(verbosity=2)

@@ -1,12 +1,30 @@
 /* A host linked against the installed package: it calls both exports by the import library
- * and checks what they return, and that the DLL it runs with is the one beside it. Exit
- * status 0 when everything is as expected. */
+ * and checks what they return, that the DLL it runs with is the one beside it, and through
+ * the installed kit's control API what the simulated platform received. Exit status 0 when
+ * everything is as expected. */
 #include <quillon.h>
+#include <quillon_sim.h>
 
 #include <stdio.h>
+#include <string.h>
 #include <wchar.h>
 
 static int failures;
+
+/* The version a host reads from the DLL's version resource, as from any Windows DLL:
+ * whether it is the one of the header the host was built with. */
+static int VersionResourceIsTheHeaders(const wchar_t* library) {
+  static char data[4096];
+  VS_FIXEDFILEINFO* fixed = NULL;
+  UINT size = 0;
+  DWORD bytes = GetFileVersionInfoSizeW(library, NULL);
+  if (bytes == 0 || bytes > sizeof data || !GetFileVersionInfoW(library, 0, bytes, data) ||
+      !VerQueryValueW(data, L"\\", (void**)&fixed, &size) || size < sizeof *fixed) {
+    return 0;
+  }
+  return fixed->dwFileVersionMS == (DWORD)((QUILLON_VERSION_MAJOR << 16) | QUILLON_VERSION_MINOR) &&
+         fixed->dwFileVersionLS == (DWORD)(QUILLON_VERSION_PATCH << 16);
+}
 
 static void Expect(int condition, const char* what) {
   printf("%s: %s\n", condition ? "ok" : "FAILED", what);
@@ -14,6 +32,8 @@ static void Expect(int condition, const char* what) {
 }
 
 int main(void) {
+  QuillonSim sim;
+  char* record = NULL;
   wchar_t program[MAX_PATH];
   wchar_t library[MAX_PATH];
   wchar_t folder[MAX_PATH];
@@ -22,9 +42,11 @@ int main(void) {
   DWORD length = GetModuleFileNameW(NULL, program, MAX_PATH);
   while (length > 0 && program[length - 1] != L'\\') --length;
   program[length] = L'\0';
+  Expect(QuillonSimOpen(&sim), "the kit's provider, registered by the kit's prefix script, is open");
   Expect(GetModuleFileNameW(GetModuleHandleW(L"Quillon.dll"), library, MAX_PATH) > 0 &&
              _wcsnicmp(library, program, length) == 0 && _wcsicmp(library + length, L"Quillon.dll") == 0,
          "Quillon.dll is loaded from beside the program");
+  Expect(VersionResourceIsTheHeaders(library), "the DLL's version resource gives the header's version");
 
   GetTempPathW(MAX_PATH, folder);
   swprintf(photo, sizeof photo / sizeof photo[0], L"%lsquillon-package-%lu.jpg", folder, GetCurrentProcessId());
@@ -48,8 +70,15 @@ int main(void) {
   Expect(ShareThisList(window, L"", L"title", L"") == 1, "a share of an empty list returns 1");
   Expect(QUILLON_LAUNCH_FAILURE_MESSAGE == 0x0463, "the failure message is 0x0463");
 
-  /* The launch runs on in the platform's threads; give it time before the file goes. */
-  Sleep(500);
+  /* The launch runs on in the platform's threads until the platform is idle. */
+  if (sim.provider != NULL) {
+    sim.WaitUntilIdle();
+    record = QuillonSimCopyText(sim.Record);
+    Expect(record != NULL && strstr(record, "\"launches\":[{\"file\":") != NULL &&
+               strstr(record, "quillon-package-") != NULL && strstr(record, "\"with_options\":true") != NULL,
+           "the platform's record holds the one launch");
+    QuillonSimFreeText(record);
+  }
   DeleteFileW(photo);
   DestroyWindow(window);
   return failures == 0 ? 0 : 1;

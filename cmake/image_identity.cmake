@@ -1,0 +1,42 @@
+# What Quillon.dll says about itself, from the project's one version: the numbers of the
+# public header and of the version resource, and in the PE header the image version and the
+# oldest Windows that loads it. Kept apart from the rest of the link line. Read again by
+# each directory that needs it: its settings are the directory's.
+
+# Windows 8.1: the Windows Runtime's error API set the library imports from,
+# api-ms-win-core-winrt-error-l1-1-1, came with it (Windows 8 has only l1-1-0). The DLL
+# check holds the list of API sets and the version each needs.
+set(QUILLON_MINIMUM_WINDOWS_MAJOR 6)
+set(QUILLON_MINIMUM_WINDOWS_MINOR 3)
+set(QUILLON_MINIMUM_WINDOWS_NAME 8.1)
+set(QUILLON_MINIMUM_WINDOWS_VERSION ${QUILLON_MINIMUM_WINDOWS_MAJOR}.${QUILLON_MINIMUM_WINDOWS_MINOR})
+math(EXPR QUILLON_MINIMUM_WINDOWS_HEX "(${QUILLON_MINIMUM_WINDOWS_MAJOR} << 8) | ${QUILLON_MINIMUM_WINDOWS_MINOR}"
+     OUTPUT_FORMAT HEXADECIMAL)
+
+# Writes the public header with the version into output_dir.
+function(quillon_public_header source output_dir)
+  configure_file(${source} ${output_dir}/quillon.h @ONLY)
+endfunction()
+
+# The image version in the PE header of target (major.minor of the project: CMake writes a
+# Windows binary's VERSION there for MSVC and GCC; lld's MinGW driver takes the image version
+# only in the form of its COFF linker), and the oldest Windows that loads it as the OS and
+# subsystem version.
+function(quillon_image_identity target)
+  set_target_properties(${target} PROPERTIES VERSION ${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR})
+  if(MSVC)
+    # Untested here, as the MSVC presets are: the subsystem's version; the OS version that
+    # link.exe writes with it is not checked.
+    target_link_options(${target} PRIVATE
+                        /SUBSYSTEM:WINDOWS,${QUILLON_MINIMUM_WINDOWS_MAJOR}.0${QUILLON_MINIMUM_WINDOWS_MINOR})
+  else()
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+      target_link_options(${target} PRIVATE LINKER:--Xlink=/version:${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR})
+    endif()
+    target_link_options(
+      ${target} PRIVATE
+      LINKER:--major-os-version,${QUILLON_MINIMUM_WINDOWS_MAJOR},--minor-os-version,${QUILLON_MINIMUM_WINDOWS_MINOR}
+      LINKER:--major-subsystem-version,${QUILLON_MINIMUM_WINDOWS_MAJOR},--minor-subsystem-version,${QUILLON_MINIMUM_WINDOWS_MINOR}
+    )
+  endif()
+endfunction()
