@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The whole test suite: set-up, then every preset that has tests, the Wine tiers included,
-# and a short fuzzing run. The tiers build and run side by side (each Wine tier has its own
-# prefix and server); each one's output is printed when all have ended, then their times.
+# and a short fuzzing run. The tiers' tests run side by side (each Wine tier has its own
+# prefix and server); each one's output is printed when all have ended, then the time from
+# the start of each tier's build to the end of its tests.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -16,30 +17,39 @@ mkdir -p "$logs"
 # each run once at a tiny size so that they keep building and working.
 tiers=(native-release native native-asan native-tsan pe32 pe32-clang pe64)
 
-run_tier() {
-  local preset=$1 start=$SECONDS rc=0
+# The builds run one after another, each on every core (side by side they would need more
+# memory than a machine of this project has); each tier's tests start as soon as its build
+# has ended, beside the next build.
+build_tier() {
+  local preset=$1
+  cmake --preset "$preset" >/dev/null && cmake --build --preset "$preset" -j "$jobs"
+}
+
+test_tier() {
+  local preset=$1 start=$2 rc=0
   local tests=(ctest --preset "$preset" -j "$jobs")
   if [ "$preset" = native-release ]; then tests=(ctest --preset native-release-bench); fi
-  if { cmake --preset "$preset" >/dev/null && cmake --build --preset "$preset" -j "$jobs" && "${tests[@]}"; } \
-      >"$logs/$preset.log" 2>&1; then
-    rc=0
-  else
-    rc=$?
-  fi
+  if "${tests[@]}" >>"$logs/$preset.log" 2>&1; then rc=0; else rc=$?; fi
   echo "$rc $((SECONDS - start))" >"$logs/$preset.status"
 }
 
-# About a minute of fuzzing: each fuzz target for 15 seconds (scripts/fuzz.sh SECONDS for longer).
-run_fuzz() {
-  local start=$SECONDS rc=0
-  if bash scripts/fuzz.sh 15 >"$logs/fuzz.log" 2>&1; then rc=0; else rc=$?; fi
-  echo "$rc $((SECONDS - start))" >"$logs/fuzz.status"
-}
-
 for tier in "${tiers[@]}"; do
-  run_tier "$tier" &
+  start=$SECONDS
+  if build_tier "$tier" >"$logs/$tier.log" 2>&1; then
+    test_tier "$tier" "$start" &
+  else
+    echo "$? $((SECONDS - start))" >"$logs/$tier.status"
+  fi
 done
-run_fuzz &
+
+# About a minute of fuzzing: each fuzz target for 15 seconds (scripts/fuzz.sh SECONDS for longer).
+start=$SECONDS
+if cmake --preset fuzz >/dev/null && cmake --build --preset fuzz -j "$jobs" >"$logs/fuzz.log" 2>&1; then
+  (if bash scripts/fuzz.sh 15 >>"$logs/fuzz.log" 2>&1; then rc=0; else rc=$?; fi
+   echo "$rc $((SECONDS - start))" >"$logs/fuzz.status") &
+else
+  echo "1 $((SECONDS - start))" >"$logs/fuzz.status"
+fi
 wait
 
 failed=0
