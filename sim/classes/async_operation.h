@@ -1,9 +1,10 @@
 // A simulated asynchronous operation, IAsyncOperation<Result> with IAsyncInfo by
-// QueryInterface. Its handler is invoked exactly once: by whoever finishes the operation
-// when the handler is already attached, otherwise at once by put_Completed on the
-// attaching thread. The handler is taken out under the lock and invoked outside it, with
-// a reference to the operation held across the call, so an operation released from inside
-// its own handler is fine.
+// QueryInterface. Its handler is invoked at most once: when the operation finishes after
+// the attach, in the handler's home (sim/classes/apartments.h: by whoever finishes it in
+// the completing-thread form), otherwise at once by put_Completed on the attaching thread.
+// A home that is gone by then drops the call and releases the handler. The handler is
+// taken out under the lock and invoked outside it, with a reference to the operation held
+// across the call, so an operation released from inside its own handler is fine.
 #pragma once
 
 #include <atomic>
@@ -16,6 +17,7 @@
 #include <utility>
 
 #include "platform/abi/async.h"
+#include "sim/classes/apartments.h"
 #include "sim/classes/class_object.h"
 #include "sim/classes/completion_plans.h"
 #include "sim/classes/reference.h"
@@ -111,6 +113,7 @@ class Operation final : public ClassObject<abi::IAsyncOperation<Result>, abi::IA
     if (handler == nullptr) return E_INVALIDARG;
     abi::AsyncStatus finished = abi::AsyncStatus::Started;
     bool startWorker = false;
+    const HandlerHome home = HomeOf(handler);
     {
       std::lock_guard guard(lock_);
       if (closed_) return E_ILLEGAL_METHOD_CALL;
@@ -118,6 +121,7 @@ class Operation final : public ClassObject<abi::IAsyncOperation<Result>, abi::IA
       assigned_ = true;
       if (status_ == abi::AsyncStatus::Started) {
         handler_.CopyFrom(handler);
+        home_ = home;
         startWorker = plan_.when == Completion::AfterAttach;
       } else {
         finished = status_;
@@ -227,6 +231,7 @@ class Operation final : public ClassObject<abi::IAsyncOperation<Result>, abi::IA
   // The first end wins; a later one (a held operation cancelled first) does nothing.
   void Finish(abi::AsyncStatus status, HRESULT error, Value value) noexcept {
     Handler* handler = nullptr;
+    HandlerHome home;
     Value observed{};
     {
       std::lock_guard guard(lock_);
@@ -236,6 +241,7 @@ class Operation final : public ClassObject<abi::IAsyncOperation<Result>, abi::IA
       value_ = std::move(value);
       observed = value_;
       handler = handler_.Detach();
+      home = home_;
     }
     try {
       if (observer_) observer_(status, error, observed);
@@ -245,7 +251,23 @@ class Operation final : public ClassObject<abi::IAsyncOperation<Result>, abi::IA
     Note(call_, status == abi::AsyncStatus::Completed ? " completed"
                 : status == abi::AsyncStatus::Error   ? " failed"
                                                       : " cancelled");
-    if (handler != nullptr) InvokeHandler(handler, status);
+    if (handler != nullptr) CallInHome(home, handler, status);
+  }
+
+  // Takes over the reference to handler; the queued call holds the operation.
+  void CallInHome(const HandlerHome& home, Handler* handler, abi::AsyncStatus status) noexcept {
+    if (home.where == HandlerHome::Where::AnyThread) return InvokeHandler(handler, status);
+    Ref<Handler> held(handler);
+    this->AddRef();
+    Ref<Operation> self(this);
+    try {
+      RunInHome(home, [held, self, status]() mutable {
+        Handler* invoked = held.Detach();
+        self->InvokeHandler(invoked, status);
+      });
+    } catch (...) {
+      Note(call_, " handler dropped: no memory to call it");
+    }
   }
 
   // Takes over the reference to handler.
@@ -267,6 +289,7 @@ class Operation final : public ClassObject<abi::IAsyncOperation<Result>, abi::IA
   HRESULT error_ = S_OK;
   Value value_{};
   Ref<Handler> handler_;
+  HandlerHome home_;
   bool assigned_ = false;
   bool closed_ = false;
 };

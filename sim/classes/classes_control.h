@@ -59,8 +59,32 @@ bool CompleteHeld(unsigned id);
 void CompleteAllHeld();
 
 // Waits until no worker thread runs: every operation not held has completed and every
-// share sheet shown has read its items. Held operations do not count.
+// share sheet shown has read its items. Held operations do not count. On the thread of a
+// single-threaded apartment it runs, while it waits, what comes to the apartment's queue
+// (the thread pumps where it waits); the windows' queues are left to PumpMessages.
 void WaitUntilIdle();
+
+// --- Apartments and where handlers are called ---------------------------------------------
+// Natively a thread is in the multithreaded apartment until EnterApartment puts it in a
+// single-threaded one of its own (with a queue, pumped by PumpMessages), and back when it
+// calls LeaveApartment or ends; an apartment that leaves drops what waits in its queue,
+// releasing it. Under Wine a thread is in its real apartment (CoGetApartmentType).
+enum class Apartment { SingleThreaded, Multithreaded };
+void EnterApartment(Apartment apartment);
+void LeaveApartment();
+
+// How completion and event handlers are called, until the next InstallRuntimeClasses.
+enum class Delivery {
+  // The default, as the platform keeps a handler that is not agile: one attached from a
+  // single-threaded apartment is called on its thread, from its queue, only while it pumps;
+  // one attached from the multithreaded apartment, or agile, on a worker. An operation
+  // already complete calls it inside put_Completed. When its apartment is gone by then, the
+  // call is dropped and the handler released.
+  RegisteringApartment,
+  // Whichever thread completes the operation or raises the event calls it.
+  CompletingThread,
+};
+void SetDelivery(Delivery delivery);
 
 // --- The share sheet ---------------------------------------------------------------------
 // A desktop window's data request comes on the window's own thread, never on a worker.
@@ -91,8 +115,8 @@ void SetStrictThreads(HWND launchOwner);
 // A window owned by the calling thread. What the platform does later for it waits in its
 // message queue until that thread pumps it.
 HWND CreateThreadWindow();
-// Runs on the calling thread everything queued for the windows it owns; the number run.
-// WaitUntilIdle does not wait for queued messages.
+// Runs on the calling thread everything queued for the windows it owns and for its
+// apartment; the number run. WaitUntilIdle does not wait for the windows' queues.
 std::size_t PumpMessages();
 
 // --- The recorder (what it records: sim/classes/records.h) ---------------------------------

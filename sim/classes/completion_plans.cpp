@@ -4,6 +4,7 @@
 #include <mutex>
 #include <vector>
 
+#include "sim/classes/apartments.h"
 #include "sim/classes/workers.h"
 
 namespace quillon::sim::classes {
@@ -150,6 +151,14 @@ void CompleteAllHeld() {
   for (const HeldOperation& held : HeldOperations()) CompleteHeld(held.id);
 }
 
-void WaitUntilIdle() { classes::WaitForWorkers(); }
+void WaitUntilIdle() {
+  std::uintptr_t apartment = 0;
+  if (!classes::InSingleThreadedApartment(&apartment)) return classes::WaitForWorkers();
+  for (;;) {
+    const bool idle = classes::WaitForWorkersFor(std::chrono::milliseconds(50));
+    const std::size_t ran = classes::RunApartmentQueue();
+    if (idle && ran == 0) return;
+  }
+}
 
 }  // namespace quillon::sim

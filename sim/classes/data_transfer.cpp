@@ -11,6 +11,7 @@
 
 #include "sim/classes/class_object.h"
 #include "sim/classes/private_face.h"
+#include "sim/classes/thread_rules.h"
 #include "sim/core/faults.h"
 #include "sim/core/guarded.h"
 #include "sim/core/journal.h"
@@ -283,7 +284,7 @@ class DataTransferManagerObject final : public ClassObject<abi::IDataTransferMan
     std::vector<Ref<abi::DataRequestedHandler>> handlers;
     {
       std::lock_guard guard(lock_);
-      for (const auto& entry : handlers_) handlers.push_back(entry.second);
+      for (const Attached& entry : handlers_) handlers.push_back(entry.handler);
       raising_ = std::this_thread::get_id();
       detachedInside_ = false;
     }
@@ -302,18 +303,25 @@ class DataTransferManagerObject final : public ClassObject<abi::IDataTransferMan
     return handlers.size();
   }
 
+  HandlerHome FirstHome() {
+    std::lock_guard guard(lock_);
+    return handlers_.empty() ? HandlerHome{} : handlers_.front().home;
+  }
+
   HRESULT QUILLON_STDCALL add_DataRequested(abi::DataRequestedHandler* handler,
                                             abi::EventRegistrationToken* token) noexcept override {
     if (token == nullptr) return E_POINTER;
     *token = {};
     if (const Fault fault = TakeFault("add_DataRequested")) return fault.failure;
     if (handler == nullptr) return E_INVALIDARG;
+    if (const HRESULT refused = ManagerThreadRule(window_, "add_DataRequested"); abi::Failed(refused)) return refused;
+    const HandlerHome home = HomeOf(handler);
     return Guarded([&] {
       std::lock_guard guard(lock_);
       const INT64 value = nextToken_++;
       Ref<abi::DataRequestedHandler> held;
       held.CopyFrom(handler);
-      handlers_.emplace_back(value, std::move(held));
+      handlers_.push_back({value, std::move(held), home});
       token->value = value;
       return S_OK;
     });
@@ -330,8 +338,8 @@ class DataTransferManagerObject final : public ClassObject<abi::IDataTransferMan
         return E_ILLEGAL_METHOD_CALL;
       }
       for (auto entry = handlers_.begin(); entry != handlers_.end(); ++entry) {
-        if (entry->first != token.value) continue;
-        removed = std::move(entry->second);
+        if (entry->token != token.value) continue;
+        removed = std::move(entry->handler);
         handlers_.erase(entry);
         break;
       }
@@ -353,7 +361,12 @@ class DataTransferManagerObject final : public ClassObject<abi::IDataTransferMan
   std::thread::id raising_;
   bool detachedInside_ = false;
   INT64 nextToken_ = 1;
-  std::vector<std::pair<INT64, Ref<abi::DataRequestedHandler>>> handlers_;
+  struct Attached {
+    INT64 token;
+    Ref<abi::DataRequestedHandler> handler;
+    HandlerHome home;
+  };
+  std::vector<Attached> handlers_;
 };
 
 }  // namespace
@@ -371,6 +384,16 @@ Ref<abi::IDataTransferManager> ManagerForWindow(HWND window, bool create) noexce
     if (made == nullptr) return {};
     table.byWindow[window] = made;  // replaces a manager on its way out
     return Ref<abi::IDataTransferManager>(made->DefaultFace());
+  } catch (...) {
+    return {};
+  }
+}
+
+HandlerHome DataRequestHome(HWND window) noexcept {
+  const Ref<abi::IDataTransferManager> manager = ManagerForWindow(window, false);
+  if (!manager) return {};
+  try {
+    return static_cast<DataTransferManagerObject*>(manager.Get())->FirstHome();
   } catch (...) {
     return {};
   }

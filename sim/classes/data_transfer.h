@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/abi/datatransfer.h"
+#include "sim/classes/apartments.h"
 #include "sim/classes/reference.h"
 
 namespace quillon::sim::classes {
@@ -31,6 +32,9 @@ inline constexpr int HandlerFailureExit = 0x4F;
 
 // Raises the data request through the handlers of the window's manager, on this thread.
 ShareData RequestShareData(HWND window);
+// Where the data request of the window is to be raised: the home of its manager's first
+// handler (the library attaches one), any thread when it has none.
+HandlerHome DataRequestHome(HWND window) noexcept;
 
 // The share sheet for the window, as ShowShareUIForWindow shows it.
 HRESULT ShowShareSheet(HWND window) noexcept;

@@ -15,6 +15,7 @@
 #include "sim/classes/query_settings.h"
 #include "sim/classes/storage_items.h"
 #include "sim/classes/text.h"
+#include "sim/classes/thread_rules.h"
 #include "sim/core/faults.h"
 #include "sim/core/guarded.h"
 #include "sim/core/journal.h"
@@ -130,6 +131,7 @@ class DataTransferManagerFactory final : public StaticsFactory<abi::IDataTransfe
     *dataTransferManager = nullptr;
     if (const Fault fault = TakeFault("GetForWindow")) return fault.failure;
     if (appWindow == nullptr) return E_INVALIDARG;
+    if (const HRESULT refused = ManagerThreadRule(appWindow, "GetForWindow"); abi::Failed(refused)) return refused;
     const Ref<abi::IDataTransferManager> manager = ManagerForWindow(appWindow, true);
     if (!manager) return E_OUTOFMEMORY;
     return manager->QueryInterface(riid, dataTransferManager);

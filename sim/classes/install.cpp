@@ -1,4 +1,5 @@
 // Installation of the simulated classes and their factories by class name.
+#include "sim/classes/apartments.h"
 #include "sim/classes/classes_control.h"
 #include "sim/classes/completion_plans.h"
 #include "sim/classes/data_transfer.h"
@@ -17,6 +18,7 @@ void InstallRuntimeClasses() {
   classes::ResetThreadRules();
   classes::ResetRecords();
   classes::ResetWindows();
+  classes::ResetApartments();
   classes::RegisterRuntimeClasses();
 }
 

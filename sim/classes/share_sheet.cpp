@@ -7,6 +7,7 @@
 
 #include "platform/result.h"
 #include "platform/runtime_api.h"
+#include "sim/classes/apartments.h"
 #include "sim/classes/classes_control.h"
 #include "sim/classes/data_transfer.h"
 #include "sim/classes/recorder.h"
@@ -169,6 +170,14 @@ void RaiseAndRead(HWND window, std::size_t sheet, ShareSheetMode mode) {
   if (!RunOnWorker([items, sheet, mode] { ReadItems(items, sheet, mode); })) ReadItems(items, sheet, mode);
 }
 
+// The data request is raised in the home of the window's handler: at once when this thread
+// may call it, otherwise from its apartment's queue or on a worker.
+void RaiseInHome(HWND window, std::size_t sheet, ShareSheetMode mode) {
+  if (!RunInHome(DataRequestHome(window), [window, sheet, mode] { RaiseAndRead(window, sheet, mode); })) {
+    Fail(sheet, "the data request's apartment is gone");
+  }
+}
+
 }  // namespace
 
 HRESULT ShowShareSheet(HWND window) noexcept {
@@ -182,8 +191,8 @@ HRESULT ShowShareSheet(HWND window) noexcept {
       return refused;
     }
     if (mode.thread == ShareSheetThread::Calling) {
-      RaiseAndRead(window, sheet, mode);
-    } else if (!PostToWindow(window, [window, sheet, mode] { RaiseAndRead(window, sheet, mode); })) {
+      RaiseInHome(window, sheet, mode);
+    } else if (!PostToWindow(window, [window, sheet, mode] { RaiseInHome(window, sheet, mode); })) {
       Fail(sheet, "no thread owns the window");
     }
     return S_OK;

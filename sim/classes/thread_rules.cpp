@@ -1,6 +1,7 @@
 #include "sim/classes/thread_rules.h"
 
 #include <atomic>
+#include <string>
 
 #include "sim/classes/classes_control.h"
 #include "sim/core/journal.h"
@@ -33,6 +34,12 @@ HRESULT LaunchThreadRule() noexcept {
 HRESULT ShareSheetThreadRule(HWND window) noexcept {
   if (!TheRules().strict.load() || OnWindowThread(window)) return S_OK;
   Note("share sheet refused off the window's thread");
+  return WrongThread;
+}
+
+HRESULT ManagerThreadRule(HWND window, const char* call) noexcept {
+  if (!TheRules().strict.load() || OnWindowThread(window)) return S_OK;
+  Note(std::string(call) + " refused off the window's thread");
   return WrongThread;
 }
 

@@ -1,6 +1,8 @@
 // The platform's documented thread rules, enforced only in strict mode: the launcher wants
-// its launch calls on the UI thread of the owner window, and the share sheet's desktop
-// interop wants ShowShareUIForWindow on the thread of the window it is given.
+// its launch calls on the UI thread of the owner window; the share manager of a window is
+// not agile, so GetForWindow, add_DataRequested and ShowShareUIForWindow are made on the
+// window's thread. A data request is then never raised inline on a worker: a sheet shown
+// off the window's thread is refused before it raises anything.
 #pragma once
 
 #include "platform/types.h"
@@ -14,6 +16,8 @@ bool OnWindowThread(HWND window);
 HRESULT LaunchThreadRule() noexcept;
 // S_OK, or RPC_E_WRONG_THREAD for a share sheet shown off the window's thread.
 HRESULT ShareSheetThreadRule(HWND window) noexcept;
+// S_OK, or RPC_E_WRONG_THREAD for the window's share manager reached off its thread by call.
+HRESULT ManagerThreadRule(HWND window, const char* call) noexcept;
 
 void ResetThreadRules();
 

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <thread>
 
+#include "sim/classes/apartments.h"
 #include "sim/classes/classes_control.h"
 #include "sim/classes/thread_rules.h"
 
@@ -82,7 +83,12 @@ std::size_t PumpMessages() {
         break;
       }
     }
-    if (!work) return run;
+    if (!work) {
+      const std::size_t calls = classes::RunApartmentQueue();
+      if (calls == 0) return run;
+      run += calls;
+      continue;
+    }
     work();
     ++run;
   }

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "sim/classes/apartments.h"
 #include "sim/classes/classes_control.h"
 #include "sim/classes/thread_rules.h"
 #include "sim/classes/windows.h"
@@ -116,7 +117,7 @@ std::size_t PumpMessages() {
   classes::ranByHook = 0;
   MSG message{};
   while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
-  return classes::ranByHook + classes::RunWaiting();
+  return classes::ranByHook + classes::RunWaiting() + classes::RunApartmentQueue();
 }
 
 }  // namespace quillon::sim

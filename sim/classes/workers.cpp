@@ -13,6 +13,7 @@ struct WorkerPool {
   std::mutex lock;
   std::condition_variable idle;
   std::size_t running = 0;
+  unsigned nudges = 0;
   std::vector<std::thread> threads;
 };
 
@@ -61,6 +62,27 @@ void WaitForWorkers() {
     if (done.empty()) return;
     for (std::thread& thread : done) thread.join();
   }
+}
+
+bool WaitForWorkersFor(std::chrono::milliseconds patience) {
+  WorkerPool& pool = Pool();
+  std::vector<std::thread> done;
+  {
+    std::unique_lock guard(pool.lock);
+    const unsigned nudges = pool.nudges;
+    pool.idle.wait_for(guard, patience, [&] { return pool.running == 0 || pool.nudges != nudges; });
+    if (pool.running != 0) return false;
+    done.swap(pool.threads);
+  }
+  for (std::thread& thread : done) thread.join();
+  return true;
+}
+
+void Nudge() noexcept {
+  WorkerPool& pool = Pool();
+  std::lock_guard guard(pool.lock);
+  ++pool.nudges;
+  pool.idle.notify_all();
 }
 
 }  // namespace quillon::sim::classes

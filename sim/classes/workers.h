@@ -2,6 +2,7 @@
 // host can wait until nothing the platform runs is outstanding.
 #pragma once
 
+#include <chrono>
 #include <functional>
 
 namespace quillon::sim::classes {
@@ -12,5 +13,9 @@ bool RunOnWorker(std::function<void()> work) noexcept;
 
 // Waits until no worker runs and joins them all. Never called from a worker.
 void WaitForWorkers();
+// The same, for at most patience or until Nudge; true when no worker ran and all were joined.
+bool WaitForWorkersFor(std::chrono::milliseconds patience);
+// Wakes WaitForWorkersFor early: something was queued for a waiting thread.
+void Nudge() noexcept;
 
 }  // namespace quillon::sim::classes

@@ -82,6 +82,11 @@ void* SimTakeSharedItems() noexcept { return quillon::sim::TakeSharedItems(); }
 
 void SimSetStrictThreads(void* launchOwner) noexcept { quillon::sim::SetStrictThreads(static_cast<HWND>(launchOwner)); }
 
+void SimSetDelivery(int completingThread) noexcept {
+  quillon::sim::SetDelivery(completingThread != 0 ? quillon::sim::Delivery::CompletingThread
+                                                  : quillon::sim::Delivery::RegisteringApartment);
+}
+
 unsigned SimLiveObjects() noexcept { return static_cast<unsigned>(quillon::sim::LiveObjects()); }
 
 unsigned SimRecord(char* buffer, unsigned capacity) noexcept {

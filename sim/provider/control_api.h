@@ -34,7 +34,8 @@ using SimPlanCompletionFunction = void (*)(const char* call, unsigned occurrence
 // Completes every held operation, each on a worker of its own.
 using SimCompleteAllHeldFunction = void (*)();
 // Returns once no worker runs: every operation not held has completed and every share
-// sheet shown has read its items.
+// sheet shown has read its items. Called on the thread of a single-threaded apartment, it
+// runs meanwhile the calls that come to that apartment (it pumps where it waits).
 using SimWaitUntilIdleFunction = void (*)();
 // When the share sheet raises its data request (0 inside ShowShareUIForWindow, 1 later on
 // the window's own thread, when it takes its messages) and how it reads the items
@@ -48,6 +49,10 @@ using SimTakeSharedItemsFunction = void* (*)();
 // Strict thread mode until the next reset: launches refused off the thread of launchOwner
 // (E_ILLEGAL_METHOD_CALL), share sheets refused off their window's thread.
 using SimSetStrictThreadsFunction = void (*)(void* launchOwner);
+// How handlers are called until the next reset: 0 in the apartment that attached them (the
+// default: a handler attached from a single-threaded apartment runs on its thread when it
+// pumps), 1 on whichever thread completes the operation or raises the event.
+using SimSetDeliveryFunction = void (*)(int completingThread);
 // Objects of the simulated classes alive now.
 using SimLiveObjectsFunction = unsigned (*)();
 // What the platform received, as one JSON object: "sheets" (window, title, title_set,
@@ -80,6 +85,7 @@ inline constexpr const char* SetShareSheetModeName = "SimSetShareSheetMode";
 inline constexpr const char* KeepSharedItemsName = "SimKeepSharedItems";
 inline constexpr const char* TakeSharedItemsName = "SimTakeSharedItems";
 inline constexpr const char* SetStrictThreadsName = "SimSetStrictThreads";
+inline constexpr const char* SetDeliveryName = "SimSetDelivery";
 inline constexpr const char* LiveObjectsName = "SimLiveObjects";
 inline constexpr const char* RecordName = "SimRecord";
 

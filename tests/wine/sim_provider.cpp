@@ -35,6 +35,7 @@ SimProvider::SimProvider() {
   Bind(module_, sim::provider::KeepSharedItemsName, keepSharedItems_);
   Bind(module_, sim::provider::TakeSharedItemsName, takeSharedItems_);
   Bind(module_, sim::provider::SetStrictThreadsName, setStrictThreads_);
+  Bind(module_, sim::provider::SetDeliveryName, setDelivery_);
   Bind(module_, sim::provider::LiveObjectsName, liveObjects_);
   Bind(module_, sim::provider::RecordName, record_);
 }
@@ -48,7 +49,7 @@ bool SimProvider::Loaded() const {
          servesClasses_ != nullptr && waitUntilIdle_ != nullptr && setDefaultCompletion_ != nullptr &&
          planCompletion_ != nullptr && completeAllHeld_ != nullptr && setShareSheetMode_ != nullptr &&
          keepSharedItems_ != nullptr && takeSharedItems_ != nullptr && setStrictThreads_ != nullptr &&
-         liveObjects_ != nullptr && record_ != nullptr;
+         setDelivery_ != nullptr && liveObjects_ != nullptr && record_ != nullptr;
 }
 
 std::string SimProvider::Record() const { return sim::provider::ReadControlText(record_); }

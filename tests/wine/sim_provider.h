@@ -64,6 +64,8 @@ class SimProvider {
   // The platform's documented thread rules from now on: a launch only on the thread of
   // launchOwner, a share sheet only on its window's thread.
   void StrictThreads(HWND launchOwner) const { setStrictThreads_(launchOwner); }
+  // Handlers from now on called on whichever thread completes, not in their apartment.
+  void DeliverOnTheCompletingThread() const { setDelivery_(1); }
   unsigned LiveObjects() const { return liveObjects_(); }
   // What the platform received, as JSON: {"sheets":[...],"launches":[...]}.
   std::string Record() const;
@@ -90,6 +92,7 @@ class SimProvider {
   SimKeepSharedItemsFunction keepSharedItems_ = nullptr;
   SimTakeSharedItemsFunction takeSharedItems_ = nullptr;
   SimSetStrictThreadsFunction setStrictThreads_ = nullptr;
+  SimSetDeliveryFunction setDelivery_ = nullptr;
   SimLiveObjectsFunction liveObjects_ = nullptr;
   SimRecordFunction record_ = nullptr;
 };

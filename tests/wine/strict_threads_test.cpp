@@ -1,10 +1,13 @@
 // The shipped Quillon.dll under Wine over the simulation's strict thread mode, where the
 // launcher refuses a launch off the owner window's thread and the sheet refuses
 // ShowShareUIForWindow off its window's thread. The library makes both calls from
-// completion handlers: on the host's thread when every operation completes inside the call
-// that starts it, on a platform thread when it completes after the handler is attached,
-// unless that completion beats put_Completed's return: then the attaching thread runs on,
-// so that such a case may end on either thread, and each way must hold in full.
+// completion handlers. Called from the window's thread, a single-threaded apartment, they
+// run there in the registering-apartment form however the operations complete. In the
+// completing-thread form they run on the host's thread when every operation completes
+// inside the call that starts it, on a platform thread when it completes after the handler
+// is attached, unless that completion beats put_Completed's return: then the attaching
+// thread runs on, so that such a case may end on either thread, and each way must hold in
+// full.
 // Each case runs in a process of its own, since a share or a launch pins the library.
 #include <gtest/gtest.h>
 
@@ -35,6 +38,7 @@ struct StrictCase {
   const char* name;
   bool share;                     // a share; otherwise a launch
   int completion;                 // SimComplete...
+  bool completingThread;          // handlers called on the completing thread, not in their apartment
   bool refused;                   // the sheet or both launch calls were refused
   bool mayRaceTheAttach = false;  // a completion on a worker may beat put_Completed's return
 };
@@ -75,10 +79,11 @@ class StrictThreads : public testing::TestWithParam<StrictCase> {
   std::wstring folder_;
 };
 
-TEST_P(StrictThreads, OffTheWindowsThreadTheSheetShowsNothingAndTheLaunchPostsOneFailure) {
+TEST_P(StrictThreads, OnlyOffTheWindowsThreadTheSheetShowsNothingAndTheLaunchPostsOneFailure) {
   const StrictCase& c = GetParam();
   provider_.StrictThreads(window_.Handle());
   provider_.SetDefaultCompletion(c.completion);
+  if (c.completingThread) provider_.DeliverOnTheCompletingThread();
   const std::wstring a = folder_ + L"\\a.jpg";
   const std::wstring b = folder_ + L"\\b.jpg";
   if (c.share) {
@@ -114,10 +119,13 @@ TEST_P(StrictThreads, OffTheWindowsThreadTheSheetShowsNothingAndTheLaunchPostsOn
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, StrictThreads,
-    testing::Values(StrictCase{"ShareCompletingAfterTheAttach", true, SimCompleteAfterAttach, true, true},
-                    StrictCase{"ShareCompletingInline", true, SimCompleteInline, false},
-                    StrictCase{"LaunchCompletingAfterTheAttach", false, SimCompleteAfterAttach, true, true},
-                    StrictCase{"LaunchCompletingInline", false, SimCompleteInline, false}),
+    testing::Values(
+        StrictCase{"ShareCompletingAfterTheAttach", true, SimCompleteAfterAttach, true, true, true},
+        StrictCase{"ShareCompletingInline", true, SimCompleteInline, true, false},
+        StrictCase{"LaunchCompletingAfterTheAttach", false, SimCompleteAfterAttach, true, true, true},
+        StrictCase{"LaunchCompletingInline", false, SimCompleteInline, true, false},
+        StrictCase{"ShareInItsApartmentCompletingAfterTheAttach", true, SimCompleteAfterAttach, false, false},
+        StrictCase{"LaunchInItsApartmentCompletingAfterTheAttach", false, SimCompleteAfterAttach, false, false}),
     [](const testing::TestParamInfo<StrictCase>& info) { return info.param.name; });
 
 }  // namespace
