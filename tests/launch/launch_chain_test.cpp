@@ -3,39 +3,76 @@
 // launch; and a host that frees the library while a chain is pending.
 #include <algorithm>
 #include <functional>
+#include <optional>
 
 #include "tests/launch/launch_fixture.h"
+#include "tests/scenarios/scenario_tables.h"
 
 namespace quillon::launchtest {
 namespace {
 
 using Names = std::vector<std::u16string>;
-const Names AllNeighbours{u"a.png", u"b.jpg", u"C.gif", u"notes.txt"};
+using ChainCase = scenarios::ChainRow;
+const Names& AllNeighbours = scenarios::AllNeighbours;
 
-struct ChainCase {
-  const char* name;
-  std::function<void()> arrange;
-  bool launched;  // a launch was started
-  bool withOptions;
-  Names neighbours;
-  bool posted;
-  // Every handler of the chain runs on the host's thread, inside the call that attaches it.
-  bool onHostThread = false;
+sim::Completion CompletionOf(scenarios::When when) {
+  switch (when) {
+    case scenarios::When::Worker:
+      return sim::Completion::Worker;
+    case scenarios::When::AfterAttach:
+      return sim::Completion::AfterAttach;
+    case scenarios::When::BeforeAttach:
+      return sim::Completion::BeforeAttach;
+    case scenarios::When::Inline:
+      return sim::Completion::Inline;
+    case scenarios::When::Held:
+      break;
+  }
+  return sim::Completion::Held;
+}
+
+// Puts the row's faults and plans on the platform.
+void Arrange(const ChainCase& c) {
+  if (c.everything) sim::SetDefaultCompletion({CompletionOf(*c.everything)});
+  for (const scenarios::Fault& fault : c.faults) {
+    sim::FailCall(fault.call, fault.occurrence, scenarios::LaunchFailure,
+                  fault.throughOperation ? sim::FaultMode::ThroughOperation : sim::FaultMode::AtOnce);
+  }
+  for (const scenarios::Plan& plan : c.plans) {
+    sim::PlanCompletion(plan.call, 1, {CompletionOf(plan.when), plan.failure, plan.cancel, plan.launchResult});
+  }
+}
+
+// A row, and the form in which handlers are called when the launch is made from a
+// single-threaded apartment that pumps where it waits (none: from the test's own thread).
+struct FormCase {
+  const ChainCase* row;
+  std::optional<sim::Delivery> delivery;
 };
-void PrintTo(const ChainCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const FormCase& c, std::ostream* out) { *out << c.row->name; }
 
-class ChainRow : public LaunchTest, public testing::WithParamInterface<ChainCase> {};
+class ChainRow : public LaunchTest, public testing::WithParamInterface<FormCase> {
+ protected:
+  void TearDown() override {
+    LaunchTest::TearDown();
+    sim::LeaveApartment();
+  }
+};
 
 TEST_P(ChainRow, LaunchesAndReportsAsTheTableSays) {
-  const ChainCase& c = GetParam();
-  c.arrange();
-  ASSERT_EQ(Launch(u"C:\\Photos\\b.jpg"), 1);
+  const ChainCase& c = *GetParam().row;
+  if (GetParam().delivery) {
+    sim::SetDelivery(*GetParam().delivery);
+    sim::EnterApartment(sim::Apartment::SingleThreaded);
+  }
+  Arrange(c);
+  ASSERT_EQ(Launch(scenarios::LaunchedFile), 1);
   sim::WaitUntilIdle();
 
   const std::vector<sim::LaunchRecord> launches = sim::Launches();
   ASSERT_EQ(launches.size(), c.launched ? 1u : 0u);
   if (c.launched) {
-    EXPECT_EQ(launches[0].file, u"C:\\Photos\\b.jpg");
+    EXPECT_EQ(launches[0].file, scenarios::LaunchedFile);
     EXPECT_EQ(launches[0].withOptions, c.withOptions);
     EXPECT_EQ(launches[0].neighbours, c.neighbours);
   }
@@ -49,61 +86,20 @@ TEST_P(ChainRow, LaunchesAndReportsAsTheTableSays) {
   }
 }
 
-auto Fail(const char* name, unsigned occurrence = 1, sim::FaultMode mode = sim::FaultMode::AtOnce) {
-  return [=] { sim::FailCall(name, occurrence, E_FAIL, mode); };
+std::vector<FormCase> Rows(std::optional<sim::Delivery> delivery) {
+  std::vector<FormCase> rows;
+  for (const ChainCase& row : scenarios::ChainRows) rows.push_back({&row, delivery});
+  return rows;
 }
-auto Plan(const char* call, sim::CompletionPlan plan) {
-  return [=] { sim::PlanCompletion(call, 1, plan); };
-}
-void Nothing() {}
 
-const ChainCase ChainCases[] = {
-    ChainCase{"Launched", Nothing, true, true, AllNeighbours, false},
-    ChainCase{"FolderLookupFailed",
-              Fail("GetFolderFromPathAsync", 1, sim::FaultMode::ThroughOperation),
-              false,
-              false,
-              {},
-              true},
-    ChainCase{"FolderLookupCancelled",
-              Plan("GetFolderFromPathAsync", {sim::Completion::Worker, S_OK, true}),
-              false,
-              false,
-              {},
-              true},
-    ChainCase{"NoQueryOperationsView", Fail("QueryInterface:IStorageFolderQueryOperations"), false, false, {}, true},
-    ChainCase{"FileQueryNotMade", Fail("CreateFileQueryWithOptions"), true, true, {}, false},
-    ChainCase{"NoSecondOptionsView", Fail("QueryInterface:ILauncherOptions2"), true, true, {}, false},
-    ChainCase{"NeighbouringFilesQueryRefused", Fail("put_NeighboringFilesQuery"), true, true, {}, false},
-    ChainCase{
-        "FileLookupFailed", Fail("GetFileFromPathAsync", 1, sim::FaultMode::ThroughOperation), false, false, {}, true},
-    ChainCase{"LaunchWithOptionsRefused", Fail("LaunchFileWithOptionsAsync"), true, false, {}, false},
-    ChainCase{"BothLaunchesRefused",
-              [] {
-                Fail("LaunchFileWithOptionsAsync")();
-                Fail("LaunchFileAsync")();
-              },
-              false,
-              false,
-              {},
-              true},
-    ChainCase{"LaunchEndedInError", Plan("LaunchFileWithOptionsAsync", {sim::Completion::Worker, E_ACCESSDENIED}), true,
-              true, AllNeighbours, true},
-    ChainCase{"LaunchEndedFalse", Plan("LaunchFileWithOptionsAsync", {sim::Completion::Inline, S_OK, false, false}),
-              true, true, AllNeighbours, false},
-    // A chain that cannot attach its next handler reports it.
-    ChainCase{"FileHandlerNotAttached", Fail("put_Completed", 2), false, false, {}, true},
-    ChainCase{"LaunchHandlerNotAttached", Fail("put_Completed", 3), true, true, AllNeighbours, true},
-    // Completions inline and before the attach: the handler runs as soon as it is attached.
-    ChainCase{"EverythingInline", [] { sim::SetDefaultCompletion({sim::Completion::Inline}); }, true, true,
-              AllNeighbours, false, true},
-    ChainCase{"EverythingBeforeAttach", [] { sim::SetDefaultCompletion({sim::Completion::BeforeAttach}); }, true, true,
-              AllNeighbours, false, true},
-    ChainCase{"EverythingAfterAttach", [] { sim::SetDefaultCompletion({sim::Completion::AfterAttach}); }, true, true,
-              AllNeighbours, false}};
-
-INSTANTIATE_TEST_SUITE_P(Rows, ChainRow, testing::ValuesIn(ChainCases),
-                         [](const testing::TestParamInfo<ChainCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Rows, ChainRow, testing::ValuesIn(Rows({})),
+                         [](const testing::TestParamInfo<FormCase>& info) { return info.param.row->name; });
+// The same table from the thread of a single-threaded apartment, in each form in which the
+// platform may call the handlers: the same outcome in both.
+INSTANTIATE_TEST_SUITE_P(InItsApartment, ChainRow, testing::ValuesIn(Rows(sim::Delivery::RegisteringApartment)),
+                         [](const testing::TestParamInfo<FormCase>& info) { return info.param.row->name; });
+INSTANTIATE_TEST_SUITE_P(OnTheCompletingThread, ChainRow, testing::ValuesIn(Rows(sim::Delivery::CompletingThread)),
+                         [](const testing::TestParamInfo<FormCase>& info) { return info.param.row->name; });
 
 // The same table in the simulation's strict mode, where the launcher refuses a launch called
 // off the owner window's thread with E_ILLEGAL_METHOD_CALL. The chain launches from a
@@ -111,15 +107,15 @@ INSTANTIATE_TEST_SUITE_P(Rows, ChainRow, testing::ValuesIn(ChainCases),
 // inside the call that attaches its handler; otherwise on a platform thread, where both
 // launch calls are refused and the failure is posted, once, as for a launch the platform
 // refused. Operations here complete after the attach unless the row says otherwise.
-class StrictChainRow : public ChainRow {};
+class StrictChainRow : public LaunchTest, public testing::WithParamInterface<ChainCase> {};
 
 TEST_P(StrictChainRow, OffTheWindowsThreadEveryRowEndsInOneFailureMessage) {
   const ChainCase& c = GetParam();
   const HWND window = sim::CreateThreadWindow();
   sim::SetStrictThreads(window);
   sim::SetDefaultCompletion({sim::Completion::AfterAttach});
-  c.arrange();
-  ASSERT_EQ(Launch(u"C:\\Photos\\b.jpg", nullptr, window), 1);
+  Arrange(c);
+  ASSERT_EQ(Launch(scenarios::LaunchedFile, nullptr, window), 1);
   sim::WaitUntilIdle();
 
   const std::vector<sim::LaunchRecord> launches = sim::Launches();
@@ -142,7 +138,7 @@ TEST_P(StrictChainRow, OffTheWindowsThreadEveryRowEndsInOneFailureMessage) {
   EXPECT_EQ(refusals == 0, c.onHostThread || !c.launched);
 }
 
-INSTANTIATE_TEST_SUITE_P(StrictRows, StrictChainRow, testing::ValuesIn(ChainCases),
+INSTANTIATE_TEST_SUITE_P(StrictRows, StrictChainRow, testing::ValuesIn(scenarios::ChainRows),
                          [](const testing::TestParamInfo<ChainCase>& info) { return info.param.name; });
 
 TEST_F(LaunchTest, FileLookupThatCompletesFirstStillWaitsForTheQuery) {

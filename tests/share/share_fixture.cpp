@@ -46,6 +46,7 @@ void ShareFixture::TearDown() {
   if (module_ != nullptr) {
     EXPECT_TRUE(Unload());
   }
+  sim::LeaveApartment();
   EXPECT_EQ(sim::LiveObjects(), liveAtStart_) << "still alive after unload: " << sim::LiveObjectsListing();
   sim::DropModulePins();
   sim::Reset();

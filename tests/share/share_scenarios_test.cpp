@@ -1,91 +1,58 @@
 // Shares through the exports, as a host makes them: what the walk looked up, what the
 // sheet received, and the accounting after unload, for each completion the platform may
 // choose and with faults injected at every step.
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "tests/scenarios/scenario_tables.h"
 #include "tests/share/share_fixture.h"
 
 namespace quillon::share_test {
 namespace {
 
-const std::vector<std::string> Tree = {"d/a.txt", "d/b.txt", "d/c.txt", "A/x.txt", "B/y.txt", "A/z.txt", "d/sub/"};
+using Scenario = scenarios::ShareScenario;
 
-struct Fault {
-  std::string call;
-  unsigned occurrence;
-  sim::FaultMode mode = sim::FaultMode::AtOnce;
-};
-
-struct Scenario {
-  const char* label;
-  std::u16string list;
-  std::vector<Fault> faults;
-  unsigned folderLookups;
-  unsigned itemLookups;
-  std::vector<std::u16string> shown;  // empty: no sheet
-};
-
-const HRESULT Failure = static_cast<HRESULT>(0x80070005u);
-
-const Scenario Scenarios[] = {
-    {"empty_list", u"", {}, 0, 0, {}},
-    {"only_spaces", u"    ", {}, 0, 0, {}},
-    {"three_in_one_folder", u"C:\\d\\a.txt C:\\d\\b.txt C:\\d\\c.txt", {}, 1, 3, {u"a.txt", u"b.txt", u"c.txt"}},
-    {"folders_a_b_a", u"C:\\A\\x.txt C:\\B\\y.txt C:\\A\\z.txt", {}, 3, 3, {u"x.txt", u"y.txt", u"z.txt"}},
-    {"folder_case_differs", u"C:\\A\\x.txt C:\\a\\z.txt", {}, 2, 2, {u"x.txt", u"z.txt"}},
-    {"quoted_and_a_folder", u"\"C:\\d\\a.txt\"C:\\d\\sub", {}, 1, 2, {u"a.txt", u"sub"}},
-    {"items_that_fail", u"C:\\d\\gone.txt C:\\d\\lost.txt", {}, 1, 2, {}},
-    {"one_item_fails", u"C:\\d\\a.txt C:\\d\\gone.txt C:\\d\\c.txt", {}, 1, 3, {u"a.txt", u"c.txt"}},
-    {"malformed_after_two_good", u"C:\\d\\a.txt C:\\d\\b.txt notes.txt C:\\d\\c.txt", {}, 1, 2, {}},
-    {"unclosed_quote_at_the_end", u"C:\\d\\a.txt \"C:\\d\\b.txt", {}, 1, 1, {}},
-    {"failed_folder_mid_list", u"C:\\d\\a.txt C:\\none\\b.txt C:\\d\\c.txt", {}, 2, 1, {}},
-    {"entry_ending_in_a_backslash", u"C:\\d\\a.txt C:\\d\\", {}, 1, 2, {u"a.txt"}},
-    {"folder_lookup_refused_at_once", u"C:\\d\\a.txt C:\\A\\x.txt", {{"GetFolderFromPathAsync", 2}}, 2, 1, {}},
-    {"folder_lookup_failing_later",
-     u"C:\\d\\a.txt C:\\A\\x.txt",
-     {{"GetFolderFromPathAsync", 1, sim::FaultMode::ThroughOperation}},
-     1,
-     0,
-     {}},
-    {"item_lookup_refused_at_once",
-     u"C:\\d\\a.txt C:\\d\\b.txt C:\\d\\c.txt",
-     {{"GetItemAsync", 2}},
-     1,
-     3,
-     {u"a.txt", u"c.txt"}},
-    {"item_lookup_failing_later",
-     u"C:\\d\\a.txt C:\\d\\b.txt",
-     {{"GetItemAsync", 1, sim::FaultMode::ThroughOperation}},
-     1,
-     2,
-     {u"b.txt"}},
-    {"folder_handler_not_attached", u"C:\\d\\a.txt", {{"put_Completed", 1}}, 1, 0, {}},
-    {"item_handler_not_attached", u"C:\\d\\a.txt C:\\d\\b.txt", {{"put_Completed", 2}}, 1, 2, {u"b.txt"}},
-    {"item_result_unreadable", u"C:\\d\\a.txt C:\\d\\b.txt", {{"GetResults", 2}}, 1, 2, {u"b.txt"}},
-    {"folder_result_unreadable", u"C:\\d\\a.txt C:\\d\\b.txt", {{"GetResults", 1}}, 1, 0, {}},
-    {"collection_cannot_grow", u"C:\\d\\a.txt C:\\d\\b.txt", {{"CoTaskMemAlloc", 1}}, 1, 2, {u"a.txt", u"b.txt"}},
-};
+const std::vector<std::string>& Tree = scenarios::ShareTree;
+const HRESULT Failure = scenarios::ShareFailure;
 
 struct Case {
   const Scenario* scenario;
   sim::Completion completion;
+  // In which form handlers are called; the share is made from a single-threaded apartment
+  // that pumps where it waits.
+  std::optional<sim::Delivery> delivery = {};
 };
 
+sim::Completion CompletionOf(scenarios::When when) {
+  switch (when) {
+    case scenarios::When::Worker:
+      return sim::Completion::Worker;
+    case scenarios::When::AfterAttach:
+      return sim::Completion::AfterAttach;
+    case scenarios::When::BeforeAttach:
+      return sim::Completion::BeforeAttach;
+    case scenarios::When::Inline:
+      return sim::Completion::Inline;
+    case scenarios::When::Held:
+      break;
+  }
+  return sim::Completion::Held;
+}
+
 std::string CompletionName(sim::Completion completion) {
-  switch (completion) {
-    case sim::Completion::Worker:
-      return "worker";
-    case sim::Completion::AfterAttach:
-      return "after_attach";
-    case sim::Completion::BeforeAttach:
-      return "before_attach";
-    case sim::Completion::Inline:
-      return "inline";
-    case sim::Completion::Held:
-      return "held";
+  for (const scenarios::When when : {scenarios::When::Worker, scenarios::When::AfterAttach,
+                                     scenarios::When::BeforeAttach, scenarios::When::Inline, scenarios::When::Held}) {
+    if (CompletionOf(when) == completion) return scenarios::WhenName(when);
   }
   return "unknown";
+}
+
+void FailAsTheRowSays(const Scenario& scenario) {
+  for (const scenarios::Fault& fault : scenario.faults) {
+    sim::FailCall(fault.call, fault.occurrence, Failure,
+                  fault.throughOperation ? sim::FaultMode::ThroughOperation : sim::FaultMode::AtOnce);
+  }
 }
 
 class ShareScenario : public ShareFixture, public testing::WithParamInterface<Case> {};
@@ -93,8 +60,12 @@ class ShareScenario : public ShareFixture, public testing::WithParamInterface<Ca
 TEST_P(ShareScenario, LooksUpInListOrderAndShowsWhatWasFound) {
   const Scenario& scenario = *GetParam().scenario;
   Create(Tree);
+  if (GetParam().delivery) {
+    sim::SetDelivery(*GetParam().delivery);
+    sim::EnterApartment(sim::Apartment::SingleThreaded);
+  }
   sim::SetDefaultCompletion({.when = GetParam().completion});
-  for (const Fault& fault : scenario.faults) sim::FailCall(fault.call, fault.occurrence, Failure, fault.mode);
+  FailAsTheRowSays(scenario);
 
   EXPECT_EQ(Share(Window(0x10), scenario.list, u"Holiday", u"Two photos"), 1);
   sim::WaitUntilIdle();
@@ -119,11 +90,8 @@ TEST_P(ShareScenario, LooksUpInListOrderAndShowsWhatWasFound) {
 
 std::vector<Case> AllCases() {
   std::vector<Case> cases;
-  for (const Scenario& scenario : Scenarios) {
-    for (sim::Completion completion : {sim::Completion::Worker, sim::Completion::AfterAttach,
-                                       sim::Completion::BeforeAttach, sim::Completion::Inline}) {
-      cases.push_back({&scenario, completion});
-    }
+  for (const Scenario& scenario : scenarios::ShareScenarios) {
+    for (const scenarios::When when : scenarios::ShareCompletions) cases.push_back({&scenario, CompletionOf(when)});
   }
   return cases;
 }
@@ -131,6 +99,27 @@ std::vector<Case> AllCases() {
 INSTANTIATE_TEST_SUITE_P(Shares, ShareScenario, testing::ValuesIn(AllCases()),
                          [](const testing::TestParamInfo<Case>& info) {
                            return std::string(info.param.scenario->label) + "_" + CompletionName(info.param.completion);
+                         });
+
+// The same table from the thread of a single-threaded apartment, in each form in which the
+// platform may call the handlers: the same outcome in both.
+std::vector<Case> CasesInEachForm() {
+  std::vector<Case> cases;
+  for (const sim::Delivery delivery : {sim::Delivery::RegisteringApartment, sim::Delivery::CompletingThread}) {
+    for (Case row : AllCases()) {
+      row.delivery = delivery;
+      cases.push_back(row);
+    }
+  }
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(FromAnApartment, ShareScenario, testing::ValuesIn(CasesInEachForm()),
+                         [](const testing::TestParamInfo<Case>& info) {
+                           const bool registering = info.param.delivery == sim::Delivery::RegisteringApartment;
+                           return std::string(info.param.scenario->label) + "_" +
+                                  CompletionName(info.param.completion) +
+                                  (registering ? "_registering_apartment" : "_completing_thread");
                          });
 
 // The same table in the simulation's strict mode, where the sheet refuses
@@ -150,7 +139,7 @@ TEST_P(StrictShareScenario, ShowsTheSheetOnlyFromTheWindowsThreadAndReportsNothi
   const HWND window = sim::CreateThreadWindow();
   sim::SetStrictThreads(window);
   sim::SetDefaultCompletion({.when = completion});
-  for (const Fault& fault : scenario.faults) sim::FailCall(fault.call, fault.occurrence, Failure, fault.mode);
+  FailAsTheRowSays(scenario);
 
   EXPECT_EQ(Share(window, scenario.list, u"Holiday", u"Two photos"), 1);
   sim::WaitUntilIdle();

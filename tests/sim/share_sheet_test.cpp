@@ -1,10 +1,12 @@
 // The share sheet: the data request raised through the window's own manager, the items
 // read through either iterator way, and the failures the platform reports.
+#include <algorithm>
 #include <functional>
 #include <mutex>
 #include <vector>
 
 #include "sim/classes/data_transfer.h"
+#include "sim/core/journal.h"
 #include "tests/sim/sim_fixture.h"
 #include "tests/support/fake_storage_item.h"
 
@@ -79,6 +81,8 @@ class FakeIterable final : public FakeObject<abi::IIterable<abi::IStorageItem*>>
  private:
   std::vector<abi::IStorageItem*> items_;  // owned references
 };
+
+constexpr HRESULT WrongThread = static_cast<HRESULT>(0x8001010Eu);  // RPC_E_WRONG_THREAD
 
 // Fills the data package as a share application does.
 class RequestHandler final : public FakeObject<abi::DataRequestedHandler> {
@@ -227,6 +231,58 @@ TEST_F(ShareSheetTest, ALaterRequestNeedsAWindowOfAThread) {
   ASSERT_EQ(sheets.size(), 1u);
   EXPECT_EQ(sheets[0].failure, "no thread owns the window");
   EXPECT_EQ(handler->invocations.load(), 0);
+}
+
+// A data request handler attached from a single-threaded apartment is called there: a
+// sheet shown from another thread raises it from the apartment's queue, when the thread
+// pumps; in the completing-thread form, inside ShowShareUIForWindow on the showing thread.
+TEST_F(ShareSheetTest, TheDataRequestIsRaisedInTheApartmentOfItsHandler) {
+  for (const sim::Delivery delivery : {sim::Delivery::RegisteringApartment, sim::Delivery::CompletingThread}) {
+    const bool inApartment = delivery == sim::Delivery::RegisteringApartment;
+    SCOPED_TRACE(inApartment ? "registering apartment" : "completing thread");
+    sim::SetDelivery(delivery);
+    sim::EnterApartment(sim::Apartment::SingleThreaded);
+    const HWND window = sim::CreateThreadWindow();
+    RequestHandler* handler = Attach(window);
+    handler->title = u"T";
+    std::thread::id showing;
+    std::thread([&] {
+      showing = std::this_thread::get_id();
+      EXPECT_EQ(interop_->ShowShareUIForWindow(window), S_OK);
+    }).join();
+    EXPECT_EQ(handler->invocations.load(), inApartment ? 0 : 1);
+    EXPECT_EQ(sim::PumpMessages(), inApartment ? 1u : 0u);
+    sim::WaitUntilIdle();
+    EXPECT_EQ(handler->invocations.load(), 1);
+    EXPECT_EQ(handler->thread, inApartment ? std::this_thread::get_id() : showing);
+    ASSERT_FALSE(sim::Sheets().empty());
+    EXPECT_EQ(sim::Sheets().back().failure, "nothing to share");
+    sim::LeaveApartment();
+  }
+}
+
+// In strict mode the window's manager, which is not agile, is reached on the window's
+// thread only.
+TEST_F(ShareSheetTest, StrictlyTheManagerIsReachedOnlyOnTheWindowsThread) {
+  const HWND window = sim::CreateThreadWindow();
+  sim::SetStrictThreads(window);
+  void* manager = nullptr;
+  std::thread([&] {
+    void* refused = nullptr;
+    EXPECT_EQ(interop_->GetForWindow(window, abi::IidOf<abi::IDataTransferManager>, &refused), WrongThread);
+    EXPECT_EQ(refused, nullptr);
+  }).join();
+  ASSERT_EQ(interop_->GetForWindow(window, abi::IidOf<abi::IDataTransferManager>, &manager), S_OK);
+  managers_.push_back(static_cast<abi::IDataTransferManager*>(manager));
+  auto* handler = new RequestHandler;
+  handlers_.push_back(handler);
+  abi::EventRegistrationToken token{};
+  std::thread([&] { EXPECT_EQ(managers_[0]->add_DataRequested(handler, &token), WrongThread); }).join();
+  EXPECT_EQ(handler->References(), 1u);
+  EXPECT_EQ(managers_[0]->add_DataRequested(handler, &token), S_OK);
+  const std::vector<std::string> journal = sim::Journal();
+  EXPECT_EQ(std::count(journal.begin(), journal.end(), "GetForWindow refused off the window's thread"), 1);
+  EXPECT_EQ(std::count(journal.begin(), journal.end(), "add_DataRequested refused off the window's thread"), 1);
 }
 
 TEST_F(ShareSheetTest, AHandlerDetachedInsideTheRequestIsAnError) {

@@ -1,0 +1,115 @@
+#include "tests/scenarios/scenario_tables.h"
+
+namespace quillon::scenarios {
+
+const std::vector<std::string> ShareTree = {"d/a.txt", "d/b.txt", "d/c.txt", "A/x.txt", "B/y.txt", "A/z.txt", "d/sub/"};
+
+const std::vector<ShareScenario> ShareScenarios = {
+    {"empty_list", u"", {}, 0, 0, {}},
+    {"only_spaces", u"    ", {}, 0, 0, {}},
+    {"three_in_one_folder", u"C:\\d\\a.txt C:\\d\\b.txt C:\\d\\c.txt", {}, 1, 3, {u"a.txt", u"b.txt", u"c.txt"}},
+    {"folders_a_b_a", u"C:\\A\\x.txt C:\\B\\y.txt C:\\A\\z.txt", {}, 3, 3, {u"x.txt", u"y.txt", u"z.txt"}},
+    {"folder_case_differs", u"C:\\A\\x.txt C:\\a\\z.txt", {}, 2, 2, {u"x.txt", u"z.txt"}},
+    {"quoted_and_a_folder", u"\"C:\\d\\a.txt\"C:\\d\\sub", {}, 1, 2, {u"a.txt", u"sub"}},
+    {"items_that_fail", u"C:\\d\\gone.txt C:\\d\\lost.txt", {}, 1, 2, {}},
+    {"one_item_fails", u"C:\\d\\a.txt C:\\d\\gone.txt C:\\d\\c.txt", {}, 1, 3, {u"a.txt", u"c.txt"}},
+    {"malformed_after_two_good", u"C:\\d\\a.txt C:\\d\\b.txt notes.txt C:\\d\\c.txt", {}, 1, 2, {}},
+    {"unclosed_quote_at_the_end", u"C:\\d\\a.txt \"C:\\d\\b.txt", {}, 1, 1, {}},
+    {"failed_folder_mid_list", u"C:\\d\\a.txt C:\\none\\b.txt C:\\d\\c.txt", {}, 2, 1, {}},
+    {"entry_ending_in_a_backslash", u"C:\\d\\a.txt C:\\d\\", {}, 1, 2, {u"a.txt"}},
+    {"folder_lookup_refused_at_once", u"C:\\d\\a.txt C:\\A\\x.txt", {{"GetFolderFromPathAsync", 2}}, 2, 1, {}},
+    {"folder_lookup_failing_later", u"C:\\d\\a.txt C:\\A\\x.txt", {{"GetFolderFromPathAsync", 1, true}}, 1, 0, {}},
+    {"item_lookup_refused_at_once",
+     u"C:\\d\\a.txt C:\\d\\b.txt C:\\d\\c.txt",
+     {{"GetItemAsync", 2}},
+     1,
+     3,
+     {u"a.txt", u"c.txt"}},
+    {"item_lookup_failing_later", u"C:\\d\\a.txt C:\\d\\b.txt", {{"GetItemAsync", 1, true}}, 1, 2, {u"b.txt"}},
+    {"folder_handler_not_attached", u"C:\\d\\a.txt", {{"put_Completed", 1}}, 1, 0, {}},
+    {"item_handler_not_attached", u"C:\\d\\a.txt C:\\d\\b.txt", {{"put_Completed", 2}}, 1, 2, {u"b.txt"}},
+    {"item_result_unreadable", u"C:\\d\\a.txt C:\\d\\b.txt", {{"GetResults", 2}}, 1, 2, {u"b.txt"}},
+    {"folder_result_unreadable", u"C:\\d\\a.txt C:\\d\\b.txt", {{"GetResults", 1}}, 1, 0, {}},
+    {"collection_cannot_grow", u"C:\\d\\a.txt C:\\d\\b.txt", {{"CoTaskMemAlloc", 1}}, 1, 2, {u"a.txt", u"b.txt"}},
+};
+
+const char* WhenName(When when) {
+  switch (when) {
+    case When::Worker:
+      return "worker";
+    case When::AfterAttach:
+      return "after_attach";
+    case When::BeforeAttach:
+      return "before_attach";
+    case When::Inline:
+      return "inline";
+    case When::Held:
+      return "held";
+  }
+  return "unknown";
+}
+
+const std::vector<std::string> LaunchTree = {"Photos/b.jpg", "Photos/a.png", "Photos/C.gif", "Photos/notes.txt",
+                                             "Photos/sub/deep.jpg"};
+const std::u16string LaunchedFile = u"C:\\Photos\\b.jpg";
+const std::vector<std::u16string> AllNeighbours{u"a.png", u"b.jpg", u"C.gif", u"notes.txt"};
+
+const std::vector<ChainRow> ChainRows = {
+    {.name = "Launched", .launched = true, .withOptions = true, .neighbours = AllNeighbours},
+    {.name = "FolderLookupFailed", .faults = {{"GetFolderFromPathAsync", 1, true}}, .posted = true},
+    {.name = "FolderLookupCancelled", .plans = {{"GetFolderFromPathAsync", When::Worker, 0, true}}, .posted = true},
+    {.name = "NoQueryOperationsView", .faults = {{"QueryInterface:IStorageFolderQueryOperations", 1}}, .posted = true},
+    {.name = "FileQueryNotMade", .faults = {{"CreateFileQueryWithOptions", 1}}, .launched = true, .withOptions = true},
+    {.name = "NoSecondOptionsView",
+     .faults = {{"QueryInterface:ILauncherOptions2", 1}},
+     .launched = true,
+     .withOptions = true},
+    {.name = "NeighbouringFilesQueryRefused",
+     .faults = {{"put_NeighboringFilesQuery", 1}},
+     .launched = true,
+     .withOptions = true},
+    {.name = "FileLookupFailed", .faults = {{"GetFileFromPathAsync", 1, true}}, .posted = true},
+    {.name = "LaunchWithOptionsRefused", .faults = {{"LaunchFileWithOptionsAsync", 1}}, .launched = true},
+    {.name = "BothLaunchesRefused",
+     .faults = {{"LaunchFileWithOptionsAsync", 1}, {"LaunchFileAsync", 1}},
+     .posted = true},
+    {.name = "LaunchEndedInError",
+     .plans = {{"LaunchFileWithOptionsAsync", When::Worker, static_cast<std::int32_t>(0x80070005u)}},
+     .launched = true,
+     .withOptions = true,
+     .neighbours = AllNeighbours,
+     .posted = true},
+    {.name = "LaunchEndedFalse",
+     .plans = {{"LaunchFileWithOptionsAsync", When::Inline, 0, false, false}},
+     .launched = true,
+     .withOptions = true,
+     .neighbours = AllNeighbours},
+    // A chain that cannot attach its next handler reports it.
+    {.name = "FileHandlerNotAttached", .faults = {{"put_Completed", 2}}, .posted = true},
+    {.name = "LaunchHandlerNotAttached",
+     .faults = {{"put_Completed", 3}},
+     .launched = true,
+     .withOptions = true,
+     .neighbours = AllNeighbours,
+     .posted = true},
+    // Completions inline and before the attach: the handler runs as soon as it is attached.
+    {.name = "EverythingInline",
+     .everything = When::Inline,
+     .launched = true,
+     .withOptions = true,
+     .neighbours = AllNeighbours,
+     .onHostThread = true},
+    {.name = "EverythingBeforeAttach",
+     .everything = When::BeforeAttach,
+     .launched = true,
+     .withOptions = true,
+     .neighbours = AllNeighbours,
+     .onHostThread = true},
+    {.name = "EverythingAfterAttach",
+     .everything = When::AfterAttach,
+     .launched = true,
+     .withOptions = true,
+     .neighbours = AllNeighbours},
+};
+
+}  // namespace quillon::scenarios

@@ -1,0 +1,71 @@
+// The share scenario table and the launch chain table as plain data, so that the native
+// tests and the Wine tier run the same rows: what each row arranges on the platform (faults
+// and completion plans by call name) and the normal outcome it expects.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace quillon::scenarios {
+
+enum class When { Worker, AfterAttach, BeforeAttach, Inline, Held };
+
+struct Fault {
+  const char* call;
+  unsigned occurrence;
+  bool throughOperation = false;  // the call succeeds and its operation fails
+};
+
+struct Plan {
+  const char* call;
+  When when;
+  std::int32_t failure = 0;
+  bool cancel = false;
+  bool launchResult = true;
+};
+
+// --- Shares ------------------------------------------------------------------------------------
+// The files beneath the root (a trailing '/' makes a folder); the lists name them under C:.
+extern const std::vector<std::string> ShareTree;
+// What a share row's faults fail with (E_ACCESSDENIED).
+inline constexpr std::int32_t ShareFailure = static_cast<std::int32_t>(0x80070005u);
+
+struct ShareScenario {
+  const char* label;
+  std::u16string list;
+  std::vector<Fault> faults;
+  unsigned folderLookups;
+  unsigned itemLookups;
+  std::vector<std::u16string> shown;  // empty: no sheet
+};
+extern const std::vector<ShareScenario> ShareScenarios;
+
+// The completions every share row runs with.
+inline constexpr When ShareCompletions[] = {When::Worker, When::AfterAttach, When::BeforeAttach, When::Inline};
+const char* WhenName(When when);
+
+// --- Launches ----------------------------------------------------------------------------------
+// The file launched, beneath the root, and its folder's files.
+extern const std::vector<std::string> LaunchTree;
+extern const std::u16string LaunchedFile;  // under C:
+extern const std::vector<std::u16string> AllNeighbours;
+// What a launch row's faults fail with (E_FAIL).
+inline constexpr std::int32_t LaunchFailure = static_cast<std::int32_t>(0x80004005u);
+
+struct ChainRow {
+  const char* name;
+  std::vector<Fault> faults = {};
+  std::vector<Plan> plans = {};         // each for the first call of its name
+  std::optional<When> everything = {};  // the default completion of the row, when it has one
+  bool launched = false;                // a launch was started
+  bool withOptions = false;
+  std::vector<std::u16string> neighbours = {};
+  bool posted = false;
+  // Every handler of the chain runs inside the call that attaches it.
+  bool onHostThread = false;
+};
+extern const std::vector<ChainRow> ChainRows;
+
+}  // namespace quillon::scenarios
