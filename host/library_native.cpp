@@ -11,12 +11,10 @@
 
 namespace quillon::host {
 
-namespace {
-// The host's own window; the simulated platform takes any handle.
-const HWND HostWindow = reinterpret_cast<HWND>(0x10010);
-}  // namespace
-
 struct Library::Platform {
+  // The window of the program's thread, which is a single-threaded apartment, as the UI
+  // thread of a file manager is.
+  HWND window = nullptr;
   void* handle = nullptr;
   ShareThisListFunction shareThisList = nullptr;
   LaunchImageViewerFunction launchImageViewer = nullptr;
@@ -27,9 +25,14 @@ Library::Library() : platform_(std::make_unique<Platform>()) {
   // The library meets the simulated platform with every runtime class in place.
   sim::Reset();
   sim::InstallRuntimeClasses();
+  Platform& p = *platform_;
+  // Calls from the window's UI thread, under the thread rules the platform documents; the
+  // platform calls the library back there, from the thread's message queue.
+  sim::EnterApartment(sim::Apartment::SingleThreaded);
+  p.window = sim::CreateThreadWindow();
+  sim::SetStrictThreads(p.window);
 
   const char* const path = QUILLON_LIBRARY_PATH;
-  Platform& p = *platform_;
   p.handle = dlopen(path, RTLD_NOW | RTLD_LOCAL);
   if (p.handle == nullptr) {
     failure_ = dlerror();
@@ -55,19 +58,23 @@ Library::~Library() {
   if (p.handle != nullptr) dlclose(p.handle);
   sim::WaitUntilIdle();
   sim::Reset();
+  sim::LeaveApartment();
 }
 
 int Library::ShareThisList(const std::u16string& pathList, const std::u16string& title,
                            const std::u16string& description) {
-  return platform_->shareThisList(HostWindow, pathList.c_str(), title.c_str(), description.c_str());
+  return platform_->shareThisList(platform_->window, pathList.c_str(), title.c_str(), description.c_str());
 }
 
 int Library::LaunchImageViewer(const std::u16string& file, const std::optional<std::u16string>& filter) {
-  return platform_->launchImageViewer(HostWindow, file.c_str(), filter ? filter->c_str() : nullptr);
+  return platform_->launchImageViewer(platform_->window, file.c_str(), filter ? filter->c_str() : nullptr);
 }
 
 std::string Library::WaitAndObserve(Outcome& outcome) {
-  sim::WaitUntilIdle();
+  // The message loop, until the platform is idle and the queue empty.
+  do {
+    sim::WaitUntilIdle();
+  } while (sim::PumpMessages() > 0);
   outcome.sheets = sim::Sheets();
   outcome.launches = sim::Launches();
   for (const sim::PostedMessage& posted : sim::PostedMessages()) {

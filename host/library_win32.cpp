@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <optional>
+#include <vector>
 
 #include "boundary/exports.h"
 #include "host/library.h"
@@ -39,10 +40,25 @@ Function ExportAs(FARPROC address) {
 }
 
 // --- The host's window: message-only, so no display is needed -------------------------------
+// What the window procedure received from the library, in the order the loop dispatched it.
+std::vector<Message>& Received() {
+  static std::vector<Message> received;
+  return received;
+}
+
+LRESULT CALLBACK HostWindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message >= WM_USER && message < WM_APP) {
+    Received().push_back({reinterpret_cast<std::uintptr_t>(window), message, static_cast<std::uintptr_t>(wParam),
+                          static_cast<std::intptr_t>(lParam)});
+    return 0;
+  }
+  return DefWindowProcW(window, message, wParam, lParam);
+}
+
 HWND CreateHostWindow() {
   WNDCLASSEXW windowClass{};
   windowClass.cbSize = sizeof(windowClass);
-  windowClass.lpfnWndProc = DefWindowProcW;
+  windowClass.lpfnWndProc = HostWindowProcedure;
   windowClass.hInstance = GetModuleHandleW(nullptr);
   windowClass.lpszClassName = WindowClassName;
   if (RegisterClassExW(&windowClass) == 0) return nullptr;
@@ -91,6 +107,7 @@ struct Library::Platform {
   HMODULE provider = nullptr;
   SimWaitUntilIdleFunction waitUntilIdle = nullptr;
   SimRecordFunction record = nullptr;
+  SimSetStrictThreadsFunction setStrictThreads = nullptr;
   HMODULE library = nullptr;
   ShareThisListFunction shareThisList = nullptr;
   LaunchImageViewerFunction launchImageViewer = nullptr;
@@ -116,7 +133,12 @@ Library::Library() : platform_(std::make_unique<Platform>()) {
   if (p.provider != nullptr) {
     p.waitUntilIdle = ExportAs<SimWaitUntilIdleFunction>(GetProcAddress(p.provider, sim::provider::WaitUntilIdleName));
     p.record = ExportAs<SimRecordFunction>(GetProcAddress(p.provider, sim::provider::RecordName));
+    p.setStrictThreads =
+        ExportAs<SimSetStrictThreadsFunction>(GetProcAddress(p.provider, sim::provider::SetStrictThreadsName));
   }
+  // The calls come from the window's UI thread, under the thread rules the platform
+  // documents; the platform calls the library back there, through the thread's messages.
+  if (p.setStrictThreads != nullptr) p.setStrictThreads(p.window);
 
   const std::wstring libraryPath = ProgramDirectory() + LibraryFileName;
   p.library = LoadLibraryW(libraryPath.c_str());
@@ -157,7 +179,17 @@ std::string Library::WaitAndObserve(Outcome& outcome) {
   Platform& p = *platform_;
   std::string unseen;
   if (p.waitUntilIdle != nullptr && p.record != nullptr) {
-    p.waitUntilIdle();
+    // The message loop, until the platform is idle and the queue empty.
+    for (;;) {
+      p.waitUntilIdle();
+      MSG message{};
+      bool dispatched = false;
+      while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        DispatchMessageW(&message);
+        dispatched = true;
+      }
+      if (!dispatched) break;
+    }
     const std::string record = sim::provider::ReadControlText(p.record);
     if (std::optional<PlatformRecord> read = ReadPlatformRecord(record)) {
       outcome.sheets = std::move(read->sheets);
@@ -171,11 +203,9 @@ std::string Library::WaitAndObserve(Outcome& outcome) {
 
   // Posted from any thread, they wait in the queue of the thread that made the window.
   MSG message{};
-  while (PeekMessageW(&message, p.window, 0, 0, PM_REMOVE)) {
-    outcome.messages.push_back({reinterpret_cast<std::uintptr_t>(message.hwnd), message.message,
-                                static_cast<std::uintptr_t>(message.wParam),
-                                static_cast<std::intptr_t>(message.lParam)});
-  }
+  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+  outcome.messages = std::move(Received());
+  Received().clear();
 
   if (p.debugOutput) {
     for (const std::wstring& text : p.debugOutput->Texts()) outcome.debugOutput.push_back(FromWide(text));

@@ -2,7 +2,10 @@
 # The main job: set-up, build everything (native and Quillon.dll), then run the host
 # program against the simulation on a small folder of sample files: natively, then as the
 # Windows program with Quillon.dll under Wine, in the pe32 build's prefix where the
-# simulated platform's provider serves the runtime classes.
+# simulated platform's provider serves the runtime classes. The host calls from its
+# window's UI thread, a single-threaded apartment with a message loop, where the platform
+# calls the library back (the registering-apartment form), under the platform's documented
+# thread rules (strict mode).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
