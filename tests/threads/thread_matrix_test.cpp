@@ -105,7 +105,10 @@ class ThreadMatrix : public testing::TestWithParam<Cell> {
       }
     }
   }
-  void TearDown() override { std::filesystem::remove_all(root_); }
+  void TearDown() override {
+    sim::Reset();  // releases the factories in the activation table
+    std::filesystem::remove_all(root_);
+  }
 
   // A fresh platform and library, the window of this thread, the cell's form and rules.
   void Begin() {
