@@ -55,10 +55,10 @@ bool RunInHome(const HandlerHome& home, std::function<void()> call) noexcept {
   return true;
 }
 
-std::size_t RunApartmentQueue() {
+std::size_t RunApartmentQueue(std::size_t most) {
   std::uintptr_t apartment = 0;
   if (!InSingleThreadedApartment(&apartment)) return 0;
-  return RunApartmentQueueOf(apartment);
+  return RunApartmentQueueOf(apartment, most);
 }
 
 void ResetApartments() {

@@ -28,8 +28,9 @@ HandlerHome HomeOf(abi::IUnknown* handler) noexcept;
 // it releases everything, which is what happens when its apartment is gone (false then).
 bool RunInHome(const HandlerHome& home, std::function<void()> call) noexcept;
 
-// Runs what waits in the queue of the calling thread's apartment; the number run.
-std::size_t RunApartmentQueue();
+// Runs what waits in the queue of the calling thread's apartment, at most most calls (a
+// thread that pumps its messages takes one call per message); the number run.
+std::size_t RunApartmentQueue(std::size_t most = SIZE_MAX);
 
 // Drops every call still queued and puts the delivery back to the registering form.
 void ResetApartments();
@@ -41,7 +42,7 @@ bool InSingleThreadedApartment(std::uintptr_t* apartment) noexcept;
 void PrepareApartmentQueue(std::uintptr_t apartment) noexcept;
 // Queues call for the apartment's thread; false (call destroyed) when the apartment is gone.
 bool PostToApartment(std::uintptr_t apartment, std::function<void()> call) noexcept;
-std::size_t RunApartmentQueueOf(std::uintptr_t apartment);
+std::size_t RunApartmentQueueOf(std::uintptr_t apartment, std::size_t most);
 void DropApartmentQueues();
 
 }  // namespace quillon::sim::classes

@@ -63,9 +63,9 @@ bool PostToApartment(std::uintptr_t apartment, std::function<void()> call) noexc
   }
 }
 
-std::size_t RunApartmentQueueOf(std::uintptr_t apartment) {
+std::size_t RunApartmentQueueOf(std::uintptr_t apartment, std::size_t most) {
   std::size_t run = 0;
-  for (;;) {
+  while (run < most) {
     std::function<void()> call;
     {
       ApartmentQueues& queues = Queues();
@@ -78,6 +78,7 @@ std::size_t RunApartmentQueueOf(std::uintptr_t apartment) {
     call();
     ++run;
   }
+  return run;
 }
 
 void DropApartmentQueues() {

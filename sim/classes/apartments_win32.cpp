@@ -39,7 +39,8 @@ ApartmentQueues& Queues() {
 
 LRESULT CALLBACK ApartmentWindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == RunQueueMessage) {
-    RunApartmentQueueOf(GetCurrentThreadId());
+    // One call per message, as each call came with a message of its own.
+    RunApartmentQueueOf(GetCurrentThreadId(), 1);
     return 0;
   }
   return DefWindowProcW(window, message, wParam, lParam);
@@ -128,10 +129,10 @@ bool PostToApartment(std::uintptr_t apartment, std::function<void()> call) noexc
   return posted;  // call and dropped are released here, outside the lock
 }
 
-std::size_t RunApartmentQueueOf(std::uintptr_t apartment) {
+std::size_t RunApartmentQueueOf(std::uintptr_t apartment, std::size_t most) {
   const auto thread = static_cast<DWORD>(apartment);
   std::size_t run = 0;
-  for (;;) {
+  while (run < most) {
     std::function<void()> call;
     {
       ApartmentQueues& queues = Queues();
@@ -144,6 +145,7 @@ std::size_t RunApartmentQueueOf(std::uintptr_t apartment) {
     call();
     ++run;
   }
+  return run;
 }
 
 void DropApartmentQueues() {

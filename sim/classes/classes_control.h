@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -115,8 +116,12 @@ void SetStrictThreads(HWND launchOwner);
 // A window owned by the calling thread. What the platform does later for it waits in its
 // message queue until that thread pumps it.
 HWND CreateThreadWindow();
+// Queues work for the thread that owns window, as a message posted to the window is;
+// false when no thread owns it.
+bool PostToWindowThread(HWND window, std::function<void()> work);
 // Runs on the calling thread everything queued for the windows it owns and for its
-// apartment; the number run. WaitUntilIdle does not wait for the windows' queues.
+// apartment, one of each in turn; the number run. WaitUntilIdle does not wait for the
+// windows' queues.
 std::size_t PumpMessages();
 
 // --- The recorder (what it records: sim/classes/records.h) ---------------------------------

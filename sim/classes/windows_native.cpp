@@ -69,7 +69,13 @@ HWND CreateThreadWindow() {
   return window;
 }
 
+bool PostToWindowThread(HWND window, std::function<void()> work) {
+  return classes::PostToWindow(window, std::move(work));
+}
+
 std::size_t PumpMessages() {
+  // One window message, then one call for the apartment, in turn, until both are empty:
+  // neither starves the other.
   std::size_t run = 0;
   for (;;) {
     std::function<void()> work;
@@ -83,14 +89,14 @@ std::size_t PumpMessages() {
         break;
       }
     }
-    if (!work) {
-      const std::size_t calls = classes::RunApartmentQueue();
-      if (calls == 0) return run;
-      run += calls;
-      continue;
+    const bool message = static_cast<bool>(work);
+    if (message) {
+      work();
+      ++run;
     }
-    work();
-    ++run;
+    const std::size_t calls = classes::RunApartmentQueue(1);
+    run += calls;
+    if (!message && calls == 0) return run;
   }
 }
 

@@ -113,6 +113,10 @@ HWND CreateThreadWindow() {
   return CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
 }
 
+bool PostToWindowThread(HWND window, std::function<void()> work) {
+  return classes::PostToWindow(window, std::move(work));
+}
+
 std::size_t PumpMessages() {
   classes::ranByHook = 0;
   MSG message{};
