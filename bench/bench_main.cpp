@@ -18,6 +18,7 @@ int main(int argc, char** argv) {
   quillon::bench::RegisterVectorBenchmarks(scale);
   quillon::bench::RegisterShareBenchmarks(scale);
   quillon::bench::RegisterLaunchBenchmarks(scale);
+  quillon::bench::RegisterDeliveryBenchmarks(scale);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
   const std::size_t ran = benchmark::RunSpecifiedBenchmarks();

@@ -38,5 +38,6 @@ void RegisterPathListBenchmarks(const Scale& scale);
 void RegisterVectorBenchmarks(const Scale& scale);
 void RegisterShareBenchmarks(const Scale& scale);
 void RegisterLaunchBenchmarks(const Scale& scale);
+void RegisterDeliveryBenchmarks(const Scale& scale);
 
 }  // namespace quillon::bench

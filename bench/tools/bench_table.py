@@ -154,6 +154,12 @@ def main():
     table.growth("3", "share per entry, 100,000 vs 1,000", per_entry("share/library", 100000),
                  per_entry("share/library", 1000), 0.10, "ns")
     table.absolute("3b", "library instructions per share entry (10,000)", instructions / 10000, 1500, "instr")
+    for size in (1000, 10000):
+        table.ratio("3c", f"share of {size:,} from the UI thread, handlers in its apartment vs on the completing "
+                    "thread, per entry", per_entry("share_delivery/library", size),
+                    per_entry("share_delivery/baseline", size), 1.50, unit="ns")
+    table.growth("3c", "share per entry from the UI thread in its apartment, 10,000 vs 1,000",
+                 per_entry("share_delivery/library", 10000), per_entry("share_delivery/library", 1000), 0.10, "ns")
     table.ratio("4", "LaunchImageViewer, synchronous part", times["launch/library/1"], times["launch/baseline/1"],
                 1.20)
     beyond = memory["peak_bytes"] - memory["text_copies_bytes"]
