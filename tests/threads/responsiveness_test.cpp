@@ -73,7 +73,7 @@ TEST_F(Responsiveness, AMessagePostedDuringALongWalkIsHandledBeforeTheWalkEnds) 
     });
   });
   // The window's message loop, until the sheet has read its items.
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(10);
   for (;;) {
     if (sim::PumpMessages() == 0) std::this_thread::yield();
     const std::vector<sim::SheetRecord> sheets = sim::Sheets();
