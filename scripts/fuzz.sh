@@ -13,7 +13,7 @@ cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j 6
 
 mkdir -p "$build/artifacts"
-targets=(path_list launch_path neighbour_filter share)
+targets=(path_list launch_path neighbour_filter search_filter share)
 # The targets fuzz side by side; their figures are read afterwards, in order.
 pids=()
 for target in "${targets[@]}"; do

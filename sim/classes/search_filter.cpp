@@ -1,7 +1,5 @@
 #include "sim/classes/search_filter.h"
 
-#include <algorithm>
-
 #include "sim/classes/text.h"
 
 namespace quillon::sim::classes {
@@ -9,15 +7,23 @@ namespace quillon::sim::classes {
 namespace {
 
 using Node = SearchFilter::Node;
+using Operator = SearchFilter::Operator;
 
 constexpr std::u16string_view ExtensionProperty = u"System.FileExtension";
 
 bool IsSpace(char16_t unit) { return unit == u' ' || unit == u'\t'; }
 // Where a bare word ends.
-bool EndsWord(char16_t unit) { return IsSpace(unit) || unit == u'(' || unit == u')' || unit == u'"' || unit == u':'; }
+bool EndsWord(char16_t unit) {
+  return IsSpace(unit) || unit == u'(' || unit == u')' || unit == u'"' || unit == u':' || unit == u'=' ||
+         unit == u'<' || unit == u'>';
+}
 
-// Recursive descent over the filter text. Both levels, the terms of the filter and the
-// restriction of a property, share one shape: OR of AND of (NOT)* primary.
+// What a restriction is about: the extension, or a property the simulation does not know.
+enum class Property { None, Extension, Unknown };
+
+// Recursive descent over the filter text, one level of recursion per group or negation,
+// each counted against the depth limit. Both levels, the terms of the filter and the
+// values of a restriction, share one shape: a chain of (NOT)* primaries.
 class Parser {
  public:
   explicit Parser(std::u16string_view text) : text_(text) {}
@@ -25,7 +31,7 @@ class Parser {
   std::optional<Node> Filter() {
     SkipSpaces();
     if (AtEnd()) return Node{};
-    std::optional<Node> root = Either(false);
+    std::optional<Node> root = Chain(Property::None, Operator::StartsWith);
     SkipSpaces();
     if (!root || !AtEnd()) return std::nullopt;
     return root;
@@ -53,46 +59,40 @@ class Parser {
     return AtEnd() || Peek() == u')';
   }
 
-  static Node Combine(Node::Kind kind, std::vector<Node> operands) {
-    if (operands.size() == 1) return std::move(operands.front());
-    Node node;
-    node.kind = kind;
-    node.operands = std::move(operands);
-    return node;
-  }
-
-  // inRestriction: the operands are values of the extension, not terms of the filter.
-  std::optional<Node> Either(bool inRestriction) {
-    std::vector<Node> operands;
-    do {
-      std::optional<Node> operand = Both(inRestriction);
-      if (!operand) return std::nullopt;
-      operands.push_back(std::move(*operand));
-    } while (TakeKeyword(u"OR"));
-    return Combine(Node::Kind::Or, std::move(operands));
-  }
-
-  std::optional<Node> Both(bool inRestriction) {
-    std::vector<Node> operands;
+  // Operands joined by AND, OR or nothing, kept flat and combined from left to right.
+  std::optional<Node> Chain(Property property, Operator inherited) {
+    Node chain;
+    chain.kind = Node::Kind::Chain;
     for (;;) {
-      std::optional<Node> operand = Negated(inRestriction);
+      std::optional<Node> operand = Negated(property, inherited);
       if (!operand) return std::nullopt;
-      operands.push_back(std::move(*operand));
-      if (TakeKeyword(u"AND")) continue;
-      // Side by side means both; a keyword OR or a group's end closes the list.
-      const std::size_t mark = position_;
+      chain.operands.push_back(std::move(*operand));
       if (AtGroupEnd()) break;
       if (TakeKeyword(u"OR")) {
-        position_ = mark;
-        break;
+        chain.joinedByOr.push_back(true);
+      } else {
+        TakeKeyword(u"AND");  // side by side means AND too
+        chain.joinedByOr.push_back(false);
       }
     }
-    return Combine(Node::Kind::And, std::move(operands));
+    if (chain.operands.size() == 1) return std::move(chain.operands.front());
+    return chain;
   }
 
-  std::optional<Node> Negated(bool inRestriction) {
-    if (!TakeKeyword(u"NOT")) return Primary(inRestriction);
-    std::optional<Node> operand = Negated(inRestriction);
+  // Each NOT (or '-') and each group goes one level deeper.
+  bool Deeper() { return ++depth_ <= MostFilterDepth; }
+
+  std::optional<Node> Negated(Property property, Operator inherited) {
+    SkipSpaces();
+    bool negated = TakeKeyword(u"NOT");
+    if (!negated && Peek() == u'-') {
+      ++position_;
+      negated = true;
+    }
+    if (!negated) return Primary(property, inherited);
+    if (!Deeper()) return std::nullopt;
+    std::optional<Node> operand = Negated(property, inherited);
+    --depth_;
     if (!operand) return std::nullopt;
     Node node;
     node.kind = Node::Kind::Not;
@@ -100,17 +100,36 @@ class Parser {
     return node;
   }
 
-  std::optional<Node> Primary(bool inRestriction) {
+  std::optional<Operator> TakeOperator() {
     SkipSpaces();
-    // Only equality is known for the extension; a value without an operator means the same.
-    if (inRestriction && Peek() == u'=') {
-      ++position_;
+    const std::u16string_view rest = text_.substr(position_);
+    for (const auto& [spelling, comparison] :
+         {std::pair{std::u16string_view(u"<>"), Operator::NotEqual},
+          std::pair{std::u16string_view(u"<="), Operator::LessOrEqual},
+          std::pair{std::u16string_view(u">="), Operator::GreaterOrEqual},
+          std::pair{std::u16string_view(u"="), Operator::Equal}, std::pair{std::u16string_view(u"<"), Operator::Less},
+          std::pair{std::u16string_view(u">"), Operator::Greater}}) {
+      if (rest.substr(0, spelling.size()) != spelling) continue;
+      position_ += spelling.size();
       SkipSpaces();
+      return comparison;
     }
+    return std::nullopt;
+  }
+
+  std::optional<Node> Primary(Property property, Operator inherited) {
+    const bool inRestriction = property != Property::None;
+    Operator comparison = inherited;
+    if (inRestriction) {
+      if (const std::optional<Operator> taken = TakeOperator()) comparison = *taken;
+    }
+    SkipSpaces();
     if (Peek() == u'(') {
       ++position_;
       if (AtGroupEnd()) return std::nullopt;  // an empty group
-      std::optional<Node> group = Either(inRestriction);
+      if (!Deeper()) return std::nullopt;
+      std::optional<Node> group = Chain(property, comparison);
+      --depth_;
       SkipSpaces();
       if (!group || Peek() != u')') return std::nullopt;
       ++position_;
@@ -118,26 +137,30 @@ class Parser {
     }
     std::optional<std::u16string> value = Value();
     if (!value) return std::nullopt;
+    Node node;
     if (inRestriction) {
-      Node node;
-      node.kind = Node::Kind::ExtensionIs;
+      node.kind = property == Property::Extension ? Node::Kind::ExtensionIs : Node::Kind::Nothing;
+      node.comparison = comparison;
       node.text = std::move(*value);
       return node;
     }
     if (Peek() == u':') return Condition(*value);
-    Node node;
     node.kind = Node::Kind::NameContains;
     node.text = std::move(*value);
     return node;
   }
 
-  // «property:restriction»; the extension is the only property known.
-  std::optional<Node> Condition(std::u16string_view property) {
+  // «property:restriction»; a property the simulation does not know matches nothing.
+  std::optional<Node> Condition(std::u16string_view name) {
     ++position_;  // the colon
-    if (!EqualsIgnoringCase(property, ExtensionProperty)) return std::nullopt;
+    const Property property = EqualsIgnoringCase(name, ExtensionProperty) ? Property::Extension : Property::Unknown;
     SkipSpaces();
     if (AtEnd()) return std::nullopt;
-    return Negated(true);
+    std::optional<Node> restriction = Negated(property, Operator::StartsWith);
+    if (!restriction || property == Property::Extension) return restriction;
+    Node nothing;
+    nothing.kind = Node::Kind::Nothing;
+    return nothing;
   }
 
   // A quoted phrase or a bare word; a keyword is no value.
@@ -162,6 +185,7 @@ class Parser {
 
   std::u16string_view text_;
   std::size_t position_ = 0;
+  std::size_t depth_ = 0;
 };
 
 std::u16string_view ExtensionOf(std::u16string_view name) {
@@ -177,20 +201,55 @@ bool ContainsIgnoringCase(std::u16string_view text, std::u16string_view part) {
   return false;
 }
 
+// Negative, zero or positive as a sorts before, with or after b, ignoring case.
+int CompareIgnoringCase(std::u16string_view a, std::u16string_view b) {
+  for (std::size_t at = 0; at < a.size() && at < b.size(); ++at) {
+    const char16_t left = FoldCase(a[at]);
+    const char16_t right = FoldCase(b[at]);
+    if (left != right) return left < right ? -1 : 1;
+  }
+  return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
+bool Compares(Operator comparison, std::u16string_view actual, std::u16string_view value) {
+  switch (comparison) {
+    case Operator::StartsWith:
+      return actual.size() >= value.size() && EqualsIgnoringCase(actual.substr(0, value.size()), value);
+    case Operator::Equal:
+      return EqualsIgnoringCase(actual, value);
+    case Operator::NotEqual:
+      return !EqualsIgnoringCase(actual, value);
+    case Operator::Less:
+      return CompareIgnoringCase(actual, value) < 0;
+    case Operator::Greater:
+      return CompareIgnoringCase(actual, value) > 0;
+    case Operator::LessOrEqual:
+      return CompareIgnoringCase(actual, value) <= 0;
+    case Operator::GreaterOrEqual:
+      return CompareIgnoringCase(actual, value) >= 0;
+  }
+  return false;
+}
+
 bool Matches(const Node& node, std::u16string_view fileName) {
   switch (node.kind) {
     case Node::Kind::All:
       return true;
-    case Node::Kind::And:
-      return std::all_of(node.operands.begin(), node.operands.end(),
-                         [&](const Node& operand) { return Matches(operand, fileName); });
-    case Node::Kind::Or:
-      return std::any_of(node.operands.begin(), node.operands.end(),
-                         [&](const Node& operand) { return Matches(operand, fileName); });
+    case Node::Kind::Nothing:
+      return false;
+    case Node::Kind::Chain: {
+      bool matched = Matches(node.operands.front(), fileName);
+      for (std::size_t next = 1; next < node.operands.size(); ++next) {
+        const bool orWith = node.joinedByOr[next - 1];
+        if (orWith ? matched : !matched) continue;  // the left side decides alone
+        matched = Matches(node.operands[next], fileName);
+      }
+      return matched;
+    }
     case Node::Kind::Not:
       return !Matches(node.operands.front(), fileName);
     case Node::Kind::ExtensionIs:
-      return EqualsIgnoringCase(node.text, ExtensionOf(fileName));
+      return Compares(node.comparison, ExtensionOf(fileName), node.text);
     case Node::Kind::NameContains:
       return ContainsIgnoringCase(fileName, node.text);
   }

@@ -131,9 +131,64 @@ INSTANTIATE_TEST_SUITE_P(
         FilterCase{u"OR notes", Shallow, E_INVALIDARG, Names{}},
         FilterCase{u"System.FileExtension:=()", Shallow, E_INVALIDARG, Names{}},
         FilterCase{u"System.FileExtension:=(\".jpg)", Shallow, E_INVALIDARG, Names{}},
-        FilterCase{u"System.Size:>10", Shallow, E_INVALIDARG, Names{}},
+        // A property the simulation does not know is accepted and matches nothing.
+        FilterCase{u"System.Size:>10", Shallow, S_OK, Names{}},
+        FilterCase{u"System.Size:>10 OR notes", Shallow, S_OK, Names{u"notes.txt"}},
+        FilterCase{u"NOT System.Author:(x OR y)", Shallow, S_OK, Names{u"a.png", u"b.JPG", u"C.gif", u"notes.txt"}},
+        // AND and OR combine from left to right, side by side too.
+        FilterCase{u"a OR b AND System.FileExtension:=\".jpg\"", Shallow, S_OK, Names{u"b.JPG"}},
+        FilterCase{u"notes OR a System.FileExtension:=\".png\"", Shallow, S_OK, Names{u"a.png"}},
+        FilterCase{u"System.FileExtension:(\".txt\" OR \".png\" AND \".png\")", Shallow, S_OK, Names{u"a.png"}},
+        // A value without an operator on a text property starts the value it is compared with.
+        FilterCase{u"System.FileExtension:\".jp\"", Shallow, S_OK, Names{u"b.JPG"}},
+        FilterCase{u"System.FileExtension:=\".jp\"", Shallow, S_OK, Names{}},
+        FilterCase{u"System.FileExtension:(\".p\" OR \".G\")", Shallow, S_OK, Names{u"a.png", u"C.gif"}},
+        // <> and - are operators; an operator before a group holds for its values.
+        FilterCase{u"System.FileExtension:<>\".txt\"", Shallow, S_OK, Names{u"a.png", u"b.JPG", u"C.gif"}},
+        FilterCase{u"System.FileExtension:<>(\".txt\" AND \".gif\")", Shallow, S_OK, Names{u"a.png", u"b.JPG"}},
+        FilterCase{u"-notes", Shallow, S_OK, Names{u"a.png", u"b.JPG", u"C.gif"}},
+        FilterCase{u"-System.FileExtension:(\".jpg\" OR \".png\")", Shallow, S_OK, Names{u"C.gif", u"notes.txt"}},
+        FilterCase{u"System.FileExtension:-\".gif\" a", Shallow, S_OK, Names{u"a.png"}},
+        FilterCase{u"System.FileExtension:>=\".p\"", Shallow, S_OK, Names{u"a.png", u"notes.txt"}},
         FilterCase{u"\"unterminated", Shallow, E_INVALIDARG, Names{}},
         FilterCase{u"(open", Shallow, E_INVALIDARG, Names{}}));
+
+// Groups and negations nest at most 64 deep: one more fails the query, and so does any
+// deeper nesting, without exhausting the reader's stack. A long chain is no nesting.
+TEST_F(QueryTest, NestingIsBoundedAndAFlatChainIsNot) {
+  const auto repeated = [](std::u16string_view part, std::size_t times) {
+    std::u16string text;
+    for (std::size_t i = 0; i < times; ++i) text += part;
+    return text;
+  };
+  struct Limit {
+    std::u16string filter;
+    HRESULT result;
+    Names names;
+  };
+  const Limit limits[] = {
+      {repeated(u"(", 64) + u"notes" + repeated(u")", 64), S_OK, {u"notes.txt"}},
+      {repeated(u"(", 65) + u"notes" + repeated(u")", 65), E_INVALIDARG, {}},
+      {repeated(u"NOT ", 64) + u"notes", S_OK, {u"notes.txt"}},
+      {repeated(u"NOT ", 65) + u"notes", E_INVALIDARG, {}},
+      {u"System.FileExtension:" + repeated(u"-(", 32) + u"\".txt\"" + repeated(u")", 32), S_OK, {u"notes.txt"}},
+      {u"System.FileExtension:" + repeated(u"-(", 33) + u"\".txt\"" + repeated(u")", 33), E_INVALIDARG, {}},
+      {repeated(u"(", 10000) + u"notes" + repeated(u")", 10000), E_INVALIDARG, {}},
+      {repeated(u"-", 100000) + u"notes", E_INVALIDARG, {}},
+      {repeated(u"x OR ", 100000) + u"notes", S_OK, {u"notes.txt"}},
+  };
+  for (const Limit& limit : limits) {
+    SCOPED_TRACE(sim::Utf8(limit.filter.substr(0, 80)));
+    abi::IQueryOptions* options = NewOptions(Shallow, limit.filter);
+    abi::IStorageFileQueryResult* query = NewQuery(options);
+    ASSERT_NE(query, nullptr);
+    const sim::QueryEvaluation evaluation = sim::EvaluateFileQuery(query);
+    EXPECT_EQ(evaluation.result, limit.result);
+    EXPECT_EQ(evaluation.names, limit.names);
+    query->Release();
+    options->Release();
+  }
+}
 
 }  // namespace
 }  // namespace quillon::simtest
