@@ -106,11 +106,14 @@ INSTANTIATE_TEST_SUITE_P(OnTheCompletingThread, ChainRow, testing::ValuesIn(Rows
 // completion handler: on the host's thread only when every operation completes before or
 // inside the call that attaches its handler; otherwise on a platform thread, where both
 // launch calls are refused and the failure is posted, once, as for a launch the platform
-// refused. Operations here complete after the attach unless the row says otherwise.
+// refused. Operations here complete after the attach unless the row says otherwise. The
+// table is about the completing-thread form, which it keeps: called back in their
+// apartment instead, from the window's thread, every row is normal (tests/threads).
 class StrictChainRow : public LaunchTest, public testing::WithParamInterface<ChainCase> {};
 
 TEST_P(StrictChainRow, OffTheWindowsThreadEveryRowEndsInOneFailureMessage) {
   const ChainCase& c = GetParam();
+  sim::SetDelivery(sim::Delivery::CompletingThread);
   const HWND window = sim::CreateThreadWindow();
   sim::SetStrictThreads(window);
   sim::SetDefaultCompletion({sim::Completion::AfterAttach});

@@ -129,13 +129,16 @@ INSTANTIATE_TEST_SUITE_P(FromAnApartment, ShareScenario, testing::ValuesIn(Cases
 // may beat put_Completed's return, and then the attaching thread runs the walk on: so
 // with those the sheet comes from either thread, and each way must hold in full. The
 // library goes on as it does without the rule: the lookups are the same, the refused
-// sheet is not retried, and nothing is reported (no message, no debug output).
+// sheet is not retried, and nothing is reported (no message, no debug output). The table
+// is about the completing-thread form, which it keeps: called back in their apartment
+// instead, from the window's thread, every row is normal (tests/threads).
 class StrictShareScenario : public ShareScenario {};
 
 TEST_P(StrictShareScenario, ShowsTheSheetOnlyFromTheWindowsThreadAndReportsNothing) {
   const Scenario& scenario = *GetParam().scenario;
   const sim::Completion completion = GetParam().completion;
   Create(Tree);
+  sim::SetDelivery(sim::Delivery::CompletingThread);
   const HWND window = sim::CreateThreadWindow();
   sim::SetStrictThreads(window);
   sim::SetDefaultCompletion({.when = completion});
