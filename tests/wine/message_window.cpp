@@ -31,8 +31,12 @@ MessageWindow::~MessageWindow() {
 std::vector<ReceivedMessage> MessageWindow::Pump() {
   std::vector<ReceivedMessage> received;
   MSG message{};
-  while (window_ != nullptr && PeekMessageW(&message, window_, 0, 0, PM_REMOVE)) {
-    received.push_back({message.message, message.wParam, message.lParam});
+  while (window_ != nullptr && PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+    if (message.hwnd == window_) {
+      received.push_back({message.message, message.wParam, message.lParam});
+    } else {
+      DispatchMessageW(&message);
+    }
   }
   return received;
 }

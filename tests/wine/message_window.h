@@ -22,7 +22,9 @@ class MessageWindow {
   ~MessageWindow();
 
   HWND Handle() const { return window_; }
-  // Takes every message posted to the window so far off the queue.
+  // Pumps the thread's messages as its message loop does: takes every message posted to
+  // the window so far off the queue and dispatches the others (among them the platform's
+  // calls for the thread's apartment).
   std::vector<ReceivedMessage> Pump();
   // Pumps until at least count messages have arrived or milliseconds have passed.
   std::vector<ReceivedMessage> WaitFor(std::size_t count, DWORD milliseconds);
