@@ -60,7 +60,10 @@ typedef void (*QuillonSimPlanCompletionFunction)(const char* call, unsigned occu
 /* Completes every held operation, each on a worker of its own. */
 typedef void (*QuillonSimCompleteAllHeldFunction)(void);
 /* Returns once nothing runs: every operation not held has completed and every share sheet
- * shown has read its items. */
+ * shown has read its items. The platform calls Quillon's handlers back in the apartment
+ * they were attached from: on the thread of a single-threaded apartment (a window's UI
+ * thread) from its message queue, when the thread pumps. Called on such a thread, this
+ * runs those calls while it waits; a host that waits otherwise pumps its messages. */
 typedef void (*QuillonSimWaitUntilIdleFunction)(void);
 
 #define QUILLON_SIM_COMPLETE_ON_WORKER 0
@@ -75,6 +78,17 @@ typedef void (*QuillonSimWaitUntilIdleFunction)(void);
  * on the window's own thread, when it takes its messages) and how it reads the items
  * (getMany 0: one by one; 1: batch at a time). */
 typedef void (*QuillonSimSetShareSheetModeFunction)(int windowThread, int getMany, unsigned batch);
+
+/* --- Threads ---------------------------------------------------------------------------- */
+
+/* How the platform calls Quillon's handlers back until the next reset: completingThread 0
+ * (the default) in the apartment they were attached from, 1 on whichever thread completes
+ * the operation or raises the event. */
+typedef void (*QuillonSimSetDeliveryFunction)(int completingThread);
+/* The platform's documented thread rules until the next reset: a launch only on the
+ * thread of launchOwner (the owner window), and the share manager of a window (its data
+ * request handler, its sheet) only on that window's thread; a call off it is refused. */
+typedef void (*QuillonSimSetStrictThreadsFunction)(void* launchOwner);
 
 /* --- What the platform received ---------------------------------------------------------- */
 
@@ -103,6 +117,8 @@ typedef struct QuillonSim {
   QuillonSimSetShareSheetModeFunction SetShareSheetMode;
   QuillonSimRecordFunction Record;
   QuillonSimLiveObjectsFunction LiveObjects;
+  QuillonSimSetDeliveryFunction SetDelivery;
+  QuillonSimSetStrictThreadsFunction SetStrictThreads;
 } QuillonSim;
 
 /* Where the prefix registers the provider: the class every share and launch activates. */
@@ -135,6 +151,8 @@ static __inline int QuillonSimFrom(HMODULE provider, QuillonSim* sim) {
   sim->SetShareSheetMode = QUILLON_SIM_EXPORT_(QuillonSimSetShareSheetModeFunction, "SimSetShareSheetMode");
   sim->Record = QUILLON_SIM_EXPORT_(QuillonSimRecordFunction, "SimRecord");
   sim->LiveObjects = QUILLON_SIM_EXPORT_(QuillonSimLiveObjectsFunction, "SimLiveObjects");
+  sim->SetDelivery = QUILLON_SIM_EXPORT_(QuillonSimSetDeliveryFunction, "SimSetDelivery");
+  sim->SetStrictThreads = QUILLON_SIM_EXPORT_(QuillonSimSetStrictThreadsFunction, "SimSetStrictThreads");
 #undef QUILLON_SIM_EXPORT_
   return !missing;
 }

@@ -19,6 +19,8 @@ static_assert(std::is_same_v<QuillonSimCompleteAllHeldFunction, SimCompleteAllHe
 static_assert(std::is_same_v<QuillonSimWaitUntilIdleFunction, SimWaitUntilIdleFunction>);
 static_assert(std::is_same_v<QuillonSimSetShareSheetModeFunction, SimSetShareSheetModeFunction>);
 static_assert(std::is_same_v<QuillonSimLiveObjectsFunction, SimLiveObjectsFunction>);
+static_assert(std::is_same_v<QuillonSimSetDeliveryFunction, SimSetDeliveryFunction>);
+static_assert(std::is_same_v<QuillonSimSetStrictThreadsFunction, SimSetStrictThreadsFunction>);
 
 static_assert(QUILLON_SIM_FAULT_AT_ONCE == SimFaultAtOnce);
 static_assert(QUILLON_SIM_FAULT_THROUGH_OPERATION == SimFaultThroughOperation);
