@@ -17,4 +17,9 @@ abi::IStorageItem* NewItem();
 // calls per element cost by themselves. One reference for the caller.
 abi::IIterator<abi::IStorageItem*>* NewMinimalIterator(abi::IStorageItem* const* items, std::size_t count);
 
+// The least any vector can do through the interface: Append takes a reference and stores,
+// GetAt and GetMany hand out references, IndexOf searches, the last release releases every
+// item; a std::vector underneath. One reference for the caller.
+abi::IVector<abi::IStorageItem*>* NewMinimalVector();
+
 }  // namespace quillon::bench
