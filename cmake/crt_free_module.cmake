@@ -5,6 +5,7 @@
 # exit-time destructor (atexit), a helper of the compiler's runtime, data imported without
 # declaration (which only the runtime's start-up could patch in).
 include_guard(GLOBAL)
+include(${CMAKE_CURRENT_LIST_DIR}/reproducible_link.cmake)
 
 #   quillon_crt_free_module(TARGET [BARE])   BARE: without the module runtime either
 function(quillon_crt_free_module target)
@@ -14,6 +15,7 @@ function(quillon_crt_free_module target)
     target_sources(${target} PRIVATE $<TARGET_OBJECTS:quillon_module_runtime>)
     target_link_libraries(${target} PRIVATE quillon_platform)
   endif()
+  quillon_reproducible_link(${target})
   if(MSVC)
     # No security cookie and no thread-safe statics: both live in the C runtime (so do the
     # run-time checks of a debug build, which the top-level list leaves out).

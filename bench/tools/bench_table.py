@@ -265,10 +265,11 @@ def main():
           f"{memory['peak_bytes']:,} bytes")
     part = load["library_us"] - load["idle_us"]
     image = load["load_library_us"] - load["load_idle_us"]
-    print(f"6: the library's part of a cycle is {part:,.1f} us of {load['library_us']:,.1f} us, of which "
+    own = (f"{part - image:,.1f} us the exports' own work" if part > image else
+           "the exports' own work within the noise")
+    print(f"6: the library's part of a cycle is {part:,.1f} us of {load['library_us']:,.1f} us: "
           f"{image:,.1f} us are the loader's for the larger image (its load and unload alone against the "
-          f"baseline DLL's) and {part - image:,.1f} us the exports' own work; a load and unload alone takes "
-          f"{load['load_library_us']:,.1f} us "
+          f"baseline DLL's), {own}; a load and unload alone takes {load['load_library_us']:,.1f} us "
           f"(Quillon.dll), {load['load_idle_us']:,.1f} us (the baseline DLL) and {load['load_minimal_us']:,.1f} us "
           "(a minimal DLL: an entry point, no imports, no resources)")
     for name, path in (("Quillon.dll", os.path.join("boundary", "Quillon.dll")),
