@@ -188,6 +188,9 @@ def main():
     parser.add_argument("--wine-cycles", type=int, default=200)
     parser.add_argument("--cores", type=int, default=2, help="how many cores to pin the runs to (0: none)")
     arguments = parser.parse_args()
+    # The prefix remembers the provider's path as the tests register it, in full.
+    arguments.native = os.path.abspath(arguments.native)
+    arguments.pe32 = os.path.abspath(arguments.pe32)
 
     load_before = machine_load()
     pinning = "not pinned (no taskset)"
