@@ -1,6 +1,7 @@
 // Storage items for the collection benchmarks, made in a file of their own: neither the
 // library nor a baseline can see their type, so both reach AddRef and Release through the
-// interface, as they do with the platform's items.
+// interface, as they do with the platform's items (a compiler that saw the type could call
+// them directly). The least vector and iterator are in minimal_collection.cpp.
 #pragma once
 
 #include <cstddef>
