@@ -18,7 +18,7 @@ def main():
     source, toolchain, build_type, dll, import_library, scratch = sys.argv[1:]
     shutil.rmtree(scratch, ignore_errors=True)
     subprocess.run(["cmake", "-S", source, "-B", scratch, "-G", "Ninja", f"-DCMAKE_TOOLCHAIN_FILE={toolchain}",
-                    f"-DCMAKE_BUILD_TYPE={build_type}", "-DQUILLON_TESTS=OFF", "-DQUILLON_BENCH=OFF"],
+                    f"-DCMAKE_BUILD_TYPE={build_type}", "-DQUILLON_DLL_ONLY=ON"],
                    check=True, stdout=subprocess.DEVNULL)
     subprocess.run(["cmake", "--build", scratch, "-j", "4", "--target", "Quillon"], check=True,
                    stdout=subprocess.DEVNULL)
