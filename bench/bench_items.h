@@ -1,6 +1,7 @@
 // Storage items for the collection benchmarks, made in a file of their own: neither the
 // library nor a baseline can see their type, so both reach AddRef and Release through the
-// interface, as they do with the platform's items.
+// interface, as they do with the platform's items (a compiler that saw the type could call
+// them directly). The least vector and iterator are in minimal_collection.cpp.
 #pragma once
 
 #include <cstddef>
@@ -16,5 +17,10 @@ abi::IStorageItem* NewItem();
 // with a reference, MoveNext steps, over an array that outlives it. It shows what the two
 // calls per element cost by themselves. One reference for the caller.
 abi::IIterator<abi::IStorageItem*>* NewMinimalIterator(abi::IStorageItem* const* items, std::size_t count);
+
+// The least any vector can do through the interface: Append takes a reference and stores,
+// GetAt and GetMany hand out references, IndexOf searches, the last release releases every
+// item; a std::vector underneath. One reference for the caller.
+abi::IVector<abi::IStorageItem*>* NewMinimalVector();
 
 }  // namespace quillon::bench

@@ -1,5 +1,7 @@
 // The synchronous part of LaunchImageViewer (every lookup is held, so no completion runs),
-// against the same platform calls made directly on the simulation.
+// against the same platform calls made directly on the simulation, with the same kinds of
+// string: references to the constant class names, runtime strings made for the paths and
+// the filter.
 #include <cstdlib>
 
 #include "bench/bench_registry.h"
@@ -57,9 +59,19 @@ struct String {
   abi::HSTRING value = nullptr;
 };
 
+// A reference to a constant text, as the library passes the class names.
+struct Reference {
+  explicit Reference(const char16_t* text) {
+    WindowsCreateStringReference(Text(text), static_cast<UINT32>(std::char_traits<char16_t>::length(text)), &header,
+                                 &value);
+  }
+  abi::HSTRING_HEADER header;
+  abi::HSTRING value = nullptr;
+};
+
 template <class Interface>
 Interface* Factory(const char16_t* className) {
-  const String name(className);
+  const Reference name(className);
   Interface* factory = nullptr;
   if (abi::Failed(RoGetActivationFactory(name.value, abi::IidOf<Interface>, reinterpret_cast<void**>(&factory)))) {
     std::abort();
@@ -69,7 +81,7 @@ Interface* Factory(const char16_t* className) {
 
 template <class Interface>
 Interface* Instance(const char16_t* className) {
-  const String name(className);
+  const Reference name(className);
   abi::IInspectable* made = nullptr;
   if (abi::Failed(RoActivateInstance(name.value, &made))) std::abort();
   Interface* instance = nullptr;

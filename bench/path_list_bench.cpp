@@ -1,5 +1,9 @@
-// The path list reader over a whole list of realistic entries, against a one-pass scan
+// The path list reader over a whole list of realistic entries, against the fastest
+// reasonable reader: one vectorised pass (SSE2, which every machine the DLL runs on has)
 // that finds the same entry bounds and last backslash.
+#include <emmintrin.h>
+
+#include <cstdint>
 #include <random>
 #include <string>
 
@@ -51,53 +55,91 @@ struct Scanned {
   std::size_t next = 0;
 };
 
-// The baseline: one pass over each entry, noting its last backslash on the way.
-// Kept out of line, as the library's reader is a call.
-[[gnu::noinline]] Scanned ScanOnce(const WCHAR* list, std::size_t position) {
+constexpr std::size_t NoBackslash = std::size_t(-1);
+
+// The baseline: each entry in one pass of eight units at a time, the end of the entry (its
+// closing quote or space, or the terminator) and every backslash found by comparing whole
+// blocks. The loads are aligned, so a block never reaches into a page the list does not
+// touch, and the units of a block before the entry are masked off. Kept out of line, as the
+// library's reader is a call.
+[[gnu::noinline]] Scanned ScanVectorised(const WCHAR* list, std::size_t position) {
   while (list[position] == ' ') ++position;
   if (list[position] == 0) return {};
   const bool quoted = list[position] == '"';
-  const WCHAR end = quoted ? '"' : ' ';
   const std::size_t start = quoted ? position + 1 : position;
-  std::size_t at = start;
-  std::size_t lastBackslash = std::size_t(-1);
-  for (; list[at] != 0 && list[at] != end; ++at) {
-    if (list[at] == '\\') lastBackslash = at;
+  const __m128i end = _mm_set1_epi16(quoted ? '"' : ' ');
+  const __m128i terminator = _mm_setzero_si128();
+  const __m128i backslash = _mm_set1_epi16('\\');
+  const std::uintptr_t listAddress = reinterpret_cast<std::uintptr_t>(list);
+  const std::uintptr_t startAddress = reinterpret_cast<std::uintptr_t>(list + start);
+  std::uintptr_t blockAddress = startAddress & ~std::uintptr_t{15};
+  // The bytes of the first block that lie before the entry.
+  unsigned before = static_cast<unsigned>(startAddress - blockAddress);
+  std::size_t lastBackslash = NoBackslash;
+  for (;; blockAddress += 16, before = 0) {
+    const __m128i units = _mm_load_si128(reinterpret_cast<const __m128i*>(blockAddress));
+    const unsigned inside = ~0u << before;
+    const __m128i stopping = _mm_or_si128(_mm_cmpeq_epi16(units, end), _mm_cmpeq_epi16(units, terminator));
+    const unsigned stops = static_cast<unsigned>(_mm_movemask_epi8(stopping)) & inside;
+    unsigned backslashes = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(units, backslash))) & inside;
+    const std::size_t blockIndex = (blockAddress - listAddress) / sizeof(WCHAR);
+    if (stops != 0) {
+      const unsigned stop = static_cast<unsigned>(__builtin_ctz(stops));
+      backslashes &= (1u << stop) - 1;
+      if (backslashes != 0) lastBackslash = blockIndex + (31 - __builtin_clz(backslashes)) / 2;
+      const std::size_t at = blockIndex + stop / 2;
+      if (quoted && list[at] == 0) return {};
+      if (lastBackslash == NoBackslash) return {};
+      const std::size_t next = list[at] == 0 ? at : at + 1;
+      return {
+          .found = true, .folderLength = lastBackslash + 1 - start, .nameLength = at - lastBackslash - 1, .next = next};
+    }
+    if (backslashes != 0) lastBackslash = blockIndex + (31 - __builtin_clz(backslashes)) / 2;
   }
-  if (quoted && list[at] == 0) return {};
-  if (lastBackslash == std::size_t(-1)) return {};
-  const std::size_t next = list[at] == 0 ? at : at + 1;
-  return {.found = true, .folderLength = lastBackslash + 1 - start, .nameLength = at - lastBackslash - 1, .next = next};
+}
+
+// What a reader found in the whole list: the entries and their folder and name units.
+struct Totals {
+  std::size_t entries = 0;
+  std::size_t units = 0;
+  bool operator==(const Totals&) const = default;
+};
+
+Totals ReadAllLibrary(const Text& list) {
+  Totals totals;
+  std::size_t position = 0;
+  for (;;) {
+    const share::PathRead read = share::ReadNextPath(list.c_str(), position);
+    if (read.outcome != share::PathOutcome::PathFound) break;
+    ++totals.entries;
+    totals.units += read.folder.size() + read.name.size();
+    position = read.next;
+  }
+  return totals;
+}
+
+Totals ReadAllVectorised(const Text& list) {
+  Totals totals;
+  std::size_t position = 0;
+  for (;;) {
+    const Scanned read = ScanVectorised(list.c_str(), position);
+    if (!read.found) break;
+    ++totals.entries;
+    totals.units += read.folderLength + read.nameLength;
+    position = read.next;
+  }
+  return totals;
 }
 
 void ReadLibrary(benchmark::State& state) {
   const Text list = RealisticList(state.range(0));
-  for (auto _ : state) {
-    std::size_t position = 0;
-    std::size_t total = 0;
-    for (;;) {
-      const share::PathRead read = share::ReadNextPath(list.c_str(), position);
-      if (read.outcome != share::PathOutcome::PathFound) break;
-      total += read.folder.size() + read.name.size();
-      position = read.next;
-    }
-    benchmark::DoNotOptimize(total);
-  }
+  for (auto _ : state) benchmark::DoNotOptimize(ReadAllLibrary(list));
 }
 
 void ReadBaseline(benchmark::State& state) {
   const Text list = RealisticList(state.range(0));
-  for (auto _ : state) {
-    std::size_t position = 0;
-    std::size_t total = 0;
-    for (;;) {
-      const Scanned read = ScanOnce(list.c_str(), position);
-      if (!read.found) break;
-      total += read.folderLength + read.nameLength;
-      position = read.next;
-    }
-    benchmark::DoNotOptimize(total);
-  }
+  if (!(ReadAllVectorised(list) == ReadAllLibrary(list))) Fail("the vectorised scan reads the list otherwise");
+  for (auto _ : state) benchmark::DoNotOptimize(ReadAllVectorised(list));
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
-// The library's Vector of storage items against a std::vector of the same interface
-// pointers with the same reference counting: one AddRef per store and per read, a Release
-// per drop, std::find for the search.
+// The library's Vector of storage items against two baselines: the least any vector can do
+// through the same interface (bench_items.cpp: a std::vector behind the calls, one AddRef
+// per store and per read, a Release per drop, std::find for the search), which is the
+// target; and, to show what the interface calls cost themselves, an inline std::vector loop
+// with the same reference counting and no call at all.
 #include <algorithm>
 #include <memory>
 #include <vector>
@@ -80,6 +82,26 @@ void AppendBaseline(benchmark::State& state) {
   }
 }
 
+void AppendMinimal(benchmark::State& state) {
+  const Items items(state.range(0));
+  for (auto _ : state) {
+    Vector* vector = NewMinimalVector();
+    for (Item item : items.All()) vector->Append(item);
+    UINT32 size = 0;
+    vector->get_Size(&size);
+    if (size != items.All().size()) Fail("the vector did not take every item");
+    vector->Release();
+  }
+}
+
+// A minimal vector holding every item.
+platform::InterfaceHolder<Vector> FilledMinimal(const Items& items) {
+  platform::InterfaceHolder<Vector> vector;
+  vector.Attach(NewMinimalVector());
+  for (Item item : items.All()) vector->Append(item);
+  return vector;
+}
+
 void IterateLibrary(benchmark::State& state) {
   const Items items(state.range(0));
   const platform::InterfaceHolder<Vector> vector = Filled(items);
@@ -117,8 +139,7 @@ void IterateBaseline(benchmark::State& state) {
   ReleaseBaseline(vector);
 }
 
-// Not a target: the same walk through the least any iterator can do, which shows what the
-// two interface calls per element cost by themselves.
+// The same walk through the least any iterator can do.
 void IterateMinimal(benchmark::State& state) {
   const Items items(state.range(0));
   for (auto _ : state) {
@@ -176,6 +197,23 @@ void GetManyBaseline(benchmark::State& state) {
   ReleaseBaseline(vector);
 }
 
+void GetManyMinimal(benchmark::State& state) {
+  const Items items(state.range(0));
+  const platform::InterfaceHolder<Vector> vector = FilledMinimal(items);
+  for (auto _ : state) {
+    Item block[Block];
+    UINT32 start = 0;
+    for (;;) {
+      UINT32 actual = 0;
+      vector->GetMany(start, Block, block, &actual);
+      if (actual == 0) break;
+      for (UINT32 i = 0; i < actual; ++i) block[i]->Release();
+      start += actual;
+    }
+    if (start != items.All().size()) Fail("GetMany did not copy every item");
+  }
+}
+
 void GetAtLibrary(benchmark::State& state) {
   const Items items(state.range(0));
   const platform::InterfaceHolder<Vector> vector = Filled(items);
@@ -204,9 +242,34 @@ void GetAtBaseline(benchmark::State& state) {
   ReleaseBaseline(vector);
 }
 
+void GetAtMinimal(benchmark::State& state) {
+  const Items items(state.range(0));
+  const platform::InterfaceHolder<Vector> vector = FilledMinimal(items);
+  const UINT32 size = static_cast<UINT32>(items.All().size());
+  for (auto _ : state) {
+    for (UINT32 i = 0; i < size; ++i) {
+      Item item = nullptr;
+      vector->GetAt(i, &item);
+      benchmark::DoNotOptimize(item);
+      item->Release();
+    }
+  }
+}
+
 void IndexOfLibrary(benchmark::State& state) {
   const Items items(state.range(0));
   const platform::InterfaceHolder<Vector> vector = Filled(items);
+  for (auto _ : state) {
+    UINT32 index = 0;
+    abi::boolean found = false;
+    vector->IndexOf(items.Absent(), &index, &found);
+    if (found) Fail("IndexOf found an absent item");
+  }
+}
+
+void IndexOfMinimal(benchmark::State& state) {
+  const Items items(state.range(0));
+  const platform::InterfaceHolder<Vector> vector = FilledMinimal(items);
   for (auto _ : state) {
     UINT32 index = 0;
     abi::boolean found = false;
@@ -232,15 +295,19 @@ void IndexOfBaseline(benchmark::State& state) {
 void RegisterVectorBenchmarks(const Scale& scale) {
   const std::vector<long> sizes{100000};
   Register(scale, "vector_append_release/library", sizes, AppendLibrary);
+  Register(scale, "vector_append_release/minimal", sizes, AppendMinimal);
   Register(scale, "vector_append_release/baseline", sizes, AppendBaseline);
   Register(scale, "vector_iterate/library", sizes, IterateLibrary);
+  Register(scale, "vector_iterate/minimal", sizes, IterateMinimal);
   Register(scale, "vector_iterate/baseline", sizes, IterateBaseline);
-  Register(scale, "vector_iterate/minimal_iterator", sizes, IterateMinimal);
   Register(scale, "vector_get_many/library", sizes, GetManyLibrary);
+  Register(scale, "vector_get_many/minimal", sizes, GetManyMinimal);
   Register(scale, "vector_get_many/baseline", sizes, GetManyBaseline);
   Register(scale, "vector_get_at/library", sizes, GetAtLibrary);
+  Register(scale, "vector_get_at/minimal", sizes, GetAtMinimal);
   Register(scale, "vector_get_at/baseline", sizes, GetAtBaseline);
   Register(scale, "vector_index_of/library", sizes, IndexOfLibrary);
+  Register(scale, "vector_index_of/minimal", sizes, IndexOfMinimal);
   Register(scale, "vector_index_of/baseline", sizes, IndexOfBaseline);
 }
 

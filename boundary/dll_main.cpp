@@ -1,10 +1,23 @@
+// The module's entry point: in the PE builds the loader calls it directly (there is no C
+// runtime start-up in between), natively the test loader calls it as the Windows loader would.
+// Loading does no work, since every process-wide variable is constant-initialized.
 #include "boundary/exports.h"
+#include "boundary/process_state.h"
 #include "platform/process.h"
+#include "platform/runtime_api.h"
 
-// Natively the test loader calls this as the Windows loader would. The process-wide state
-// is set up and torn down as static objects, not here; static destructors run after the
-// detach notification.
-BOOL QUILLON_STDCALL DllMain(HINSTANCE, DWORD reason, LPVOID reserved) {
-  if (reason == DLL_PROCESS_DETACH && reserved != nullptr) quillon::platform::NoteProcessTermination();
+BOOL QUILLON_STDCALL DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved) {
+  if (reason == DLL_PROCESS_ATTACH) {
+    // Threads of the host come and go without calling into the module.
+    DisableThreadLibraryCalls(instance);
+  } else if (reason == DLL_PROCESS_DETACH) {
+    // At a process exit other threads were ended wherever they were and the platform's
+    // modules may be gone: what the library holds is left to the end of the process.
+    if (reserved != nullptr) {
+      quillon::platform::NoteProcessTermination();
+    } else {
+      quillon::state::TearDown();
+    }
+  }
   return TRUE;
 }

@@ -15,8 +15,9 @@ QUILLON_EXPORT int QUILLON_STDCALL ShareThisList(HWND window, PCWSTR pathList, P
 // browsable. 1 when the launch was started; later failures are posted to window.
 QUILLON_EXPORT int QUILLON_STDCALL LaunchImageViewer(HWND window, PCWSTR filePath, PCWSTR filter);
 
-// TRUE for every notification. At a process-exit detach (reserved not null) it tells the
-// holders to let go without calling into the platform, which may be gone by then.
+// The module's entry point; TRUE for every notification. A detach by FreeLibrary tears the
+// process-wide state down; at a process-exit detach (reserved not null) it tells the holders
+// to let go without calling into the platform, which may be gone by then.
 QUILLON_EXPORT BOOL QUILLON_STDCALL DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved);
 }
 

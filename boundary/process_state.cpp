@@ -1,21 +1,38 @@
-// Every process-wide variable with its value at load. Each one is constant-initialized, so
-// loading does no work; static destruction tears the holders down in the reverse of their
-// order here, from PendingFileOperation back to TransferManagerInterop.
+// Every process-wide variable with its value at load. Each one is constant-initialized and
+// trivially destructible, so loading does no work and nothing is left for an exit-time
+// destructor (the module has no C runtime to run one); TearDown empties the slots.
 #include "boundary/process_state.h"
+
+#include <type_traits>
 
 namespace quillon::state {
 
 constinit std::atomic<HWND> OwnerWindow{nullptr};
 constinit std::atomic<bool> FirstShareCall{true};
 
-constinit platform::SharedHolder<abi::IDataTransferManagerInterop> TransferManagerInterop;
+constinit platform::SharedSlot<abi::IDataTransferManagerInterop> TransferManagerInterop;
 constinit share::WindowBindings SheetBindings;
-constinit platform::SharedHolder<share::ShareRequest> LatestShare;
-constinit platform::SharedHolder<abi::IStorageFolderStatics> FolderStatics;
-constinit platform::SharedHolder<abi::IStorageFileStatics> FileStatics;
-constinit platform::SharedHolder<abi::ILauncherStatics> LauncherStatics;
-constinit platform::SharedHolder<abi::ILauncherOptions> LaunchOptions;
-constinit platform::SharedHolder<abi::IQueryOptions> NeighbourQueryOptions;
-constinit platform::SharedHolder<abi::FileOperation> PendingFileOperation;
+constinit platform::SharedSlot<share::ShareRequest> LatestShare;
+constinit platform::SharedSlot<abi::IStorageFolderStatics> FolderStatics;
+constinit platform::SharedSlot<abi::IStorageFileStatics> FileStatics;
+constinit platform::SharedSlot<abi::ILauncherStatics> LauncherStatics;
+constinit platform::SharedSlot<abi::ILauncherOptions> LaunchOptions;
+constinit platform::SharedSlot<abi::IQueryOptions> NeighbourQueryOptions;
+constinit platform::SharedSlot<abi::FileOperation> PendingFileOperation;
+
+static_assert(std::is_trivially_destructible_v<platform::SharedSlot<abi::IUnknown>> &&
+              std::is_trivially_destructible_v<share::WindowBindings>);
+
+void TearDown() noexcept {
+  PendingFileOperation.Reset();
+  NeighbourQueryOptions.Reset();
+  LaunchOptions.Reset();
+  LauncherStatics.Reset();
+  FileStatics.Reset();
+  FolderStatics.Reset();
+  LatestShare.Reset();
+  SheetBindings.Clear();
+  TransferManagerInterop.Reset();
+}
 
 }  // namespace quillon::state

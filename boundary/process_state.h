@@ -1,6 +1,7 @@
 // The whole process-wide state of the library. The share pipeline and the viewer launch
 // keep everything between calls here; there is no per-call context. All of it is defined
-// in process_state.cpp, where the order of definition fixes the order of teardown.
+// in process_state.cpp. None of it has a destructor for the language to run at exit: the
+// entry point tears it down (TearDown) when the library is freed.
 #pragma once
 
 #include <atomic>
@@ -29,21 +30,25 @@ extern std::atomic<bool> FirstShareCall;
 
 // The DataTransferManager factory, set by the first binding; the walk shows the sheet
 // through it.
-extern platform::SharedHolder<abi::IDataTransferManagerInterop> TransferManagerInterop;
+extern platform::SharedSlot<abi::IDataTransferManagerInterop> TransferManagerInterop;
 // Each window's share manager with the data-request handler attached, for the life of the
 // loaded library.
 extern share::WindowBindings SheetBindings;
 // The latest ShareThisList's copies, collection and walk; each call replaces it, and the
 // walk it replaced stops at its next step.
-extern platform::SharedHolder<share::ShareRequest> LatestShare;
+extern platform::SharedSlot<share::ShareRequest> LatestShare;
 // Shared by the share walk and the viewer launch, which may run on different threads.
-extern platform::SharedHolder<abi::IStorageFolderStatics> FolderStatics;
+extern platform::SharedSlot<abi::IStorageFolderStatics> FolderStatics;
 // The launch's slots hold the latest preparation's objects; each chain holds its own, so
 // a call that replaces them (from any thread) never takes an object from a running chain.
-extern platform::SharedHolder<abi::IStorageFileStatics> FileStatics;
-extern platform::SharedHolder<abi::ILauncherStatics> LauncherStatics;
-extern platform::SharedHolder<abi::ILauncherOptions> LaunchOptions;
-extern platform::SharedHolder<abi::IQueryOptions> NeighbourQueryOptions;
-extern platform::SharedHolder<abi::FileOperation> PendingFileOperation;
+extern platform::SharedSlot<abi::IStorageFileStatics> FileStatics;
+extern platform::SharedSlot<abi::ILauncherStatics> LauncherStatics;
+extern platform::SharedSlot<abi::ILauncherOptions> LaunchOptions;
+extern platform::SharedSlot<abi::IQueryOptions> NeighbourQueryOptions;
+extern platform::SharedSlot<abi::FileOperation> PendingFileOperation;
+
+// Releases what the slots above hold, from the last back to the first, when the library is
+// freed (not at a process exit, and never while an export runs).
+void TearDown() noexcept;
 
 }  // namespace quillon::state

@@ -14,9 +14,12 @@ function(quillon_rewrite_definition source output replacement)
 endfunction()
 
 # Sets output_variable to the definition the linker takes for this build: the source itself
-# on 32-bit x86; elsewhere a copy in the build tree that exports the plain symbols.
+# for the MinGW linkers on 32-bit x86; elsewhere a copy in the build tree that names the plain
+# symbols. (An MSVC linker on x86 finds the decorated symbol of a plain name itself, and takes
+# "Name = Name@N" for a symbol Name@N without the underscore of x86 C symbols, which no
+# object defines.)
 function(quillon_module_definition source output_variable)
-  if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+  if(CMAKE_SIZEOF_VOID_P EQUAL 4 AND NOT MSVC)
     set(${output_variable} ${source} PARENT_SCOPE)
     return()
   endif()

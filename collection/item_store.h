@@ -8,15 +8,18 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <new>
 #include <type_traits>
 
-// Keeps a rarely taken path out of the code of its callers.
+// Keeps a rarely taken path out of the code of its callers; stops the process at a state
+// that would corrupt memory next (without a C runtime's abort, which the DLL does not have).
 #if defined(_MSC_VER) && !defined(__clang__)
+#include <intrin.h>
 #define QUILLON_NOINLINE __declspec(noinline)
+#define QUILLON_STOP() __fastfail(7)  // FAST_FAIL_FATAL_APP_EXIT
 #else
 #define QUILLON_NOINLINE __attribute__((noinline))
+#define QUILLON_STOP() __builtin_trap()
 #endif
 
 namespace quillon::collection {
@@ -51,7 +54,7 @@ class ItemStore {
   // The last share destroys the store with its items.
   void Unshare() noexcept {
     const std::uint32_t before = shares_.fetch_sub(1, std::memory_order_acq_rel);
-    if (before == 0) std::abort();  // given up more often than taken
+    if (before == 0) QUILLON_STOP();  // given up more often than taken
     if (before == 1) delete this;
   }
 

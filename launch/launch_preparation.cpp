@@ -38,7 +38,7 @@ class OwnedString {
 // The slot is emptied and its object released first, so that a failed request leaves it
 // empty; the preparation keeps a reference of its own for the chain.
 template <class Interface, std::size_t Size>
-bool FillFactory(const WCHAR (&className)[Size], platform::SharedHolder<Interface>& slot,
+bool FillFactory(const WCHAR (&className)[Size], platform::SharedSlot<Interface>& slot,
                  platform::InterfaceHolder<Interface>& own) noexcept {
   slot.Reset();
   if (!platform::GetFactory(className, own)) return false;
@@ -47,7 +47,7 @@ bool FillFactory(const WCHAR (&className)[Size], platform::SharedHolder<Interfac
 }
 
 template <class Interface, std::size_t Size>
-bool FillInstance(const WCHAR (&className)[Size], platform::SharedHolder<Interface>& slot,
+bool FillInstance(const WCHAR (&className)[Size], platform::SharedSlot<Interface>& slot,
                   platform::InterfaceHolder<Interface>& own) noexcept {
   slot.Reset();
   if (!platform::ActivateInstance(className, own)) return false;

@@ -1,8 +1,10 @@
 // Quillon.dll's own operator new and delete, in all their forms, over the process heap.
 // The library allocates only through new (std::nothrow) and checks for null; with these in
 // the module nothing reaches the C++ runtime's throwing allocation, so neither the exception
-// runtime nor the thread library it needs is linked in. Built into the PE DLL only: natively
-// the system's allocator stays, so that sanitizers see every allocation.
+// runtime nor the thread library it needs is linked in. The one object of the C++ runtime
+// that the library uses, std::nothrow, is defined here as well, so that the DLL links no
+// C++ runtime at all. Built into the PE DLL only: natively the system's allocator stays, so
+// that sanitizers see every allocation.
 #include <cstddef>
 #include <cstdint>
 #include <new>
@@ -51,6 +53,11 @@ void* AllocateAlignedOrStop(std::size_t size, std::align_val_t alignment) noexce
 }
 
 }  // namespace
+
+// The tag of the non-throwing forms, which the C++ runtime would otherwise bring.
+namespace std {
+const nothrow_t nothrow{};
+}
 
 void* operator new(std::size_t size) { return AllocateOrStop(size); }
 void* operator new[](std::size_t size) { return AllocateOrStop(size); }

@@ -5,4 +5,8 @@
 // Such a call is a bug inside the host's process: stop at once.
 #include "platform/process.h"
 
+#if defined(_MSC_VER)
+extern "C" int __cdecl _purecall() { quillon::platform::FailFast(); }
+#else
 extern "C" void __cxa_pure_virtual() { quillon::platform::FailFast(); }
+#endif

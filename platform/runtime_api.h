@@ -13,6 +13,7 @@ BOOL QUILLON_STDCALL PostMessageW(HWND window, UINT message, WPARAM wParam, LPAR
 DWORD QUILLON_STDCALL GetFileAttributesW(LPCWSTR path);
 void QUILLON_STDCALL OutputDebugStringW(LPCWSTR text);
 BOOL QUILLON_STDCALL GetModuleHandleExW(DWORD flags, LPCWSTR moduleName, HMODULE* module);
+BOOL QUILLON_STDCALL DisableThreadLibraryCalls(HMODULE module);
 void QUILLON_STDCALL RaiseException(DWORD code, DWORD flags, DWORD argumentCount, const ULONG_PTR* arguments);
 }
 #endif

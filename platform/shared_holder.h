@@ -1,7 +1,9 @@
 // A counted reference that several threads read and replace at once. A reader takes a
 // reference of its own under a short lock; a writer swaps under the lock and releases the
 // old object after leaving it, so no Release (which may run any code) runs under the lock.
-// Only AddRef is called while the lock is held.
+// Only AddRef is called while the lock is held. A SharedSlot is never destroyed by the
+// language: process-wide state, which the entry point empties at unload. A SharedHolder is the
+// same slot as a member, releasing what it holds when its owner goes.
 #pragma once
 
 #include "platform/interface_holder.h"
@@ -11,18 +13,11 @@
 namespace quillon::platform {
 
 template <class Interface>
-class SharedHolder {
+class SharedSlot {
  public:
-  constexpr SharedHolder() noexcept = default;
-  SharedHolder(const SharedHolder&) = delete;
-  SharedHolder& operator=(const SharedHolder&) = delete;
-  ~SharedHolder() {
-    // At process exit the other threads were ended wherever they were, perhaps holding the
-    // lock: take nothing, release nothing.
-    if (ProcessIsTerminating()) return;
-    Interface* old = Exchange(nullptr);
-    if (old != nullptr) old->Release();
-  }
+  constexpr SharedSlot() noexcept = default;
+  SharedSlot(const SharedSlot&) = delete;
+  SharedSlot& operator=(const SharedSlot&) = delete;
 
   // A reference of the caller's own to what is held now; empty when nothing is.
   InterfaceHolder<Interface> Get() const noexcept {
@@ -60,6 +55,18 @@ class SharedHolder {
 
   mutable Lock lock_;
   Interface* object_ = nullptr;
+};
+
+template <class Interface>
+class SharedHolder : public SharedSlot<Interface> {
+ public:
+  constexpr SharedHolder() noexcept = default;
+  ~SharedHolder() {
+    // At process exit the other threads were ended wherever they were, perhaps holding the
+    // lock: take nothing, release nothing.
+    if (ProcessIsTerminating()) return;
+    this->Reset();
+  }
 };
 
 }  // namespace quillon::platform

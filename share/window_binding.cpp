@@ -15,9 +15,7 @@ ULONG WindowBinding::Release() noexcept {
   return before - 1;
 }
 
-WindowBindings::~WindowBindings() {
-  // At process exit another thread may have been ended holding the lock: leave it all.
-  if (platform::ProcessIsTerminating()) return;
+void WindowBindings::Clear() noexcept {
   WindowBinding* binding = nullptr;
   {
     platform::LockHeld held(lock_);

@@ -43,15 +43,17 @@ class WindowBinding {
   WindowBinding* next_ = nullptr;  // set once, before the binding is listed
 };
 
-// Every window bound, for the life of the loaded library. Bindings are only added; the
-// lock is held for the list alone, never while the platform is called.
+// Every window bound, for the life of the loaded library. Bindings are only added until the
+// teardown clears the list; the lock is held for the list alone, never while the platform is
+// called. Process-wide state: nothing destroys it but Clear.
 class WindowBindings {
  public:
   constexpr WindowBindings() noexcept = default;
   WindowBindings(const WindowBindings&) = delete;
   WindowBindings& operator=(const WindowBindings&) = delete;
+
   // Lets go of every manager, then of the bindings.
-  ~WindowBindings();
+  void Clear() noexcept;
 
   // The binding of the window with a reference for the caller, or null.
   WindowBinding* Find(HWND window) const noexcept;

@@ -1,11 +1,19 @@
-// In one Wine process: a load of the DLL, both exports once (a launch of a file that does
-// not exist, a share whose binding the platform refuses, so that nothing is handed to the
-// platform and the module leaves at its free), and its unload, for Quillon.dll and for a
-// DLL with the same exports that does nothing. Rounds run both in random order; each
-// times CYCLES cycles. Prints the median time of one cycle of each, their ratio, and the
-// median time of the platform calls that the library makes in a cycle, made directly.
+// In one Wine process, two measurements.
 //
-//   quillon_load_bench ROUNDS CYCLES   (QUILLON_DLL, QUILLON_IDLE_DLL, QUILLON_SIM_PROVIDER)
+// The cycle: a load of the DLL, both exports once (a launch of a file that does not exist, a
+// share whose binding the platform refuses, so that nothing is handed to the platform and
+// the module leaves at its free), and its unload, for Quillon.dll and for a DLL built the same
+// way whose exports make the same platform calls and nothing else. One loop alternates the
+// two, in random order for each pair, and times every cycle; what Quillon.dll's cycle costs
+// beyond the other's is the library's own part.
+//
+// The load: LoadLibraryW and FreeLibrary alone, of both DLLs and of a minimal one (an entry
+// point that returns TRUE, nothing else), alternated the same way.
+//
+// Each round runs CYCLES of each. Prints the median over the rounds of each mean time.
+//
+//   quillon_load_bench ROUNDS CYCLES
+//     (QUILLON_DLL, QUILLON_IDLE_DLL, QUILLON_MINIMAL_DLL, QUILLON_SIM_PROVIDER)
 #include <objbase.h>
 #include <roapi.h>
 #include <windows.h>
@@ -46,52 +54,60 @@ bool Cycle(const std::wstring& path, HWND window) {
   return true;
 }
 
-// The platform calls that the library's two exports make in a cycle, made directly: for
-// the launch the folder factory, the file's attributes and the debug output of a missing
-// file; for the share the folder factory again and the share manager's, which is refused.
-bool PlatformCallsOfACycle() {
-  const auto factory = [](const wchar_t* className, REFIID iid) {
-    HSTRING name = nullptr;
-    if (FAILED(WindowsCreateString(className, static_cast<UINT32>(wcslen(className)), &name))) return false;
-    IUnknown* made = nullptr;
-    const HRESULT result = RoGetActivationFactory(name, iid, reinterpret_cast<void**>(&made));
-    if (made != nullptr) made->Release();
-    WindowsDeleteString(name);
-    return SUCCEEDED(result);
-  };
-  if (!factory(L"Windows.Storage.StorageFolder", IID_IUnknown)) return false;
-  if (GetFileAttributesW(L"Z:\\no\\such\\folder\\picture.jpg") != INVALID_FILE_ATTRIBUTES) return false;
-  OutputDebugStringW(L"File not found\n");
-  if (!factory(L"Windows.Storage.StorageFolder", IID_IUnknown)) return false;
-  factory(L"Windows.ApplicationModel.DataTransfer.DataTransferManager", IID_IUnknown);
+class Clock {
+ public:
+  Clock() { QueryPerformanceFrequency(&frequency_); }
+  LONGLONG Now() const {
+    LARGE_INTEGER now;
+    QueryPerformanceCounter(&now);
+    return now.QuadPart;
+  }
+  double Microseconds(LONGLONG ticks) const {
+    return 1e6 * static_cast<double>(ticks) / static_cast<double>(frequency_.QuadPart);
+  }
+
+ private:
+  LARGE_INTEGER frequency_;
+};
+
+// One round of the cycle loop: the mean microseconds of a cycle of each DLL; false on a failure.
+bool CycleRound(const std::wstring (&paths)[2], HWND window, unsigned cycles, std::mt19937& random,
+                double (&means)[2]) {
+  const Clock clock;
+  LONGLONG ticks[2] = {0, 0};
+  for (unsigned i = 0; i < cycles; ++i) {
+    const unsigned first = random() & 1;
+    for (unsigned turn = 0; turn < 2; ++turn) {
+      const unsigned which = first ^ turn;
+      const LONGLONG start = clock.Now();
+      if (!Cycle(paths[which], window)) return false;
+      ticks[which] += clock.Now() - start;
+    }
+  }
+  for (unsigned which = 0; which < 2; ++which) means[which] = clock.Microseconds(ticks[which]) / cycles;
   return true;
 }
 
-double TimePlatformCalls(unsigned cycles) {
-  LARGE_INTEGER frequency;
-  LARGE_INTEGER start;
-  LARGE_INTEGER end;
-  QueryPerformanceFrequency(&frequency);
-  QueryPerformanceCounter(&start);
+// One round of the load loop over the three DLLs.
+bool LoadRound(const std::wstring (&paths)[3], unsigned cycles, std::mt19937& random, double (&means)[3]) {
+  const Clock clock;
+  LONGLONG ticks[3] = {0, 0, 0};
+  unsigned order[3] = {0, 1, 2};
   for (unsigned i = 0; i < cycles; ++i) {
-    if (!PlatformCallsOfACycle()) return -1;
+    std::shuffle(std::begin(order), std::end(order), random);
+    for (const unsigned which : order) {
+      const LONGLONG start = clock.Now();
+      const HMODULE module = LoadLibraryW(paths[which].c_str());
+      if (module == nullptr) {
+        std::fprintf(stderr, "%ls did not load\n", paths[which].c_str());
+        return false;
+      }
+      FreeLibrary(module);
+      ticks[which] += clock.Now() - start;
+    }
   }
-  QueryPerformanceCounter(&end);
-  return 1e6 * static_cast<double>(end.QuadPart - start.QuadPart) / static_cast<double>(frequency.QuadPart) / cycles;
-}
-
-// Microseconds per cycle over cycles cycles; negative on a failure.
-double TimeCycles(const std::wstring& path, HWND window, unsigned cycles) {
-  LARGE_INTEGER frequency;
-  LARGE_INTEGER start;
-  LARGE_INTEGER end;
-  QueryPerformanceFrequency(&frequency);
-  QueryPerformanceCounter(&start);
-  for (unsigned i = 0; i < cycles; ++i) {
-    if (!Cycle(path, window)) return -1;
-  }
-  QueryPerformanceCounter(&end);
-  return 1e6 * static_cast<double>(end.QuadPart - start.QuadPart) / static_cast<double>(frequency.QuadPart) / cycles;
+  for (unsigned which = 0; which < 3; ++which) means[which] = clock.Microseconds(ticks[which]) / cycles;
+  return true;
 }
 
 double Median(std::vector<double> values) {
@@ -107,8 +123,10 @@ int main(int argc, char** argv) {
   const unsigned cycles = argc == 3 ? static_cast<unsigned>(std::strtoul(argv[2], nullptr, 10)) : 0;
   const std::wstring library = quillon::wine_tier::ModulePathFromEnvironment(L"QUILLON_DLL");
   const std::wstring idle = quillon::wine_tier::ModulePathFromEnvironment(L"QUILLON_IDLE_DLL");
-  if (rounds == 0 || cycles == 0 || library.empty() || idle.empty()) {
-    std::fprintf(stderr, "usage: %s ROUNDS CYCLES (with QUILLON_DLL and QUILLON_IDLE_DLL set)\n", argv[0]);
+  const std::wstring minimal = quillon::wine_tier::ModulePathFromEnvironment(L"QUILLON_MINIMAL_DLL");
+  if (rounds == 0 || cycles == 0 || library.empty() || idle.empty() || minimal.empty()) {
+    std::fprintf(stderr, "usage: %s ROUNDS CYCLES (with QUILLON_DLL, QUILLON_IDLE_DLL and QUILLON_MINIMAL_DLL set)\n",
+                 argv[0]);
     return 2;
   }
   // The window thread of a file manager.
@@ -124,30 +142,26 @@ int main(int argc, char** argv) {
                          REGDB_E_CLASSNOTREG);
   quillon::wine_tier::MessageWindow window;
 
-  // The loader's and the heaps' one-time work is not measured.
-  if (TimeCycles(library, window.Handle(), cycles) < 0 || TimeCycles(idle, window.Handle(), cycles) < 0) return 1;
-  std::vector<double> libraryTimes;
-  std::vector<double> idleTimes;
-  std::vector<double> platformTimes;
+  const std::wstring cycled[2] = {library, idle};
+  const std::wstring loaded[3] = {library, idle, minimal};
   std::mt19937 random(std::random_device{}());
-  for (unsigned round = 0; round < rounds; ++round) {
-    const bool libraryFirst = (random() & 1) != 0;
-    for (int turn = 0; turn < 2; ++turn) {
-      const bool measureLibrary = (turn == 0) == libraryFirst;
-      const double time = TimeCycles(measureLibrary ? library : idle, window.Handle(), cycles);
-      if (time < 0) return 1;
-      (measureLibrary ? libraryTimes : idleTimes).push_back(time);
-    }
-    const double platform = TimePlatformCalls(cycles);
-    if (platform < 0) {
-      std::fprintf(stderr, "a platform call of the cycle did not answer as the library sees it\n");
-      return 1;
-    }
-    platformTimes.push_back(platform);
+  // The loader's and the heaps' one-time work is not measured.
+  double cycleMeans[2];
+  double loadMeans[3];
+  if (!CycleRound(cycled, window.Handle(), cycles, random, cycleMeans) ||
+      !LoadRound(loaded, cycles, random, loadMeans)) {
+    return 1;
   }
-  const double libraryMedian = Median(libraryTimes);
-  const double idleMedian = Median(idleTimes);
-  std::printf("library_us %.3f\nidle_us %.3f\nratio %.4f\nplatform_calls_us %.3f\n", libraryMedian, idleMedian,
-              libraryMedian / idleMedian, Median(platformTimes));
+  std::vector<double> cycleTimes[2];
+  std::vector<double> loadTimes[3];
+  for (unsigned round = 0; round < rounds; ++round) {
+    if (!CycleRound(cycled, window.Handle(), cycles, random, cycleMeans)) return 1;
+    for (unsigned which = 0; which < 2; ++which) cycleTimes[which].push_back(cycleMeans[which]);
+    if (!LoadRound(loaded, cycles, random, loadMeans)) return 1;
+    for (unsigned which = 0; which < 3; ++which) loadTimes[which].push_back(loadMeans[which]);
+  }
+  std::printf("library_us %.3f\nidle_us %.3f\nload_library_us %.3f\nload_idle_us %.3f\nload_minimal_us %.3f\n",
+              Median(cycleTimes[0]), Median(cycleTimes[1]), Median(loadTimes[0]), Median(loadTimes[1]),
+              Median(loadTimes[2]));
   return 0;
 }

@@ -1,6 +1,6 @@
-// The loader's module pin. A pinned module stays loaded through every FreeLibrary until
-// the process ends; natively the test loader reads the pins, and drops them once the
-// simulation is idle so that the next test loads the library afresh.
+// The loader's module pin, and the thread notifications a module declines. A pinned module stays loaded through every
+// FreeLibrary until the process ends; natively the test loader reads the pins, and drops them once the simulation is
+// idle so that the next test loads the library afresh.
 #include <dlfcn.h>
 
 #include <algorithm>
@@ -65,5 +65,8 @@ BOOL QUILLON_STDCALL GetModuleHandleExW(DWORD flags, LPCWSTR moduleName, HMODULE
   *module = static_cast<HMODULE>(info.dli_fbase);
   return TRUE;
 }
+
+// The test loader sends no thread notifications, so there is nothing to turn off.
+BOOL QUILLON_STDCALL DisableThreadLibraryCalls(HMODULE) { return TRUE; }
 
 }  // extern "C"

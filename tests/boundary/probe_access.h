@@ -23,15 +23,15 @@ struct Access {
   std::atomic<HWND>* ownerWindow;
   std::atomic<bool>* firstShareCall;
 
-  platform::SharedHolder<abi::IDataTransferManagerInterop>* transferManagerInterop;
+  platform::SharedSlot<abi::IDataTransferManagerInterop>* transferManagerInterop;
   share::WindowBindings* sheetBindings;
-  platform::SharedHolder<share::ShareRequest>* latestShare;
-  platform::SharedHolder<abi::IStorageFolderStatics>* folderStatics;
-  platform::SharedHolder<abi::IStorageFileStatics>* fileStatics;
-  platform::SharedHolder<abi::ILauncherStatics>* launcherStatics;
-  platform::SharedHolder<abi::ILauncherOptions>* launchOptions;
-  platform::SharedHolder<abi::IQueryOptions>* neighbourQueryOptions;
-  platform::SharedHolder<abi::FileOperation>* pendingFileOperation;
+  platform::SharedSlot<share::ShareRequest>* latestShare;
+  platform::SharedSlot<abi::IStorageFolderStatics>* folderStatics;
+  platform::SharedSlot<abi::IStorageFileStatics>* fileStatics;
+  platform::SharedSlot<abi::ILauncherStatics>* launcherStatics;
+  platform::SharedSlot<abi::ILauncherOptions>* launchOptions;
+  platform::SharedSlot<abi::IQueryOptions>* neighbourQueryOptions;
+  platform::SharedSlot<abi::FileOperation>* pendingFileOperation;
 
   // What the binding and the launch preparation return.
   int* bindResult;

@@ -87,7 +87,7 @@ std::vector<UINT> LaunchTest::Messages() const {
 namespace {
 
 template <class Interface>
-abi::IUnknown* Held(const platform::SharedHolder<Interface>& slot) {
+abi::IUnknown* Held(const platform::SharedSlot<Interface>& slot) {
   platform::InterfaceHolder<Interface> held = slot.Get();
   return held.Detach();
 }

@@ -7,12 +7,12 @@
 namespace quillon::launch_probe {
 
 struct Access {
-  platform::SharedHolder<abi::IStorageFolderStatics>* folderStatics;
-  platform::SharedHolder<abi::IStorageFileStatics>* fileStatics;
-  platform::SharedHolder<abi::ILauncherStatics>* launcherStatics;
-  platform::SharedHolder<abi::ILauncherOptions>* launchOptions;
-  platform::SharedHolder<abi::IQueryOptions>* neighbourQueryOptions;
-  platform::SharedHolder<abi::FileOperation>* pendingFileOperation;
+  platform::SharedSlot<abi::IStorageFolderStatics>* folderStatics;
+  platform::SharedSlot<abi::IStorageFileStatics>* fileStatics;
+  platform::SharedSlot<abi::ILauncherStatics>* launcherStatics;
+  platform::SharedSlot<abi::ILauncherOptions>* launchOptions;
+  platform::SharedSlot<abi::IQueryOptions>* neighbourQueryOptions;
+  platform::SharedSlot<abi::FileOperation>* pendingFileOperation;
 
   // The occurrence-th non-throwing allocation of the module from now fails (0: none).
   void (*failAllocation)(unsigned occurrence);

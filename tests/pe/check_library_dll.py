@@ -1,13 +1,15 @@
 """The shipped Quillon.dll as a file: a DLL for its machine (x86 for the 32-bit build, x64
 for the 64-bit one) whose export table holds exactly the two entry points at their fixed
-ordinals under their plain names, which imports only system DLLs and carries no thread
-runtime (nothing of winpthread, no TlsAlloc: a TLS index taken at every load and never
-given back runs the host out of them), which stays small (no exception, RTTI or thread
-runtime linked in), whose resources are the application manifest and a version resource
-naming the project's version, whose PE header gives that version as the image version and
-the oldest Windows its imports load on as the OS and subsystem version, which takes the
-system's address space layout randomisation and no-execute protection (on x64 with
-high-entropy addresses), and which on x64 describes its frames for the system's unwinder.
+ordinals under their plain names, which imports only system DLLs and no C runtime, carries
+no thread runtime and no TLS directory (nothing of winpthread, no TlsAlloc: a TLS index
+taken at every load and never given back runs the host out of them; TLS callbacks run at
+every thread's start and end), which stays small (no C runtime start-up, no exception, RTTI
+or thread runtime linked in, no compiler's version strings, no unwind tables on x86),
+whose resources are the application manifest and a version resource naming the project's
+version, whose PE header gives that version as the image version and the oldest Windows its
+imports load on as the OS and subsystem version, which takes the system's address space
+layout randomisation and no-execute protection (on x64 with high-entropy addresses), and
+which on x64 describes its frames for the system's unwinder.
 
     check_library_dll.py QUILLON_DLL x86|x64 VERSION MINIMUM_WINDOWS
 """
@@ -32,8 +34,8 @@ RT_MANIFEST = 24
 
 EXPECTED_EXPORTS = {1: "LaunchImageViewer", 2: "ShareThisList"}
 
-SYSTEM_DLLS = {"kernel32.dll", "user32.dll", "ole32.dll", "combase.dll", "oleaut32.dll", "msvcrt.dll",
-               "ntdll.dll", "advapi32.dll"}
+SYSTEM_DLLS = {"kernel32.dll", "user32.dll", "ole32.dll", "combase.dll", "oleaut32.dll", "ntdll.dll",
+               "advapi32.dll"}
 API_SET = re.compile(r"^api-ms-win-core-[a-z0-9-]+\.dll$")
 # The Windows version that first has each API set the library may import (major, minor);
 # an import of any other fails the check until it is added here with its version.
@@ -52,10 +54,19 @@ HIGH_ENTROPY_VA = 0x0020
 VERSION_STRINGS = ("FileVersion", "ProductVersion", "ProductName", "FileDescription", "OriginalFilename",
                    "InternalName", "LegalCopyright")
 
-# The library's own code with sharing and viewing is a few tens of KiB (on x64 with its
-# unwind tables too); the C++ exception runtime with its unwinder, demangler and printf, or
-# a thread library, would not fit.
-MAXIMUM_SIZE = 48 * 1024
+# The C runtimes a module could import: the system's msvcrt.dll, the Universal C Runtime
+# (its DLL and its api sets) and the compilers' own.
+C_RUNTIME = re.compile(r"^(msvcrt|msvcr[0-9]+|ucrtbase|vcruntime[0-9_]+|api-ms-win-crt-.*|libgcc.*|libstdc\+\+.*)\.dll$",
+                       re.IGNORECASE)
+
+# The library's own code with sharing and viewing: about 25 KiB on x86; the C runtime's
+# start-up alone would add about 10 KiB, the C++ exception runtime with its unwinder,
+# demangler and printf or a thread library far more. On x64 the code is larger and carries
+# its unwind tables.
+MAXIMUM_SIZE = {"x86": 28 * 1024, "x64": 34 * 1024}
+IMAGE_DIRECTORY_ENTRY_TLS = 9
+# What a compiler writes into every object unless told not to.
+COMPILER_IDENTS = (b"GCC: (", b"clang version")
 # What a thread runtime leaves behind: its DLL, or its symbols when linked in statically.
 THREAD_RUNTIME = re.compile(r"pthread", re.IGNORECASE)
 
@@ -110,16 +121,33 @@ class LibraryDll(unittest.TestCase):
             found[symbol.ordinal] = symbol.name.decode("ascii") if symbol.name else None
         self.assertEqual(found, EXPECTED_EXPORTS)
 
-    def test_imports_only_system_dlls(self):
+    def test_imports_only_system_dlls_and_no_c_runtime(self):
         imported = [entry.dll.decode("ascii") for entry in getattr(self.pe, "DIRECTORY_ENTRY_IMPORT", [])]
         imported += [entry.dll.decode("ascii") for entry in getattr(self.pe, "DIRECTORY_ENTRY_DELAY_IMPORT", [])]
         self.assertIn("kernel32.dll", [name.lower() for name in imported])
+        self.assertEqual([name for name in imported if C_RUNTIME.match(name)], [])
         self.assertEqual([name for name in imported if not is_system_dll(name)], [])
 
-    def test_is_at_most_48_kib(self):
+    def test_stays_within_its_size(self):
         with open(LIBRARY_PATH, "rb") as library:
             size = len(library.read())
-        self.assertLessEqual(size, MAXIMUM_SIZE, f"{size} bytes")
+        self.assertLessEqual(size, MAXIMUM_SIZE[MACHINE], f"{size} bytes")
+
+    def test_has_no_tls_directory(self):
+        # A C runtime's start-up brings one, with callbacks that the loader runs for every
+        # thread of the host.
+        tls = self.pe.OPTIONAL_HEADER.DATA_DIRECTORY[IMAGE_DIRECTORY_ENTRY_TLS]
+        self.assertEqual((tls.VirtualAddress, tls.Size), (0, 0))
+
+    def test_carries_no_compiler_idents_and_on_x86_no_unwind_tables(self):
+        with open(LIBRARY_PATH, "rb") as library:
+            content = library.read()
+        self.assertEqual([ident for ident in COMPILER_IDENTS if ident in content], [])
+        if MACHINE == "x86":
+            # Nothing reads them on x86 (no C++ exceptions; structured exceptions unwind by
+            # frames). The linker shortens the section's name to eight characters.
+            names = [section.Name.rstrip(b"\0").decode("ascii") for section in self.pe.sections]
+            self.assertEqual([name for name in names if name.startswith(".eh_fram")], [])
 
     def test_imports_no_thread_runtime_and_takes_no_tls_index(self):
         imports = list(imported_names(self.pe))

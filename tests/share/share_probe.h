@@ -7,7 +7,7 @@
 namespace quillon::share_probe {
 
 struct Access {
-  platform::SharedHolder<abi::IStorageFolderStatics>* folderStatics;
+  platform::SharedSlot<abi::IStorageFolderStatics>* folderStatics;
   // The occurrence-th non-throwing allocation of the module from now fails (0: none).
   void (*failAllocation)(unsigned occurrence);
   bool (*allocationFailed)();

@@ -74,8 +74,8 @@ class LibraryModule {
   // unmap. True when it is gone. A module that is not pinned is simply unloaded.
   bool UnloadPinned();
   // What the end of the process does to a library still loaded, pinned or not: the detach
-  // notification with a non-null reserved argument; the unload that follows stands for the
-  // static destructors that run then.
+  // notification with a non-null reserved argument, then the unmap (the library has no
+  // exit-time destructors: its DllMain is all that runs).
   bool UnloadAtProcessExit();
 #endif
 
