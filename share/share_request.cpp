@@ -12,12 +12,15 @@ namespace quillon::share {
 namespace {
 
 // A new buffer of exactly the text's length plus its terminator; null when memory runs out
-// or the text is longer than a runtime string can be.
+// or the text is longer than a runtime string can be. The terminator is the copy's own: a
+// host that writes into its string meanwhile may have overwritten the one it measured.
 WCHAR* CopyText(PCWSTR text) noexcept {
   const std::optional<UINT32> length = platform::TextLength(text);
   if (!length) return nullptr;
   WCHAR* copy = new (std::nothrow) WCHAR[std::size_t{*length} + 1];
-  if (copy != nullptr) std::char_traits<WCHAR>::copy(copy, text, std::size_t{*length} + 1);
+  if (copy == nullptr) return nullptr;
+  std::char_traits<WCHAR>::copy(copy, text, *length);
+  copy[*length] = 0;
   return copy;
 }
 

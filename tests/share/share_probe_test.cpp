@@ -91,5 +91,57 @@ INSTANTIATE_TEST_SUITE_P(Completions, ShareProbeAllocation,
                            return info.param == sim::Completion::Inline ? "inline" : "worker";
                          });
 
+// A host that writes into its string while the call copies it: when the library allocates
+// the block of one text's copy, the host overwrites that text's terminator, its string
+// running on past it. The copy ends where the library measured it, with a terminator of its
+// own: the walk and the data request read the text as it was measured, and nothing past
+// the copy.
+struct ChangedText {
+  const char* name;
+  int text;  // 0: the path list, 1: the title, 2: the description
+};
+
+class ShareProbeChangedText : public ShareProbe, public testing::WithParamInterface<ChangedText> {
+ protected:
+  // The host's three buffers, of three lengths, made afresh for each test: each text is followed by "x"
+  // where its terminator goes, and then by a terminator of the host's own.
+  static std::u16string Buffer(const std::u16string& text) { return text + u'\0' + u"x"; }
+  std::u16string list_ = Buffer(u"C:\\d\\a.txt");
+  std::u16string title_ = Buffer(u"Holiday");
+  std::u16string description_ = Buffer(u"Three photos");
+  static inline char16_t* changed_ = nullptr;
+  static inline std::size_t measured_ = 0;  // units before the terminator
+
+  static bool OverwriteTerminator(std::size_t size) {
+    if (changed_ != nullptr && size == (measured_ + 1) * sizeof(char16_t)) {
+      changed_[measured_] = u'x';
+      changed_ = nullptr;
+    }
+    return false;
+  }
+};
+
+TEST_P(ShareProbeChangedText, TheCopyEndsWhereItWasMeasured) {
+  char16_t* texts[] = {list_.data(), title_.data(), description_.data()};
+  changed_ = texts[GetParam().text];
+  measured_ = std::char_traits<char16_t>::length(changed_);
+  probe_->observeAllocations(&ShareProbeChangedText::OverwriteTerminator);
+  const int result = module_->ShareThisList(Window(0x10), list_.c_str(), title_.c_str(), description_.c_str());
+  probe_->observeAllocations(nullptr);
+  ASSERT_EQ(changed_, nullptr) << "no allocation of the copy's size";
+  EXPECT_EQ(result, 1);
+  sim::WaitUntilIdle();
+  const std::vector<sim::SheetRecord> sheets = sim::Sheets();
+  ASSERT_EQ(sheets.size(), 1u);
+  EXPECT_EQ(NamesOf(sheets[0]), std::vector<std::u16string>{u"a.txt"});
+  EXPECT_EQ(sheets[0].title, u"Holiday");
+  EXPECT_EQ(sheets[0].description, u"Three photos");
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, ShareProbeChangedText,
+                         testing::Values(ChangedText{"PathList", 0}, ChangedText{"Title", 1},
+                                         ChangedText{"Description", 2}),
+                         [](const testing::TestParamInfo<ChangedText>& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace quillon::share_test
