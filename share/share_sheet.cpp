@@ -55,6 +55,9 @@ void ShowShareSheet(ShareRequest& share) noexcept {
   const HWND window = state::OwnerWindow.load(std::memory_order_acquire);
   const platform::InterfaceHolder<abi::IDataTransferManagerInterop> interop = state::TransferManagerInterop.Get();
   if (!interop || !BindWindow(interop.Get(), window)) return;
+  // Binding a new window takes platform calls that a newer share may outrun: a walk
+  // replaced meanwhile must not show its sheet after the newer one's.
+  if (share.Superseded()) return;
   const BindingHolder binding(state::SheetBindings.Find(window));
   if (!binding) return;
   binding->shown.CopyFrom(&share);
