@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/abi/datatransfer.h"
 #include "tests/scenarios/scenario_tables.h"
 #include "tests/share/share_fixture.h"
 
@@ -280,6 +281,85 @@ TEST_F(ShareFixture, ASecondWindowIsBoundOnceAndItsSheetReceivesTheData) {
   ASSERT_EQ(first.size(), 2u);
   EXPECT_EQ(first[1].title, u"third");
   EXPECT_EQ(NamesOf(first[1]), std::vector<std::u16string>{u"c.txt"});
+}
+
+// Many windows, each bound once and each sheet answered with its own share, whatever the
+// order they come back in: the table of bindings grows several times on the way.
+TEST_F(ShareFixture, ManyWindowsAreEachBoundOnceAndAnsweredWithTheirOwnShare) {
+  Create(Tree);
+  sim::SetDefaultCompletion({.when = sim::Completion::Inline});
+  constexpr std::uintptr_t Windows = 200;
+  auto window = [](std::uintptr_t i) { return Window(0x10000 * (i + 1)); };
+  auto title = [](std::uintptr_t i) { return u"share " + sim::Utf16(std::to_string(i)); };
+  for (std::uintptr_t i = 0; i < Windows; ++i) ASSERT_EQ(Share(window(i), u"C:\\d\\a.txt", title(i)), 1);
+  for (std::uintptr_t i = Windows; i-- > 0;) ASSERT_EQ(Share(window(i), u"C:\\d\\b.txt", title(i)), 1);
+  sim::WaitUntilIdle();
+  EXPECT_EQ(sim::CallCount("GetForWindow"), Windows);
+  EXPECT_EQ(sim::CallCount("add_DataRequested"), Windows);
+  for (std::uintptr_t i = 0; i < Windows; ++i) {
+    const std::vector<sim::SheetRecord> sheets = sim::SheetsForWindow(window(i));
+    ASSERT_EQ(sheets.size(), 2u);
+    EXPECT_EQ(sheets[0].title, title(i));
+    EXPECT_EQ(NamesOf(sheets[0]), std::vector<std::u16string>{u"a.txt"});
+    EXPECT_EQ(sheets[1].title, title(i));
+    EXPECT_EQ(NamesOf(sheets[1]), std::vector<std::u16string>{u"b.txt"});
+  }
+}
+
+// A window's binding lets go of the share that opened its sheet once the sheet has had its
+// data, or could not be shown: after shares on two windows, only the latest share's item
+// is still alive (the latest share is kept until the next call), not the first window's.
+class WindowAfterItsSheet : public ShareFixture, public testing::WithParamInterface<bool> {};
+
+TEST_P(WindowAfterItsSheet, KeepsNoShare) {
+  const bool showingFails = GetParam();
+  Create(Tree);
+  if (showingFails) sim::FailCall("ShowShareUIForWindow", 1, Failure);
+  ASSERT_EQ(Share(Window(0x10), u"C:\\d\\a.txt C:\\d\\b.txt", u"first"), 1);
+  sim::WaitUntilIdle();
+  ASSERT_EQ(Share(Window(0x20), u"C:\\d\\c.txt", u"second"), 1);
+  sim::WaitUntilIdle();
+  ASSERT_EQ(sim::Sheets().size(), showingFails ? 1u : 2u);
+  EXPECT_EQ(NamesOf(sim::Sheets().back()), std::vector<std::u16string>{u"c.txt"});
+  EXPECT_EQ(sim::LiveObjectsByClass()["Windows.Storage.StorageFile"], 1u) << sim::LiveObjectsListing();
+}
+
+INSTANTIATE_TEST_SUITE_P(Sheets, WindowAfterItsSheet, testing::Bool(), [](const testing::TestParamInfo<bool>& info) {
+  return info.param ? "ShowingFailed" : "DataRequestAnswered";
+});
+
+// A sheet the library did not open, on a window it has bound (one the host opens itself,
+// or one of another copy of the library): the handler leaves its package untouched, and
+// the library's own next sheet there is answered in full.
+TEST_F(ShareFixture, ASheetTheLibraryDidNotOpenGetsNothingFromIt) {
+  Create(Tree);
+  ASSERT_EQ(Share(Window(0x10), u"C:\\d\\a.txt", u"Holiday", u"Two photos"), 1);
+  sim::WaitUntilIdle();
+  const unsigned requests = sim::CallCount("get_Request");
+
+  abi::IActivationFactory* factory = nullptr;
+  ASSERT_EQ(sim::GetRuntimeClassFactory(u"Windows.ApplicationModel.DataTransfer.DataTransferManager", &factory), S_OK);
+  abi::IDataTransferManagerInterop* interop = nullptr;
+  ASSERT_EQ(factory->QueryInterface(abi::IidOf<abi::IDataTransferManagerInterop>, reinterpret_cast<void**>(&interop)),
+            S_OK);
+  factory->Release();
+  EXPECT_EQ(interop->ShowShareUIForWindow(Window(0x10)), S_OK);
+  interop->Release();
+  sim::WaitUntilIdle();
+
+  std::vector<sim::SheetRecord> sheets = sim::SheetsForWindow(Window(0x10));
+  ASSERT_EQ(sheets.size(), 2u);
+  EXPECT_FALSE(sheets[1].titleSet);
+  EXPECT_FALSE(sheets[1].descriptionSet);
+  EXPECT_FALSE(sheets[1].itemsSet);
+  EXPECT_EQ(sim::CallCount("get_Request"), requests);
+
+  ASSERT_EQ(Share(Window(0x10), u"C:\\d\\b.txt", u"Later"), 1);
+  sim::WaitUntilIdle();
+  sheets = sim::SheetsForWindow(Window(0x10));
+  ASSERT_EQ(sheets.size(), 3u);
+  EXPECT_EQ(sheets[2].title, u"Later");
+  EXPECT_EQ(NamesOf(sheets[2]), std::vector<std::u16string>{u"b.txt"});
 }
 
 // The data package keeps the first share's collection while the second share fills one
