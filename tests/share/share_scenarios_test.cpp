@@ -235,6 +235,65 @@ TEST_F(ShareFixture, AfterAFailedFolderTheNextWalkLooksItsFirstFolderUpAfresh) {
   EXPECT_EQ(NamesOf(sim::Sheets()[0]), (std::vector<std::u16string>{u"a.txt", u"c.txt"}));
 }
 
+// The folder cache lives for one walk: a walk that reaches the end of its list, whether or
+// not it shows a sheet, or a malformed entry lets go of the folder it holds, although the
+// share itself stays the latest until the next call.
+struct CacheCase {
+  const char* label;
+  std::u16string list;
+  std::size_t sheets;
+};
+
+void PrintTo(const CacheCase& cacheCase, std::ostream* out) { *out << cacheCase.label; }
+
+class FolderCacheAtTheEnd : public ShareFixture, public testing::WithParamInterface<CacheCase> {};
+
+TEST_P(FolderCacheAtTheEnd, HoldsNoFolder) {
+  Create(Tree);
+  ASSERT_EQ(Share(Window(0x10), GetParam().list), 1);
+  sim::WaitUntilIdle();
+  EXPECT_EQ(sim::CallCount("GetFolderFromPathAsync"), 1u);
+  EXPECT_EQ(sim::Sheets().size(), GetParam().sheets);
+  EXPECT_EQ(sim::LiveObjectsByClass()["Windows.Storage.StorageFolder"], 0u) << sim::LiveObjectsListing();
+}
+
+INSTANTIATE_TEST_SUITE_P(Walks, FolderCacheAtTheEnd,
+                         testing::Values(CacheCase{"ListEnd", u"C:\\d\\a.txt C:\\d\\b.txt", 1},
+                                         CacheCase{"ListEndWithNothingFound", u"C:\\d\\gone.txt", 0},
+                                         CacheCase{"MalformedEntry", u"C:\\d\\a.txt notes.txt C:\\d\\b.txt", 0}),
+                         [](const testing::TestParamInfo<CacheCase>& info) { return std::string(info.param.label); });
+
+// The sheet opens on the window of the latest call of either export when the walk ends,
+// not on the window of the share's own call: a launch for another window while the walk
+// is pending moves it there, and a launch with a null window means no sheet at all.
+class SheetWindow : public ShareFixture, public testing::WithParamInterface<std::uintptr_t> {};
+
+TEST_P(SheetWindow, IsTheLatestCallsWhenTheWalkEnds) {
+  const HWND launchWindow = Window(GetParam());
+  Create(Tree);
+  sim::SetDefaultCompletion({.when = sim::Completion::Held});
+  ASSERT_EQ(Share(Window(0x10), u"C:\\d\\a.txt"), 1);
+  ASSERT_EQ(sim::HeldOperations().size(), 1u);
+  sim::SetDefaultCompletion({.when = sim::Completion::Worker});
+  ASSERT_EQ(module_->LaunchImageViewer(launchWindow, u"C:\\d\\b.txt", nullptr), 1);
+  sim::CompleteAllHeld();
+  sim::WaitUntilIdle();
+  ASSERT_EQ(sim::Launches().size(), 1u);
+  const std::vector<sim::SheetRecord> sheets = sim::Sheets();
+  if (launchWindow == nullptr) {
+    EXPECT_TRUE(sheets.empty());
+    return;
+  }
+  ASSERT_EQ(sheets.size(), 1u);
+  EXPECT_EQ(sheets[0].window, launchWindow);
+  EXPECT_EQ(NamesOf(sheets[0]), std::vector<std::u16string>{u"a.txt"});
+}
+
+INSTANTIATE_TEST_SUITE_P(LaunchWindows, SheetWindow, testing::Values(std::uintptr_t{0x30}, std::uintptr_t{0}),
+                         [](const testing::TestParamInfo<std::uintptr_t>& info) {
+                           return info.param == 0 ? "NullWindow" : "AnotherWindow";
+                         });
+
 TEST_F(ShareFixture, TheFirstBindingPinsTheModule) {
   Create(Tree);
   EXPECT_FALSE(sim::ModulePinned(test_support::LibraryPath()));
