@@ -437,6 +437,21 @@ TEST_F(ShareFixture, ASecondShareWhileTheFirstPackageLivesGetsACollectionOfItsOw
   EXPECT_EQ(NamesOf(sheets[1]), std::vector<std::u16string>{u"c.txt"});
 }
 
+// The data request's objects are let go in the reverse of the order they were had: the
+// property set, the data package, then the request.
+TEST_F(ShareFixture, TheDataRequestLetsGoOfThePropertySetThePackageThenTheRequest) {
+  Create(Tree);
+  ASSERT_EQ(Share(Window(0x10), u"C:\\d\\a.txt", u"Holiday", u"Two photos"), 1);
+  sim::WaitUntilIdle();
+  std::vector<std::string> releases;
+  for (const std::string& event : sim::Journal()) {
+    if (event.rfind("release ", 0) == 0) releases.push_back(event);
+  }
+  EXPECT_EQ(releases, (std::vector<std::string>{"release Windows.ApplicationModel.DataTransfer.DataPackagePropertySet",
+                                                "release Windows.ApplicationModel.DataTransfer.DataPackage",
+                                                "release Windows.ApplicationModel.DataTransfer.DataRequest"}));
+}
+
 // A data request whose request, package or property set cannot be had: the handler sets
 // what it can and the share goes on.
 struct RequestFault {
