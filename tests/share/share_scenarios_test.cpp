@@ -183,6 +183,45 @@ INSTANTIATE_TEST_SUITE_P(Strict, StrictShareScenario, testing::ValuesIn(AllCases
                            return std::string(info.param.scenario->label) + "_" + CompletionName(info.param.completion);
                          });
 
+// A lookup that succeeds without a result is a lookup that failed: an item is left out,
+// a folder ends the walk without a sheet; for each completion.
+struct NothingFound {
+  const char* call;
+  unsigned occurrence;
+  std::vector<std::u16string> shown;  // empty: no sheet
+};
+void PrintTo(const NothingFound& row, std::ostream* out) { *out << row.call << " " << row.occurrence; }
+
+class LookupGivingNothing : public ShareFixture,
+                            public testing::WithParamInterface<std::tuple<NothingFound, sim::Completion>> {};
+
+TEST_P(LookupGivingNothing, CountsAsAFailedLookup) {
+  const auto& [row, completion] = GetParam();
+  Create(Tree);
+  sim::SetDefaultCompletion({.when = completion});
+  sim::PlanCompletion(row.call, row.occurrence, {.when = completion, .nullResult = true});
+  ASSERT_EQ(Share(Window(0x10), u"C:\\d\\a.txt C:\\d\\b.txt C:\\A\\x.txt"), 1);
+  sim::WaitUntilIdle();
+  const std::vector<sim::SheetRecord> sheets = sim::Sheets();
+  if (row.shown.empty()) {
+    EXPECT_TRUE(sheets.empty());
+    return;
+  }
+  ASSERT_EQ(sheets.size(), 1u);
+  EXPECT_EQ(NamesOf(sheets[0]), row.shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lookups, LookupGivingNothing,
+                         testing::Combine(testing::Values(NothingFound{"GetItemAsync", 2, {u"a.txt", u"x.txt"}},
+                                                          NothingFound{"GetFolderFromPathAsync", 1, {}},
+                                                          NothingFound{"GetFolderFromPathAsync", 2, {}}),
+                                          testing::Values(sim::Completion::Worker, sim::Completion::Inline)),
+                         [](const testing::TestParamInfo<std::tuple<NothingFound, sim::Completion>>& info) {
+                           const NothingFound& row = std::get<0>(info.param);
+                           return std::string(row.call) + std::to_string(row.occurrence) + "_" +
+                                  CompletionName(std::get<1>(info.param));
+                         });
+
 // Each step of the binding, failed in turn: the share returns 0, binds nothing half and
 // shows nothing; the next share binds afresh and its sheet receives the data.
 class BindingFailure : public ShareFixture, public testing::WithParamInterface<const char*> {};
