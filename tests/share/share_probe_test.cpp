@@ -48,7 +48,21 @@ TEST_F(ShareProbe, AWalkObtainsTheFolderFactoryAgainWhenItIsGone) {
 // cannot be made returns 0; a handler that cannot be made is a lookup that failed (the
 // folder ends the walk, an item is skipped); whatever the sheet shows is in list order;
 // and the fixture's accounting after unload balances.
-class ShareProbeAllocation : public ShareProbe, public testing::WithParamInterface<sim::Completion> {};
+class ShareProbeAllocation : public ShareProbe, public testing::WithParamInterface<sim::Completion> {
+ protected:
+  const std::vector<std::u16string> Listed = {u"a.txt", u"b.txt", u"a.txt"};
+
+  // Whether names are the list's names with some left out, in the list's order.
+  static bool InListOrder(const std::vector<std::u16string>& names, const std::vector<std::u16string>& list) {
+    std::size_t next = 0;
+    for (const std::u16string& name : names) {
+      while (next < list.size() && list[next] != name) ++next;
+      if (next == list.size()) return false;
+      ++next;
+    }
+    return true;
+  }
+};
 
 TEST_P(ShareProbeAllocation, EveryFailedAllocationIsAFailedStepAndLeaksNothing) {
   sim::SetDefaultCompletion({.when = GetParam()});
@@ -67,7 +81,7 @@ TEST_P(ShareProbeAllocation, EveryFailedAllocationIsAFailedStepAndLeaksNothing) 
     if (!failed) {
       EXPECT_EQ(result, 1);
       ASSERT_EQ(sheets.size(), sheetsBefore + 1);
-      EXPECT_EQ(NamesOf(sheets.back()), (std::vector<std::u16string>{u"a.txt", u"b.txt", u"a.txt"}));
+      EXPECT_EQ(NamesOf(sheets.back()), Listed);
       break;
     }
     ++failures;
@@ -77,9 +91,11 @@ TEST_P(ShareProbeAllocation, EveryFailedAllocationIsAFailedStepAndLeaksNothing) 
     }
     if (sheets.size() == sheetsBefore) continue;  // the folder's handler: the walk ended
     ASSERT_EQ(sheets.size(), sheetsBefore + 1);
+    // A skipped item leaves the others in list order: what is shown is the list with some
+    // of its entries left out.
     const std::vector<std::u16string> names = NamesOf(sheets.back());
     EXPECT_LT(names.size(), 3u);
-    for (const std::u16string& name : names) EXPECT_TRUE(name == u"a.txt" || name == u"b.txt");
+    EXPECT_TRUE(InListOrder(names, Listed)) << testing::PrintToString(names);
   }
   // The request, its collection, the copies and the walk's handlers.
   EXPECT_GE(failures, 9u);
