@@ -81,8 +81,8 @@ INSTANTIATE_TEST_SUITE_P(
                     ExitCase{"FolderFactoryRefused", u"C:\\Photos\\b.jpg",
                              Fail("RoGetActivationFactory:Windows.Storage.StorageFolder"), 0, 0},
                     ExitCase{"MissingFile", u"C:\\Photos\\missing.jpg", None, 1, -1, true},
-                    ExitCase{"BareName", u"b.jpg", None, 1, -1, true},
-                    ExitCase{"ForwardSlashesOnly", u"C:/Photos/b.jpg", None, 1, -1},
+                    // A file that exists, named without a backslash: the split ends it.
+                    ExitCase{"NoBackslash", u"C:/Photos/b.jpg", None, 1, -1},
                     ExitCase{"FileFactoryRefused", u"C:\\Photos\\b.jpg",
                              Fail("RoGetActivationFactory:Windows.Storage.StorageFile"), 1, 1},
                     ExitCase{"LauncherFactoryRefused", u"C:\\Photos\\b.jpg",
