@@ -233,6 +233,8 @@ struct ComposedLimitRow {
   std::size_t composedBlock;  // the bytes asked for the composed filter; 0: refused unasked
 };
 
+void PrintTo(const ComposedLimitRow& row, std::ostream* out) { *out << "2^32 - " << row.below; }
+
 class ComposedFilterLimit : public TextPastTheLimit, public testing::WithParamInterface<ComposedLimitRow> {};
 
 TEST_P(ComposedFilterLimit, IsSizedExactlyOrRefusedBeforeAllocating) {
