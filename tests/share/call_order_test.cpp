@@ -13,12 +13,14 @@ namespace {
 
 using Calls = std::vector<std::string>;
 
-// Two entries in one folder, then one in another: the second entry reuses the folder.
+// Two entries in one folder, then one in another: the second entry reuses the folder, its
+// folder part compared with the first's by the library itself.
 const Calls Walk = {
-    "GetFolderFromPathAsync",      "put_Completed", "GetResults",    "GetItemAsync", "put_Completed", "GetResults",
-    "WindowsCompareStringOrdinal", "GetItemAsync",  "put_Completed", "GetResults",
-    "WindowsCompareStringOrdinal",  // the third entry's folder differs
-    "GetFolderFromPathAsync",      "put_Completed", "GetResults",    "GetItemAsync", "put_Completed", "GetResults",
+    "GetFolderFromPathAsync", "put_Completed", "GetResults",  // the first entry's folder
+    "GetItemAsync",           "put_Completed", "GetResults",  //
+    "GetItemAsync",           "put_Completed", "GetResults",  // the second entry, in the same folder
+    "GetFolderFromPathAsync", "put_Completed", "GetResults",  // the third entry's folder
+    "GetItemAsync",           "put_Completed", "GetResults",
 };
 const Calls FirstBinding = {
     "RoGetActivationFactory:Windows.Storage.StorageFolder",
