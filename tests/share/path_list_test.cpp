@@ -74,7 +74,7 @@ TEST_P(PathListWalk, ReadsInOrder) {
 TEST_P(PathListWalk, ReadsTheSameWhereverTheListLies) {
   const ListCase& c = GetParam();
   for (std::size_t shift = 0; shift < 24; ++shift) {
-    SCOPED_TRACE("shifted by " + std::to_string(shift));
+    SCOPED_TRACE(testing::Message() << "shifted by " << shift);
     // Backslashes and quotes before the list must not reach it.
     Text buffer(shift, QUILLON_WIDE('\\'));
     if (shift % 2 == 1) buffer.back() = QUILLON_WIDE('"');
