@@ -34,6 +34,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     QUILLON_FUZZ_CHECK(read.next <= list.size(), list);
     position = read.next;
   }
+  // The measure before a share: the list's length and the entries the walk finds.
+  const quillon::share::ListMeasure measure = quillon::share::MeasureList(list.c_str());
+  std::size_t found = 0;
+  for (const ModelRead& model : expected) found += model.outcome == PathOutcome::PathFound ? 1 : 0;
+  QUILLON_FUZZ_CHECK(measure.entries == found, list);
+  QUILLON_FUZZ_CHECK(measure.length && *measure.length == list.size(), list);
   QUILLON_FUZZ_CHECK(list == before, list);
   return 0;
 }

@@ -66,6 +66,12 @@ bool SetSearchFilter(abi::IQueryOptions* options, PCWSTR filter) noexcept {
     case NeighbourFilter::Kind::Text:
       break;
   }
+  // One copy of the filter at most: a composed filter is the library's own, and lies under
+  // a string reference; a filter passed as it is becomes a runtime string.
+  if (composed.Owned()) {
+    const platform::StringReference text(composed.Text().data(), static_cast<UINT32>(composed.Text().size()));
+    return abi::Succeeded(options->put_ApplicationSearchFilter(text.Get()));
+  }
   OwnedString text;
   if (abi::Failed(text.Set(composed.Text()))) return false;
   return abi::Succeeded(options->put_ApplicationSearchFilter(text.Get()));

@@ -84,7 +84,9 @@ NeighbourFilter ComposeNeighbourFilter(PCWSTR filter) noexcept {
   if (length > std::numeric_limits<UINT32>::max() - ExtensionConditionStartLength - 1)
     return NeighbourFilter::TooLong();
   const UINT32 composedLength = ExtensionConditionStartLength + length + 1;
-  WCHAR* composed = new (std::nothrow) WCHAR[composedLength + 1];
+  // The block's size in std::size_t: the longest composed filter, 2^32 - 1 units, needs
+  // 2^32 with its terminator, which 32 bits would wrap to nothing.
+  WCHAR* composed = new (std::nothrow) WCHAR[std::size_t{composedLength} + 1];
   if (composed == nullptr) return NeighbourFilter::Failed();
   std::char_traits<WCHAR>::copy(composed, ExtensionConditionStart, ExtensionConditionStartLength);
   std::char_traits<WCHAR>::copy(composed + ExtensionConditionStartLength, filter, length);

@@ -46,6 +46,9 @@ class NeighbourFilter {
 
   Kind GetKind() const noexcept { return kind_; }
   TextView Text() const noexcept { return text_; }
+  // Whether Text() is the filter's own copy, terminated after its last unit, and so fit to
+  // lie under a string reference; a borrowed text is the host's, which may change.
+  bool Owned() const noexcept { return owned_ != nullptr; }
 
  private:
   Kind kind_ = Kind::None;

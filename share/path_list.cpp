@@ -1,10 +1,19 @@
 #include "share/path_list.h"
 
+#include <cstdint>
+#include <limits>
+
+#if defined(__x86_64__) || defined(__i386__) || defined(_M_X64) || defined(_M_IX86)
+#include <emmintrin.h>
+#define QUILLON_BLOCK_SCAN 1
+#if defined(_MSC_VER) && !defined(__clang__)
+#include <intrin.h>
+#endif
+#endif
+
 namespace quillon::share {
 
 namespace {
-
-constexpr PathRead Malformed{.outcome = PathOutcome::MalformedEntry, .folder = {}, .name = {}, .next = 0};
 
 constexpr WCHAR Space = QUILLON_WIDE(' ');
 constexpr WCHAR Quote = QUILLON_WIDE('"');
@@ -20,6 +29,65 @@ struct Scan {
   std::size_t lastBackslash;
 };
 
+#if defined(QUILLON_BLOCK_SCAN)
+
+// Eight units at a time: SSE2 is on every processor the platform runs on (the 32-bit
+// build's compiler assumes less, so these functions say it).
+#if defined(_MSC_VER) && !defined(__clang__)
+#define QUILLON_SSE2
+#define QUILLON_BLOCK_READ
+unsigned LowestBit(unsigned mask) noexcept {
+  unsigned long index = 0;
+  _BitScanForward(&index, mask);
+  return static_cast<unsigned>(index);
+}
+unsigned HighestBit(unsigned mask) noexcept {
+  unsigned long index = 0;
+  _BitScanReverse(&index, mask);
+  return static_cast<unsigned>(index);
+}
+#else
+#define QUILLON_SSE2 __attribute__((target("sse2")))
+// An aligned block that holds a unit of the text lies in the text's page, but may hold
+// units beyond the text's ends: the sanitizers are not to take those for the text.
+#define QUILLON_BLOCK_READ __attribute__((target("sse2"), no_sanitize("address", "thread")))
+unsigned LowestBit(unsigned mask) noexcept { return static_cast<unsigned>(__builtin_ctz(mask)); }
+unsigned HighestBit(unsigned mask) noexcept { return 31u - static_cast<unsigned>(__builtin_clz(mask)); }
+#endif
+
+QUILLON_BLOCK_READ __m128i ReadBlock(std::uintptr_t address) noexcept {
+  return _mm_load_si128(reinterpret_cast<const __m128i*>(address));
+}
+
+// Block by block: a bit pair per unit that stops the scan, and one per backslash; the
+// first block leaves out the units before from.
+QUILLON_SSE2 Scan ScanTo(const WCHAR* list, std::size_t from, WCHAR wanted) noexcept {
+  const std::uintptr_t text = reinterpret_cast<std::uintptr_t>(list);
+  const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(list + from);
+  std::uintptr_t block = start & ~std::uintptr_t{15};
+  unsigned keep = 0xFFFFu << (start & 15);
+  const __m128i stopUnit = _mm_set1_epi16(static_cast<short>(wanted));
+  const __m128i terminator = _mm_setzero_si128();
+  const __m128i backslash = _mm_set1_epi16(static_cast<short>(Backslash));
+  std::size_t lastBackslash = NoBackslash;
+  for (;; block += 16, keep = 0xFFFFu) {
+    const __m128i units = ReadBlock(block);
+    const unsigned stops = static_cast<unsigned>(_mm_movemask_epi8(
+                               _mm_or_si128(_mm_cmpeq_epi16(units, stopUnit), _mm_cmpeq_epi16(units, terminator)))) &
+                           keep;
+    unsigned backslashes = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(units, backslash))) & keep;
+    if (stops != 0) {
+      const unsigned stop = LowestBit(stops);
+      backslashes &= (1u << stop) - 1u;
+      if (backslashes != 0) lastBackslash = (block + HighestBit(backslashes) - text) / sizeof(WCHAR);
+      return {(block + stop - text) / sizeof(WCHAR), lastBackslash};
+    }
+    if (backslashes != 0) lastBackslash = (block + HighestBit(backslashes) - text) / sizeof(WCHAR);
+  }
+}
+
+#else
+
 Scan ScanTo(const WCHAR* list, std::size_t from, WCHAR wanted) noexcept {
   std::size_t lastBackslash = NoBackslash;
   for (;; ++from) {
@@ -29,38 +97,45 @@ Scan ScanTo(const WCHAR* list, std::size_t from, WCHAR wanted) noexcept {
   }
 }
 
+#endif
+
 }  // namespace
 
 PathRead ReadNextPath(const WCHAR* list, std::size_t position) noexcept {
   while (list[position] == Space) ++position;
-  if (list[position] == Terminator) return {};
+  if (list[position] == Terminator)
+    return {.outcome = PathOutcome::ListEnd, .folder = {}, .name = {}, .next = position};
 
   const bool quoted = list[position] == Quote;
   const std::size_t start = quoted ? position + 1 : position;
   const Scan scan = ScanTo(list, start, quoted ? Quote : Space);
   std::size_t next = 0;
   if (quoted) {
-    if (list[scan.end] == Terminator) return Malformed;
+    if (list[scan.end] == Terminator)
+      return {.outcome = PathOutcome::MalformedEntry, .folder = {}, .name = {}, .next = scan.end};
     next = scan.end + 1;
   } else {
     // An entry that runs to the end leaves the reader on the terminator.
     next = list[scan.end] == Space ? scan.end + 1 : scan.end;
   }
 
-  if (scan.lastBackslash == NoBackslash) return Malformed;
+  if (scan.lastBackslash == NoBackslash)
+    return {.outcome = PathOutcome::MalformedEntry, .folder = {}, .name = {}, .next = next};
   return {.outcome = PathOutcome::PathFound,
           .folder = PathText(list + start, scan.lastBackslash + 1 - start),
           .name = PathText(list + scan.lastBackslash + 1, scan.end - scan.lastBackslash - 1),
           .next = next};
 }
 
-std::size_t CountPaths(const WCHAR* list) noexcept {
-  std::size_t count = 0;
-  for (PathRead read = ReadNextPath(list, 0); read.outcome == PathOutcome::PathFound;
-       read = ReadNextPath(list, read.next)) {
-    ++count;
-  }
-  return count;
+ListMeasure MeasureList(const WCHAR* list) noexcept {
+  ListMeasure measure;
+  PathRead read = ReadNextPath(list, 0);
+  for (; read.outcome == PathOutcome::PathFound; read = ReadNextPath(list, read.next)) ++measure.entries;
+  // A malformed entry ends the walk, not the list: the rest is measured to its terminator.
+  std::size_t end = read.next;
+  if (list[end] != Terminator) end = ScanTo(list, end, Terminator).end;
+  if (end <= std::numeric_limits<UINT32>::max()) measure.length = static_cast<UINT32>(end);
+  return measure;
 }
 
 }  // namespace quillon::share

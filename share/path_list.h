@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string_view>
 
 #include "platform/types.h"
@@ -23,16 +24,27 @@ struct PathRead {
   // Set for PathFound only; both view the list itself.
   PathText folder;  // up to and including the last backslash
   PathText name;    // the rest of the path, possibly empty
-  // Where the following entry begins, in UTF-16 units from the start of the list.
+  // In UTF-16 units from the start of the list: where the following entry begins; for
+  // ListEnd the terminator; for MalformedEntry where the malformed entry ends.
   std::size_t next = 0;
 };
 
 // Reads from position, which is 0 or the next position of an earlier PathFound on the same
-// list. The list is not changed.
+// list. The list is not changed. The reader looks at the list eight units at a time, in
+// blocks aligned to 16 bytes, so it may read the units around the text that share a block
+// with it (never another page); the list needs nothing beyond its terminator.
 PathRead ReadNextPath(const WCHAR* list, std::size_t position) noexcept;
 
-// How many entries a walk of the list reads as PathFound, from its beginning until the list
-// ends or an entry is malformed.
-std::size_t CountPaths(const WCHAR* list) noexcept;
+struct ListMeasure {
+  // The list's length in units without the terminator; nothing when it is longer than a
+  // runtime string can be (2^32 - 1 units).
+  std::optional<UINT32> length;
+  // How many entries a walk of the list reads as PathFound, from its beginning until the
+  // list ends or an entry is malformed.
+  std::size_t entries = 0;
+};
+
+// The length and the entries of a list, in one pass over it.
+ListMeasure MeasureList(const WCHAR* list) noexcept;
 
 }  // namespace quillon::share

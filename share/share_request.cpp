@@ -11,14 +11,22 @@ namespace quillon::share {
 
 namespace {
 
-// A new buffer of exactly the text's length plus its terminator; null when memory runs out
-// or the text is longer than a runtime string can be.
+// A new buffer of the text's length plus its terminator, filled with the text; null when
+// memory runs out. The terminator is the copy's own: a host that writes into its string
+// meanwhile may have overwritten the one it measured.
+WCHAR* CopyText(PCWSTR text, UINT32 length) noexcept {
+  WCHAR* copy = new (std::nothrow) WCHAR[std::size_t{length} + 1];
+  if (copy == nullptr) return nullptr;
+  std::char_traits<WCHAR>::copy(copy, text, length);
+  copy[length] = 0;
+  return copy;
+}
+
+// The same for a text not measured yet; null also when it is longer than a runtime string
+// can be.
 WCHAR* CopyText(PCWSTR text) noexcept {
   const std::optional<UINT32> length = platform::TextLength(text);
-  if (!length) return nullptr;
-  WCHAR* copy = new (std::nothrow) WCHAR[std::size_t{*length} + 1];
-  if (copy != nullptr) std::char_traits<WCHAR>::copy(copy, text, std::size_t{*length} + 1);
-  return copy;
+  return length ? CopyText(text, *length) : nullptr;
 }
 
 }  // namespace
@@ -26,12 +34,13 @@ WCHAR* CopyText(PCWSTR text) noexcept {
 ShareRequest* ShareRequest::Create(PCWSTR pathList, PCWSTR title, PCWSTR description) noexcept {
   ShareRequest* made = new (std::nothrow) ShareRequest();
   if (made == nullptr) return nullptr;
-  // Room for every entry the walk will read, so that the collection never grows (a
-  // growing array briefly holds its old and its new copy).
-  const std::size_t entries = CountPaths(pathList);
-  const UINT32 expected = entries < UINT32(-1) ? static_cast<UINT32>(entries) : UINT32(-1);
-  if (abi::Succeeded(collection::CreateStorageItemVector(made->items_.Put(), expected))) {
-    made->pathList_ = CopyText(pathList);
+  // The list measured and its entries counted in one pass, then copied: room for every
+  // entry the walk will read, so that the collection never grows (a growing array briefly
+  // holds its old and its new copy).
+  const ListMeasure list = MeasureList(pathList);
+  const UINT32 expected = list.entries < UINT32(-1) ? static_cast<UINT32>(list.entries) : UINT32(-1);
+  if (list.length && abi::Succeeded(collection::CreateStorageItemVector(made->items_.Put(), expected))) {
+    made->pathList_ = CopyText(pathList, *list.length);
     made->title_ = CopyText(title);
     made->description_ = CopyText(description);
     if (made->pathList_ != nullptr && made->title_ != nullptr && made->description_ != nullptr) return made;

@@ -10,6 +10,7 @@
 #include "platform/abi/storage.h"
 #include "platform/interface_holder.h"
 #include "platform/strings.h"
+#include "share/path_list.h"
 
 namespace quillon::share {
 
@@ -32,10 +33,15 @@ enum class Attach : int {
 struct ShareWalkState {
   std::size_t cursor = 0;  // where the next entry begins in the path list
   WalkStep next = WalkStep::ReadEntry;
+  // The current entry's folder part, in the list and, once it is to be looked up, as a
+  // runtime string; its name part as a runtime string.
+  PathText currentFolderText;
   platform::StringHolder currentFolderPath;
   platform::StringHolder currentItemName;
+  // The folder of the last folder lookup and the folder part it was made for, in the list:
+  // an entry of the same folder is compared with it unit by unit, with no string made.
   platform::InterfaceHolder<abi::IStorageFolder> cachedFolder;
-  platform::StringHolder cachedFolderPath;
+  PathText cachedFolderText;
   std::atomic<Attach> attach{Attach::Idle};
 };
 

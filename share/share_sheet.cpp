@@ -46,25 +46,38 @@ bool BindWindow(abi::IDataTransferManagerInterop* interop, HWND window) noexcept
   const HRESULT added = binding->manager->add_DataRequested(handler, &binding->token);
   handler->Release();
   if (abi::Failed(added)) return false;
-  // Another thread bound the window meanwhile: one handler per window is enough.
-  if (!state::SheetBindings.Add(binding.Get())) binding->manager->remove_DataRequested(binding->token);
-  return true;
+  switch (state::SheetBindings.Add(binding.Get())) {
+    case WindowBindings::Added::Listed:
+      return true;
+    case WindowBindings::Added::AlreadyBound:
+      // Another thread bound the window meanwhile: one handler per window is enough.
+      binding->manager->remove_DataRequested(binding->token);
+      return true;
+    case WindowBindings::Added::OutOfMemory:
+      break;
+  }
+  binding->manager->remove_DataRequested(binding->token);
+  return false;
 }
 
 void ShowShareSheet(ShareRequest& share) noexcept {
   const HWND window = state::OwnerWindow.load(std::memory_order_acquire);
   const platform::InterfaceHolder<abi::IDataTransferManagerInterop> interop = state::TransferManagerInterop.Get();
   if (!interop || !BindWindow(interop.Get(), window)) return;
+  // Binding a new window takes platform calls that a newer share may outrun: a walk
+  // replaced meanwhile must not show its sheet after the newer one's.
+  if (share.Superseded()) return;
   const BindingHolder binding(state::SheetBindings.Find(window));
   if (!binding) return;
-  binding->shown.CopyFrom(&share);
-  interop->ShowShareUIForWindow(window);
+  binding->AwaitDataRequest(share);
+  if (abi::Failed(interop->ShowShareUIForWindow(window))) binding->ShowingFailed();
 }
 
 HRESULT OnDataRequested(WindowBinding* binding, abi::IDataTransferManager*,
                         abi::IDataRequestedEventArgs* args) noexcept {
-  // The share that opened this window's sheet, alive until the request has been answered.
-  const platform::InterfaceHolder<ShareRequest> share = binding->shown.Get();
+  // The share that opened this window's sheet, alive until the request has been answered;
+  // a sheet this library did not open gets nothing from it, its package untouched.
+  const platform::InterfaceHolder<ShareRequest> share(binding->TakeForDataRequest());
   if (!share || args == nullptr) return S_OK;
   platform::InterfaceHolder<abi::IDataRequest> request;
   if (abi::Failed(args->get_Request(request.Put())) || !request) return S_OK;

@@ -22,7 +22,8 @@ void ShowShareSheet(ShareRequest& share) noexcept;
 
 // The data request of the sheet shown for the binding's window: the title (a single space
 // when empty), the description when not empty, and the items of the share that opened
-// the sheet. Sets what it can and always returns S_OK.
+// the sheet. Sets what it can and always returns S_OK; touches nothing when no sheet of
+// this library waits for its data.
 HRESULT OnDataRequested(WindowBinding* binding, abi::IDataTransferManager* sender,
                         abi::IDataRequestedEventArgs* args) noexcept;
 

@@ -1,5 +1,7 @@
 #include "share/share_walk.h"
 
+#include <cstring>
+
 #include "boundary/process_state.h"
 #include "platform/activation.h"
 #include "platform/handler.h"
@@ -64,9 +66,13 @@ bool AttachHandler(ShareRequest& share, Operation* operation, Handler* handler, 
   return true;
 }
 
+bool SameText(PathText a, PathText b) noexcept {
+  return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(WCHAR)) == 0;
+}
+
 // A folder that could not be looked up ends the walk; the cache names the folder tried.
 bool FolderLookupFailed(ShareWalkState& walk) noexcept {
-  walk.cachedFolderPath.Set(walk.currentFolderPath);
+  walk.cachedFolderText = walk.currentFolderText;
   walk.cachedFolder.Reset();
   walk.next = WalkStep::Over;
   return false;
@@ -123,35 +129,37 @@ void StartShare(ShareRequest* request) noexcept {
 
 void ResetFolderCache(ShareWalkState& walk) noexcept {
   walk.cachedFolder.Reset();
-  walk.cachedFolderPath.Clear();
+  walk.cachedFolderText = {};
 }
 
 bool ResolveNextSharePath(ShareRequest& share) noexcept {
   ShareWalkState& walk = share.Walk();
-  walk.currentFolderPath.Clear();
-  walk.currentItemName.Clear();
   const PathRead read = ReadNextPath(share.PathList(), walk.cursor);
   if (read.outcome == PathOutcome::ListEnd) {
     walk.next = WalkStep::Over;
+    walk.currentItemName.Clear();
+    walk.currentFolderPath.Clear();
     EndOfList(share);
     return false;
   }
   if (read.outcome == PathOutcome::MalformedEntry) {
     walk.next = WalkStep::Over;
+    walk.currentItemName.Clear();
+    walk.currentFolderPath.Clear();
     ResetFolderCache(walk);
     return false;
   }
-  walk.currentFolderPath.Set(read.folder.data(), static_cast<UINT32>(read.folder.size()));
   walk.currentItemName.Set(read.name.data(), static_cast<UINT32>(read.name.size()));
   walk.cursor = read.next;
 
-  // Consecutive entries of one folder look it up once; the comparison is ordinal, so it
-  // is case-sensitive.
-  if (!walk.cachedFolderPath.Empty() && walk.cachedFolder &&
-      platform::CompareOrdinal(walk.currentFolderPath.Get(), walk.cachedFolderPath.Get()) == 0) {
+  // Consecutive entries of one folder look it up once; the comparison is of code units, so
+  // it is case-sensitive.
+  if (walk.cachedFolder && SameText(read.folder, walk.cachedFolderText)) {
     walk.next = WalkStep::LookUpItem;
     return true;
   }
+  walk.currentFolderText = read.folder;
+  walk.currentFolderPath.Set(read.folder.data(), static_cast<UINT32>(read.folder.size()));
   return StartFolderLookup(share);
 }
 
@@ -175,7 +183,7 @@ bool StartShareItemLookup(ShareRequest& share) noexcept {
 
 HRESULT OnShareFolderResolved(ShareRequest* share, abi::FolderOperation* operation, abi::AsyncStatus) noexcept {
   ShareWalkState& walk = share->Walk();
-  walk.cachedFolderPath.Set(walk.currentFolderPath);
+  walk.cachedFolderText = walk.currentFolderText;
   const HRESULT result = operation->GetResults(walk.cachedFolder.Put());
   if (abi::Succeeded(result) && walk.cachedFolder) {
     walk.next = WalkStep::LookUpItem;

@@ -217,6 +217,10 @@ class Operation final : public ClassObject<abi::IAsyncOperation<Result>, abi::IA
       Finish(abi::AsyncStatus::Error, plan_.failure, Value{});
       return;
     }
+    if (plan_.nullResult) {
+      Finish(abi::AsyncStatus::Completed, S_OK, Value{});
+      return;
+    }
     Outcome outcome;
     try {
       if (work_) outcome = work_(plan_);

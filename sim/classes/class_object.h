@@ -14,6 +14,7 @@
 #include "sim/classes/live_objects.h"
 #include "sim/classes/text.h"
 #include "sim/core/guarded.h"
+#include "sim/core/journal.h"
 
 namespace quillon::sim::classes {
 
@@ -35,6 +36,7 @@ class ClassObject : public Primary, public Extras... {
   }
   ULONG QUILLON_STDCALL AddRef() noexcept override { return count_.fetch_add(1, std::memory_order_relaxed) + 1; }
   ULONG QUILLON_STDCALL Release() noexcept override {
+    if (noteReleases_.load(std::memory_order_relaxed)) Note("release ", className_);
     // acq_rel rather than release plus a fence at zero: the same ordering, and one that
     // ThreadSanitizer understands.
     const ULONG before = count_.fetch_sub(1, std::memory_order_acq_rel);
@@ -77,6 +79,10 @@ class ClassObject : public Primary, public Extras... {
     return S_OK;
   }
 
+  // While on, every Release is noted in the journal ("release " and the class name), for a
+  // test of the order in which a caller lets go of what it was handed.
+  void NoteReleases(bool on) noexcept { noteReleases_.store(on, std::memory_order_relaxed); }
+
   // The default interface, which is also the object's IInspectable.
   Primary* DefaultFace() noexcept { return static_cast<Primary*>(this); }
   const char* ClassName() const noexcept { return className_; }
@@ -115,6 +121,7 @@ class ClassObject : public Primary, public Extras... {
   }
 
   std::atomic<ULONG> count_{1};
+  std::atomic<bool> noteReleases_{false};
   const char* const className_;
   const bool agile_;
 };

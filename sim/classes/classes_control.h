@@ -39,6 +39,9 @@ struct CompletionPlan {
   HRESULT failure = 0;       // negative: the operation ends in error with this code
   bool cancel = false;       // the operation ends cancelled
   bool launchResult = true;  // what a launch reports when it succeeds
+  // The operation completes, and GetResults answers S_OK with a null result (false for a
+  // launch), as a platform may that has nothing to give.
+  bool nullResult = false;
 };
 // Plans are chosen by call name ("GetItemAsync", "LaunchFileWithOptionsAsync", ...) and
 // occurrence counted from 1; calls without a plan use the default.

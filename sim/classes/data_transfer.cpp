@@ -91,6 +91,11 @@ class DataPackageObject final : public ClassObject<abi::IDataPackage> {
 
   DataPackageObject() noexcept : ClassObject("Windows.ApplicationModel.DataTransfer.DataPackage") {}
   bool Ready() const noexcept { return static_cast<bool>(properties_); }
+  // Notes the releases of the package and of its property set.
+  void NoteReleasesWithProperties(bool on) noexcept {
+    NoteReleases(on);
+    properties_->NoteReleases(on);
+  }
 
   void CopyInto(ShareData& data) {
     properties_->CopyInto(data);
@@ -410,8 +415,13 @@ ShareData RequestShareData(HWND window) {
   const Ref<DataRequestedEventArgsObject> args(new (std::nothrow) DataRequestedEventArgsObject(request));
   if (!args) return data;
   Note("DataRequested raised");
+  // What the handlers release of the request, the package and its property set, in order.
+  request->NoteReleases(true);
+  package->NoteReleasesWithProperties(true);
   data.handled =
       static_cast<DataTransferManagerObject*>(manager.Get())->Raise(args->DefaultFace(), &data.detachedInside) > 0;
+  request->NoteReleases(false);
+  package->NoteReleasesWithProperties(false);
   request->CopyInto(data);
   return data;
 }

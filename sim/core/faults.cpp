@@ -2,6 +2,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "sim/core/faults.h"
@@ -18,10 +19,17 @@ struct ArmedFault {
   Fault fault;
 };
 
+struct ArmedAction {
+  std::string name;
+  unsigned occurrence;
+  std::function<void()> action;
+};
+
 struct FaultTable {
   std::mutex lock;
   std::map<std::string, unsigned, std::less<>> calls;
   std::vector<ArmedFault> armed;
+  std::vector<ArmedAction> actions;
   bool recordingOrder = false;
   std::vector<std::string> order;
 };
@@ -54,19 +62,40 @@ unsigned CallCount(std::string_view name) {
   return found == table.calls.end() ? 0 : found->second;
 }
 
+void DuringCall(std::string_view name, unsigned occurrence, std::function<void()> action) {
+  FaultTable& table = Faults();
+  std::lock_guard guard(table.lock);
+  table.actions.push_back({std::string(name), occurrence, std::move(action)});
+}
+
 Fault TakeFault(std::string_view name) noexcept {
   try {
     FaultTable& table = Faults();
-    std::lock_guard guard(table.lock);
-    auto found = table.calls.find(name);
-    if (found == table.calls.end()) found = table.calls.emplace(std::string(name), 0).first;
-    const unsigned occurrence = ++found->second;
-    if (table.recordingOrder) table.order.push_back(found->first);
-    for (const ArmedFault& armed : table.armed) {
-      if (armed.name != name) continue;
-      if (occurrence == armed.first || (armed.onward && occurrence > armed.first)) return armed.fault;
+    std::function<void()> action;
+    Fault fault;
+    {
+      std::lock_guard guard(table.lock);
+      auto found = table.calls.find(name);
+      if (found == table.calls.end()) found = table.calls.emplace(std::string(name), 0).first;
+      const unsigned occurrence = ++found->second;
+      if (table.recordingOrder) table.order.push_back(found->first);
+      for (const ArmedFault& armed : table.armed) {
+        if (armed.name != name) continue;
+        if (occurrence == armed.first || (armed.onward && occurrence > armed.first)) {
+          fault = armed.fault;
+          break;
+        }
+      }
+      for (auto armed = table.actions.begin(); armed != table.actions.end(); ++armed) {
+        if (armed->name != name || armed->occurrence != occurrence) continue;
+        action = std::move(armed->action);
+        table.actions.erase(armed);
+        break;
+      }
     }
-    return {};
+    // Outside the lock: the action may call the platform, and so count calls, itself.
+    if (action) action();
+    return fault;
   } catch (...) {
     return {E_OUTOFMEMORY, FaultMode::AtOnce};
   }
@@ -90,6 +119,7 @@ void ResetFaults() {
   std::lock_guard guard(table.lock);
   table.calls.clear();
   table.armed.clear();
+  table.actions.clear();
   table.recordingOrder = false;
   table.order.clear();
 }

@@ -3,6 +3,7 @@
 // provider DLL.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,6 +21,10 @@ void FailCall(std::string_view name, unsigned occurrence, HRESULT failure, Fault
 // Every call of the name from the occurrence-th on fails.
 void FailCallsFrom(std::string_view name, unsigned occurrence, HRESULT failure, FaultMode mode = FaultMode::AtOnce);
 unsigned CallCount(std::string_view name);
+
+// The occurrence-th call of the name runs action on its own thread before it goes on, as a
+// platform call that takes long would let other threads run meanwhile. Cleared by a reset.
+void DuringCall(std::string_view name, unsigned occurrence, std::function<void()> action);
 
 // While on, every counted call is also noted by name in the order the calls came, so that a
 // test can enumerate each call (name and occurrence) that a scenario reached. Off at start

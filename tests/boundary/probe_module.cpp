@@ -23,6 +23,7 @@ quillon::boundary_probe::HandOver handOver;
 
 void AddBinding(HWND window, quillon::abi::IDataTransferManager* manager) {
   quillon::share::WindowBinding* binding = quillon::share::WindowBinding::Create(window);
+  if (binding == nullptr) return;
   binding->manager.CopyFrom(manager);
   static_cast<void>(quillon::state::SheetBindings.Add(binding));
   binding->Release();

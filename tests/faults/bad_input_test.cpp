@@ -6,6 +6,7 @@
 
 #include "platform/text.h"
 #include "sim/classes/classes_control.h"
+#include "tests/faults/fault_probe.h"
 #include "tests/faults/fault_sweep.h"
 #include "tests/faults/repeated_text.h"
 
@@ -222,15 +223,45 @@ TEST_F(TextPastTheLimit, AShareWithSuchATitleOrListIsRefused) {
   EXPECT_EQ(Describe(*list), "result 0; 0 failure messages");
 }
 
-TEST_F(TextPastTheLimit, ALaunchWhoseComposedFilterWouldBeSuchATextIsRefused) {
-  // The filter fits, but with the condition around it the search filter would not: its
-  // length, cut to 32 bits, would have sized a buffer far too small for the copy.
-  const RepeatedText quoted(PastTheLimit - 2, QUILLON_WIDE('"'));
+// A filter of quotation marks is an extension list: the condition around it makes the
+// search filter 24 units longer. Around the longest that fits (2^32 - 25 units, a search
+// filter of 2^32 - 1) the composed filter's block is asked for with its exact size, its
+// terminator included, and one unit more is refused before anything is allocated. The
+// probe refuses blocks of 4 GiB and more, so each launch returns 0 without touching them.
+struct ComposedLimitRow {
+  std::size_t below;          // the filter is 2^32 - below units long
+  std::size_t composedBlock;  // the bytes asked for the composed filter; 0: refused unasked
+};
+
+void PrintTo(const ComposedLimitRow& row, std::ostream* out) { *out << "2^32 - " << row.below; }
+
+class ComposedFilterLimit : public TextPastTheLimit, public testing::WithParamInterface<ComposedLimitRow> {};
+
+TEST_P(ComposedFilterLimit, IsSizedExactlyOrRefusedBeforeAllocating) {
+  const RepeatedText quoted(PastTheLimit - GetParam().below, QUILLON_WIDE('"'));
   ASSERT_NE(quoted.Get(), nullptr);
-  const std::optional<Outcome> launch = RunOnce([&](auto& m) { return Launch(m, u"C:\\Photos\\b.jpg", quoted.Get()); });
+  std::size_t refused = 0;
+  const std::optional<Outcome> launch = RunOnce([&](auto& m) {
+    const auto largestRefused =
+        reinterpret_cast<fault_probe::LargestRefusedFunction>(m.Find(fault_probe::LargestRefusedName));
+    if (largestRefused == nullptr) return -1;
+    largestRefused();
+    const int result = Launch(m, u"C:\\Photos\\b.jpg", quoted.Get());
+    refused = largestRefused();
+    return result;
+  });
   ASSERT_TRUE(launch);
   EXPECT_EQ(Describe(*launch), "result 0; 0 failure messages");
+  EXPECT_EQ(refused, GetParam().composedBlock);
 }
+
+INSTANTIATE_TEST_SUITE_P(Lengths, ComposedFilterLimit,
+                         testing::Values(ComposedLimitRow{26, (PastTheLimit - 1) * sizeof(WCHAR)},
+                                         ComposedLimitRow{25, PastTheLimit * sizeof(WCHAR)}, ComposedLimitRow{24, 0},
+                                         ComposedLimitRow{2, 0}),
+                         [](const testing::TestParamInfo<ComposedLimitRow>& info) {
+                           return "TwoToThe32Minus" + std::to_string(info.param.below);
+                         });
 
 TEST_F(TextPastTheLimit, ALaunchWithSuchAFilterIsRefused) {
   // One of quotation marks (an extension list) and one of letters (a search filter).

@@ -1,4 +1,7 @@
 // The fault probe's own part of the module; everything else is the library as shipped.
+#include <atomic>
+#include <cstddef>
+
 #include "platform/export.h"
 #include "sim/core/faults.h"
 #include "tests/faults/fault_probe.h"
@@ -6,7 +9,16 @@
 
 namespace {
 
-bool SimulatedAllocationFails() {
+std::atomic<std::size_t> largestRefused{0};
+
+bool SimulatedAllocationFails(std::size_t size) {
+  // A test never touches gigabytes: such a block is refused, as a short machine would.
+  if (size >= quillon::fault_probe::RefusedAllocationSize) {
+    std::size_t largest = largestRefused.load();
+    while (size > largest && !largestRefused.compare_exchange_weak(largest, size)) {
+    }
+    return true;
+  }
   return static_cast<bool>(quillon::sim::TakeFault(quillon::fault_probe::AllocationCall));
 }
 
@@ -15,3 +27,5 @@ bool SimulatedAllocationFails() {
 extern "C" QUILLON_EXPORT void QuillonFaultProbeCountAllocations() {
   quillon::test_support::ObserveAllocations(&SimulatedAllocationFails);
 }
+
+extern "C" QUILLON_EXPORT std::size_t QuillonFaultProbeLargestRefused() { return largestRefused.exchange(0); }

@@ -46,10 +46,8 @@ std::optional<Cost> CostOfName(const std::string& name) {
       {"SetStorageItemsReadOnly", Effect::ItemsNotSet},
       {"CoCreateFreeThreadedMarshaler", Effect::None},
       {"CoTaskMemAlloc", Effect::None},  // the interface list a consumer may ask for
-      // A string reference that cannot be made, or an ordinal comparison that fails, is
-      // fatal by the library's own rule.
+      // A string reference that cannot be made is fatal by the library's own rule.
       {"WindowsCreateStringReference", Effect::Fatal},
-      {"WindowsCompareStringOrdinal", Effect::Fatal},
   };
   const auto found = costs.find(name);
   if (found == costs.end()) return std::nullopt;

@@ -101,6 +101,22 @@ INSTANTIATE_TEST_SUITE_P(InItsApartment, ChainRow, testing::ValuesIn(Rows(sim::D
 INSTANTIATE_TEST_SUITE_P(OnTheCompletingThread, ChainRow, testing::ValuesIn(Rows(sim::Delivery::CompletingThread)),
                          [](const testing::TestParamInfo<FormCase>& info) { return info.param.row->name; });
 
+// A lookup that succeeds without a result is a lookup that failed: nothing is launched, and
+// the failure is posted once.
+class LookupGivingNothing : public LaunchTest, public testing::WithParamInterface<const char*> {};
+
+TEST_P(LookupGivingNothing, IsAFailedLookup) {
+  sim::PlanCompletion(GetParam(), 1, {.when = sim::Completion::Worker, .nullResult = true});
+  ASSERT_EQ(Launch(scenarios::LaunchedFile), 1);
+  sim::WaitUntilIdle();
+  EXPECT_TRUE(sim::Launches().empty());
+  EXPECT_EQ(Messages(), std::vector<UINT>{LaunchFailureMessage});
+}
+
+INSTANTIATE_TEST_SUITE_P(Lookups, LookupGivingNothing,
+                         testing::Values("GetFolderFromPathAsync", "GetFileFromPathAsync"),
+                         [](const testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+
 // The same table in the simulation's strict mode, where the launcher refuses a launch called
 // off the owner window's thread with E_ILLEGAL_METHOD_CALL. The chain launches from a
 // completion handler: on the host's thread only when every operation completes before or

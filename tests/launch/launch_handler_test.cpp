@@ -45,32 +45,44 @@ class LaunchHandler : public testing::Test {
   }
 };
 
-TEST_F(LaunchHandler, FolderResolvedReturnsSOkAfterReportingAFailedLookup) {
+// Each handler of the chain, given an operation that failed.
+struct HandlerCase {
+  const char* name;
+  HRESULT (*invoke)();
+};
+void PrintTo(const HandlerCase& c, std::ostream* out) { *out << c.name; }
+
+template <class Result, HRESULT (*Handler)(LaunchChain*, abi::IAsyncOperation<Result>*, abi::AsyncStatus)>
+HRESULT InvokeChained() {
   LaunchChain* chain = LaunchChain::Create(nullptr, nullptr, nullptr, nullptr);
-  ASSERT_NE(chain, nullptr);
-  auto* operation = new FailedOperation<abi::IStorageFolder*>;
-  EXPECT_EQ(OnLaunchFolderResolved(chain, operation, abi::AsyncStatus::Error), S_OK);
-  ExpectOneFailureMessage();
+  if (chain == nullptr) return E_OUTOFMEMORY;
+  auto* operation = new FailedOperation<Result>;
+  const HRESULT result = Handler(chain, operation, abi::AsyncStatus::Error);
   operation->Release();
   EXPECT_EQ(chain->Release(), 0u);
+  return result;
 }
 
-TEST_F(LaunchHandler, FileResolvedReturnsSOkAfterReportingAFailedLookup) {
-  LaunchChain* chain = LaunchChain::Create(nullptr, nullptr, nullptr, nullptr);
-  ASSERT_NE(chain, nullptr);
-  auto* operation = new FailedOperation<abi::IStorageFile*>;
-  EXPECT_EQ(OnLaunchFileResolved(chain, operation, abi::AsyncStatus::Error), S_OK);
-  ExpectOneFailureMessage();
-  operation->Release();
-  EXPECT_EQ(chain->Release(), 0u);
-}
-
-TEST_F(LaunchHandler, LaunchCompletedReturnsSOkAfterReportingAFailedLaunch) {
+HRESULT InvokeLaunchCompleted() {
   auto* operation = new FailedOperation<abi::boolean>;
-  EXPECT_EQ(OnLaunchCompleted(operation, abi::AsyncStatus::Error), S_OK);
-  ExpectOneFailureMessage();
+  const HRESULT result = OnLaunchCompleted(operation, abi::AsyncStatus::Error);
   operation->Release();
+  return result;
 }
+
+class FailedStep : public LaunchHandler, public testing::WithParamInterface<HandlerCase> {};
+
+TEST_P(FailedStep, ReturnsSOkAfterReportingIt) {
+  EXPECT_EQ(GetParam().invoke(), S_OK);
+  ExpectOneFailureMessage();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Handlers, FailedStep,
+    testing::Values(HandlerCase{"FolderResolved", &InvokeChained<abi::IStorageFolder*, OnLaunchFolderResolved>},
+                    HandlerCase{"FileResolved", &InvokeChained<abi::IStorageFile*, OnLaunchFileResolved>},
+                    HandlerCase{"LaunchCompleted", &InvokeLaunchCompleted}),
+    [](const testing::TestParamInfo<HandlerCase>& info) { return std::string(info.param.name); });
 
 TEST_F(LaunchHandler, NothingIsPostedToANullWindow) {
   state::OwnerWindow.store(nullptr);

@@ -81,8 +81,8 @@ INSTANTIATE_TEST_SUITE_P(
                     ExitCase{"FolderFactoryRefused", u"C:\\Photos\\b.jpg",
                              Fail("RoGetActivationFactory:Windows.Storage.StorageFolder"), 0, 0},
                     ExitCase{"MissingFile", u"C:\\Photos\\missing.jpg", None, 1, -1, true},
-                    ExitCase{"BareName", u"b.jpg", None, 1, -1, true},
-                    ExitCase{"ForwardSlashesOnly", u"C:/Photos/b.jpg", None, 1, -1},
+                    // A file that exists, named without a backslash: the split ends it.
+                    ExitCase{"NoBackslash", u"C:/Photos/b.jpg", None, 1, -1},
                     ExitCase{"FileFactoryRefused", u"C:\\Photos\\b.jpg",
                              Fail("RoGetActivationFactory:Windows.Storage.StorageFile"), 1, 1},
                     ExitCase{"LauncherFactoryRefused", u"C:\\Photos\\b.jpg",
@@ -114,6 +114,30 @@ TEST_F(LaunchTest, MissingFileIsReportedOnTheDebuggerAfterTheFolderFactoryWasAcq
   EXPECT_EQ(sim::CallCount("RoGetActivationFactory:Windows.Storage.StorageFile"), 0u);
   EXPECT_TRUE(*slots_->folderStatics);
   EXPECT_FALSE(*slots_->fileStatics);
+}
+
+// A filter is copied once at most: a list of extensions into the library's composed
+// filter, which lies under a string reference; a complete search filter into the runtime
+// string the query options are given. The other runtime strings are the folder's and the
+// file's, the other references the five class names'.
+TEST_F(LaunchTest, AFilterIsCopiedOnceAtMost) {
+  struct Row {
+    const char16_t* filter;
+    const char16_t* searchFilter;
+    unsigned strings;
+    unsigned references;
+  };
+  for (const Row& row : {Row{u"\".jpg\"", u"System.FileExtension:=(\".jpg\")", 2, 6},
+                         Row{u"System.FileExtension:=\".png\"", u"System.FileExtension:=\".png\"", 3, 5}}) {
+    SCOPED_TRACE(sim::Utf8(row.filter));
+    const unsigned stringsBefore = sim::CallCount("WindowsCreateString");
+    const unsigned referencesBefore = sim::CallCount("WindowsCreateStringReference");
+    ASSERT_EQ(Launch(u"C:\\Photos\\b.jpg", row.filter), 1);
+    EXPECT_EQ(sim::CallCount("WindowsCreateString") - stringsBefore, row.strings);
+    EXPECT_EQ(sim::CallCount("WindowsCreateStringReference") - referencesBefore, row.references);
+    EXPECT_EQ(QueryFilter(), row.searchFilter);
+    sim::WaitUntilIdle();
+  }
 }
 
 struct FilterCase {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -61,8 +62,40 @@ TEST_P(PathListWalk, ReadsInOrder) {
   const std::vector<Found> found = ReadAll(c.list, last);
   EXPECT_EQ(found, c.found);
   EXPECT_EQ(last, c.last);
-  EXPECT_EQ(quillon::share::CountPaths(c.list.c_str()), c.found.size()) << "the count a share reserves for";
+  const quillon::share::ListMeasure measure = quillon::share::MeasureList(c.list.c_str());
+  EXPECT_EQ(measure.entries, c.found.size()) << "the count a share reserves for";
+  EXPECT_EQ(measure.length, std::optional<UINT32>(static_cast<UINT32>(c.list.size())));
   EXPECT_EQ(c.list, before);
+}
+
+// The reader looks at the list in aligned blocks of eight units: the same list, laid at
+// every place within a block, and after a run of padding that fills blocks of its own
+// (so that entries cross from one block into the next at every unit), reads the same.
+TEST_P(PathListWalk, ReadsTheSameWhereverTheListLies) {
+  const ListCase& c = GetParam();
+  for (std::size_t shift = 0; shift < 24; ++shift) {
+    SCOPED_TRACE(testing::Message() << "shifted by " << shift);
+    // Backslashes and quotes before the list must not reach it.
+    Text buffer(shift, QUILLON_WIDE('\\'));
+    if (shift % 2 == 1) buffer.back() = QUILLON_WIDE('"');
+    buffer += c.list;
+    PathOutcome last = PathOutcome::PathFound;
+    std::vector<Found> found;
+    std::size_t position = 0;
+    for (;;) {
+      const quillon::share::PathRead read = ReadNextPath(buffer.c_str() + shift, position);
+      if (read.outcome != PathOutcome::PathFound) {
+        last = read.outcome;
+        break;
+      }
+      found.push_back({ToText(read.folder), ToText(read.name), read.next});
+      ASSERT_GT(read.next, position);
+      position = read.next;
+    }
+    EXPECT_EQ(found, c.found);
+    EXPECT_EQ(last, c.last);
+    EXPECT_EQ(quillon::share::MeasureList(buffer.c_str() + shift).entries, c.found.size());
+  }
 }
 
 const ListCase listCases[] = {

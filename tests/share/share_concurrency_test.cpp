@@ -116,6 +116,31 @@ TEST_F(ConcurrentShares, ANewerShareStopsThePendingWalk) {
   EXPECT_EQ(sim::CallCount("GetFolderFromPathAsync"), 3u);
 }
 
+// A walk replaced while it binds a window met for the first time: at its GetForWindow, a
+// newer share for the same window runs from another thread and shows its sheet. The
+// replaced walk then finishes its binding and stops without showing a sheet; the newer
+// share's sheet is the last on the window and holds the newer share whole.
+TEST_F(ConcurrentShares, AWalkReplacedWhileItBindsAWindowShowsNoSheetAfterTheNewerOne) {
+  sim::SetDefaultCompletion({.when = sim::Completion::Inline});
+  ASSERT_EQ(Share(Window(0x10), lists_[2]), 1);
+  int newer = -1;
+  sim::DuringCall("GetForWindow", 2, [&] {
+    std::thread sharing([&] { newer = Share(Window(0x20), lists_[1]); });
+    sharing.join();
+  });
+  ASSERT_EQ(Share(Window(0x20), lists_[0]), 1);
+  EXPECT_EQ(newer, 1);
+  sim::WaitUntilIdle();
+
+  EXPECT_EQ(sim::CallCount("GetForWindow"), 3u);
+  const std::vector<sim::SheetRecord> sheets = sim::SheetsForWindow(Window(0x20));
+  ASSERT_EQ(sheets.size(), 1u);
+  EXPECT_EQ(sheets[0].failure, "");
+  EXPECT_EQ(sheets[0].title, u"second");
+  EXPECT_EQ(NamesOf(sheets[0]), lists_[1].names);
+  EXPECT_EQ(sim::Sheets().size(), 2u);
+}
+
 // The same, with the pending walk's completion and the newer share racing each other; the
 // newer share starts a little later from round to round, meeting every step of the walk.
 TEST_F(ConcurrentShares, APendingCompletionRacingANewerShareNeverMixesThem) {

@@ -8,6 +8,7 @@ extern "C" QUILLON_EXPORT quillon::share_probe::Access* QuillonShareProbeAccess(
       .folderStatics = &quillon::state::FolderStatics,
       .failAllocation = &quillon::test_support::FailAllocation,
       .allocationFailed = &quillon::test_support::AllocationFailed,
+      .observeAllocations = &quillon::test_support::ObserveAllocations,
   };
   return &access;
 }

@@ -2,6 +2,8 @@
 // launch changes in reach, and non-throwing allocation that can be made to fail.
 #pragma once
 
+#include <cstddef>
+
 #include "boundary/process_state.h"
 
 namespace quillon::share_probe {
@@ -11,6 +13,8 @@ struct Access {
   // The occurrence-th non-throwing allocation of the module from now fails (0: none).
   void (*failAllocation)(unsigned occurrence);
   bool (*allocationFailed)();
+  // Asks fails(size) on every non-throwing allocation of the module (null: none).
+  void (*observeAllocations)(bool (*fails)(std::size_t size));
 };
 
 using AccessFunction = Access* (*)();

@@ -48,7 +48,21 @@ TEST_F(ShareProbe, AWalkObtainsTheFolderFactoryAgainWhenItIsGone) {
 // cannot be made returns 0; a handler that cannot be made is a lookup that failed (the
 // folder ends the walk, an item is skipped); whatever the sheet shows is in list order;
 // and the fixture's accounting after unload balances.
-class ShareProbeAllocation : public ShareProbe, public testing::WithParamInterface<sim::Completion> {};
+class ShareProbeAllocation : public ShareProbe, public testing::WithParamInterface<sim::Completion> {
+ protected:
+  const std::vector<std::u16string> Listed = {u"a.txt", u"b.txt", u"a.txt"};
+
+  // Whether names are the list's names with some left out, in the list's order.
+  static bool InListOrder(const std::vector<std::u16string>& names, const std::vector<std::u16string>& list) {
+    std::size_t next = 0;
+    for (const std::u16string& name : names) {
+      while (next < list.size() && list[next] != name) ++next;
+      if (next == list.size()) return false;
+      ++next;
+    }
+    return true;
+  }
+};
 
 TEST_P(ShareProbeAllocation, EveryFailedAllocationIsAFailedStepAndLeaksNothing) {
   sim::SetDefaultCompletion({.when = GetParam()});
@@ -67,7 +81,7 @@ TEST_P(ShareProbeAllocation, EveryFailedAllocationIsAFailedStepAndLeaksNothing) 
     if (!failed) {
       EXPECT_EQ(result, 1);
       ASSERT_EQ(sheets.size(), sheetsBefore + 1);
-      EXPECT_EQ(NamesOf(sheets.back()), (std::vector<std::u16string>{u"a.txt", u"b.txt", u"a.txt"}));
+      EXPECT_EQ(NamesOf(sheets.back()), Listed);
       break;
     }
     ++failures;
@@ -77,9 +91,11 @@ TEST_P(ShareProbeAllocation, EveryFailedAllocationIsAFailedStepAndLeaksNothing) 
     }
     if (sheets.size() == sheetsBefore) continue;  // the folder's handler: the walk ended
     ASSERT_EQ(sheets.size(), sheetsBefore + 1);
+    // A skipped item leaves the others in list order: what is shown is the list with some
+    // of its entries left out.
     const std::vector<std::u16string> names = NamesOf(sheets.back());
     EXPECT_LT(names.size(), 3u);
-    for (const std::u16string& name : names) EXPECT_TRUE(name == u"a.txt" || name == u"b.txt");
+    EXPECT_TRUE(InListOrder(names, Listed)) << testing::PrintToString(names);
   }
   // The request, its collection, the copies and the walk's handlers.
   EXPECT_GE(failures, 9u);
@@ -90,6 +106,58 @@ INSTANTIATE_TEST_SUITE_P(Completions, ShareProbeAllocation,
                          [](const testing::TestParamInfo<sim::Completion>& info) {
                            return info.param == sim::Completion::Inline ? "inline" : "worker";
                          });
+
+// A host that writes into its string while the call copies it: when the library allocates
+// the block of one text's copy, the host overwrites that text's terminator, its string
+// running on past it. The copy ends where the library measured it, with a terminator of its
+// own: the walk and the data request read the text as it was measured, and nothing past
+// the copy.
+struct ChangedText {
+  const char* name;
+  int text;  // 0: the path list, 1: the title, 2: the description
+};
+
+class ShareProbeChangedText : public ShareProbe, public testing::WithParamInterface<ChangedText> {
+ protected:
+  // The host's three buffers, of three lengths, made afresh for each test: each text is followed by "x"
+  // where its terminator goes, and then by a terminator of the host's own.
+  static std::u16string Buffer(const std::u16string& text) { return text + u'\0' + u"x"; }
+  std::u16string list_ = Buffer(u"C:\\d\\a.txt");
+  std::u16string title_ = Buffer(u"Holiday");
+  std::u16string description_ = Buffer(u"Three photos");
+  static inline char16_t* changed_ = nullptr;
+  static inline std::size_t measured_ = 0;  // units before the terminator
+
+  static bool OverwriteTerminator(std::size_t size) {
+    if (changed_ != nullptr && size == (measured_ + 1) * sizeof(char16_t)) {
+      changed_[measured_] = u'x';
+      changed_ = nullptr;
+    }
+    return false;
+  }
+};
+
+TEST_P(ShareProbeChangedText, TheCopyEndsWhereItWasMeasured) {
+  char16_t* texts[] = {list_.data(), title_.data(), description_.data()};
+  changed_ = texts[GetParam().text];
+  measured_ = std::char_traits<char16_t>::length(changed_);
+  probe_->observeAllocations(&ShareProbeChangedText::OverwriteTerminator);
+  const int result = module_->ShareThisList(Window(0x10), list_.c_str(), title_.c_str(), description_.c_str());
+  probe_->observeAllocations(nullptr);
+  ASSERT_EQ(changed_, nullptr) << "no allocation of the copy's size";
+  EXPECT_EQ(result, 1);
+  sim::WaitUntilIdle();
+  const std::vector<sim::SheetRecord> sheets = sim::Sheets();
+  ASSERT_EQ(sheets.size(), 1u);
+  EXPECT_EQ(NamesOf(sheets[0]), std::vector<std::u16string>{u"a.txt"});
+  EXPECT_EQ(sheets[0].title, u"Holiday");
+  EXPECT_EQ(sheets[0].description, u"Three photos");
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, ShareProbeChangedText,
+                         testing::Values(ChangedText{"PathList", 0}, ChangedText{"Title", 1},
+                                         ChangedText{"Description", 2}),
+                         [](const testing::TestParamInfo<ChangedText>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace quillon::share_test

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/abi/datatransfer.h"
 #include "tests/scenarios/scenario_tables.h"
 #include "tests/share/share_fixture.h"
 
@@ -182,6 +183,45 @@ INSTANTIATE_TEST_SUITE_P(Strict, StrictShareScenario, testing::ValuesIn(AllCases
                            return std::string(info.param.scenario->label) + "_" + CompletionName(info.param.completion);
                          });
 
+// A lookup that succeeds without a result is a lookup that failed: an item is left out,
+// a folder ends the walk without a sheet; for each completion.
+struct NothingFound {
+  const char* call;
+  unsigned occurrence;
+  std::vector<std::u16string> shown;  // empty: no sheet
+};
+void PrintTo(const NothingFound& row, std::ostream* out) { *out << row.call << " " << row.occurrence; }
+
+class LookupGivingNothing : public ShareFixture,
+                            public testing::WithParamInterface<std::tuple<NothingFound, sim::Completion>> {};
+
+TEST_P(LookupGivingNothing, CountsAsAFailedLookup) {
+  const auto& [row, completion] = GetParam();
+  Create(Tree);
+  sim::SetDefaultCompletion({.when = completion});
+  sim::PlanCompletion(row.call, row.occurrence, {.when = completion, .nullResult = true});
+  ASSERT_EQ(Share(Window(0x10), u"C:\\d\\a.txt C:\\d\\b.txt C:\\A\\x.txt"), 1);
+  sim::WaitUntilIdle();
+  const std::vector<sim::SheetRecord> sheets = sim::Sheets();
+  if (row.shown.empty()) {
+    EXPECT_TRUE(sheets.empty());
+    return;
+  }
+  ASSERT_EQ(sheets.size(), 1u);
+  EXPECT_EQ(NamesOf(sheets[0]), row.shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lookups, LookupGivingNothing,
+                         testing::Combine(testing::Values(NothingFound{"GetItemAsync", 2, {u"a.txt", u"x.txt"}},
+                                                          NothingFound{"GetFolderFromPathAsync", 1, {}},
+                                                          NothingFound{"GetFolderFromPathAsync", 2, {}}),
+                                          testing::Values(sim::Completion::Worker, sim::Completion::Inline)),
+                         [](const testing::TestParamInfo<std::tuple<NothingFound, sim::Completion>>& info) {
+                           const NothingFound& row = std::get<0>(info.param);
+                           return std::string(row.call) + std::to_string(row.occurrence) + "_" +
+                                  CompletionName(std::get<1>(info.param));
+                         });
+
 // Each step of the binding, failed in turn: the share returns 0, binds nothing half and
 // shows nothing; the next share binds afresh and its sheet receives the data.
 class BindingFailure : public ShareFixture, public testing::WithParamInterface<const char*> {};
@@ -234,6 +274,65 @@ TEST_F(ShareFixture, AfterAFailedFolderTheNextWalkLooksItsFirstFolderUpAfresh) {
   EXPECT_EQ(NamesOf(sim::Sheets()[0]), (std::vector<std::u16string>{u"a.txt", u"c.txt"}));
 }
 
+// The folder cache lives for one walk: a walk that reaches the end of its list, whether or
+// not it shows a sheet, or a malformed entry lets go of the folder it holds, although the
+// share itself stays the latest until the next call.
+struct CacheCase {
+  const char* label;
+  std::u16string list;
+  std::size_t sheets;
+};
+
+void PrintTo(const CacheCase& cacheCase, std::ostream* out) { *out << cacheCase.label; }
+
+class FolderCacheAtTheEnd : public ShareFixture, public testing::WithParamInterface<CacheCase> {};
+
+TEST_P(FolderCacheAtTheEnd, HoldsNoFolder) {
+  Create(Tree);
+  ASSERT_EQ(Share(Window(0x10), GetParam().list), 1);
+  sim::WaitUntilIdle();
+  EXPECT_EQ(sim::CallCount("GetFolderFromPathAsync"), 1u);
+  EXPECT_EQ(sim::Sheets().size(), GetParam().sheets);
+  EXPECT_EQ(sim::LiveObjectsByClass()["Windows.Storage.StorageFolder"], 0u) << sim::LiveObjectsListing();
+}
+
+INSTANTIATE_TEST_SUITE_P(Walks, FolderCacheAtTheEnd,
+                         testing::Values(CacheCase{"ListEnd", u"C:\\d\\a.txt C:\\d\\b.txt", 1},
+                                         CacheCase{"ListEndWithNothingFound", u"C:\\d\\gone.txt", 0},
+                                         CacheCase{"MalformedEntry", u"C:\\d\\a.txt notes.txt C:\\d\\b.txt", 0}),
+                         [](const testing::TestParamInfo<CacheCase>& info) { return std::string(info.param.label); });
+
+// The sheet opens on the window of the latest call of either export when the walk ends,
+// not on the window of the share's own call: a launch for another window while the walk
+// is pending moves it there, and a launch with a null window means no sheet at all.
+class SheetWindow : public ShareFixture, public testing::WithParamInterface<std::uintptr_t> {};
+
+TEST_P(SheetWindow, IsTheLatestCallsWhenTheWalkEnds) {
+  const HWND launchWindow = Window(GetParam());
+  Create(Tree);
+  sim::SetDefaultCompletion({.when = sim::Completion::Held});
+  ASSERT_EQ(Share(Window(0x10), u"C:\\d\\a.txt"), 1);
+  ASSERT_EQ(sim::HeldOperations().size(), 1u);
+  sim::SetDefaultCompletion({.when = sim::Completion::Worker});
+  ASSERT_EQ(module_->LaunchImageViewer(launchWindow, u"C:\\d\\b.txt", nullptr), 1);
+  sim::CompleteAllHeld();
+  sim::WaitUntilIdle();
+  ASSERT_EQ(sim::Launches().size(), 1u);
+  const std::vector<sim::SheetRecord> sheets = sim::Sheets();
+  if (launchWindow == nullptr) {
+    EXPECT_TRUE(sheets.empty());
+    return;
+  }
+  ASSERT_EQ(sheets.size(), 1u);
+  EXPECT_EQ(sheets[0].window, launchWindow);
+  EXPECT_EQ(NamesOf(sheets[0]), std::vector<std::u16string>{u"a.txt"});
+}
+
+INSTANTIATE_TEST_SUITE_P(LaunchWindows, SheetWindow, testing::Values(std::uintptr_t{0x30}, std::uintptr_t{0}),
+                         [](const testing::TestParamInfo<std::uintptr_t>& info) {
+                           return info.param == 0 ? "NullWindow" : "AnotherWindow";
+                         });
+
 TEST_F(ShareFixture, TheFirstBindingPinsTheModule) {
   Create(Tree);
   EXPECT_FALSE(sim::ModulePinned(test_support::LibraryPath()));
@@ -282,6 +381,85 @@ TEST_F(ShareFixture, ASecondWindowIsBoundOnceAndItsSheetReceivesTheData) {
   EXPECT_EQ(NamesOf(first[1]), std::vector<std::u16string>{u"c.txt"});
 }
 
+// Many windows, each bound once and each sheet answered with its own share, whatever the
+// order they come back in: the table of bindings grows several times on the way.
+TEST_F(ShareFixture, ManyWindowsAreEachBoundOnceAndAnsweredWithTheirOwnShare) {
+  Create(Tree);
+  sim::SetDefaultCompletion({.when = sim::Completion::Inline});
+  constexpr std::uintptr_t Windows = 200;
+  auto window = [](std::uintptr_t i) { return Window(0x10000 * (i + 1)); };
+  auto title = [](std::uintptr_t i) { return u"share " + sim::Utf16(std::to_string(i)); };
+  for (std::uintptr_t i = 0; i < Windows; ++i) ASSERT_EQ(Share(window(i), u"C:\\d\\a.txt", title(i)), 1);
+  for (std::uintptr_t i = Windows; i-- > 0;) ASSERT_EQ(Share(window(i), u"C:\\d\\b.txt", title(i)), 1);
+  sim::WaitUntilIdle();
+  EXPECT_EQ(sim::CallCount("GetForWindow"), Windows);
+  EXPECT_EQ(sim::CallCount("add_DataRequested"), Windows);
+  for (std::uintptr_t i = 0; i < Windows; ++i) {
+    const std::vector<sim::SheetRecord> sheets = sim::SheetsForWindow(window(i));
+    ASSERT_EQ(sheets.size(), 2u);
+    EXPECT_EQ(sheets[0].title, title(i));
+    EXPECT_EQ(NamesOf(sheets[0]), std::vector<std::u16string>{u"a.txt"});
+    EXPECT_EQ(sheets[1].title, title(i));
+    EXPECT_EQ(NamesOf(sheets[1]), std::vector<std::u16string>{u"b.txt"});
+  }
+}
+
+// A window's binding lets go of the share that opened its sheet once the sheet has had its
+// data, or could not be shown: after shares on two windows, only the latest share's item
+// is still alive (the latest share is kept until the next call), not the first window's.
+class WindowAfterItsSheet : public ShareFixture, public testing::WithParamInterface<bool> {};
+
+TEST_P(WindowAfterItsSheet, KeepsNoShare) {
+  const bool showingFails = GetParam();
+  Create(Tree);
+  if (showingFails) sim::FailCall("ShowShareUIForWindow", 1, Failure);
+  ASSERT_EQ(Share(Window(0x10), u"C:\\d\\a.txt C:\\d\\b.txt", u"first"), 1);
+  sim::WaitUntilIdle();
+  ASSERT_EQ(Share(Window(0x20), u"C:\\d\\c.txt", u"second"), 1);
+  sim::WaitUntilIdle();
+  ASSERT_EQ(sim::Sheets().size(), showingFails ? 1u : 2u);
+  EXPECT_EQ(NamesOf(sim::Sheets().back()), std::vector<std::u16string>{u"c.txt"});
+  EXPECT_EQ(sim::LiveObjectsByClass()["Windows.Storage.StorageFile"], 1u) << sim::LiveObjectsListing();
+}
+
+INSTANTIATE_TEST_SUITE_P(Sheets, WindowAfterItsSheet, testing::Bool(), [](const testing::TestParamInfo<bool>& info) {
+  return info.param ? "ShowingFailed" : "DataRequestAnswered";
+});
+
+// A sheet the library did not open, on a window it has bound (one the host opens itself,
+// or one of another copy of the library): the handler leaves its package untouched, and
+// the library's own next sheet there is answered in full.
+TEST_F(ShareFixture, ASheetTheLibraryDidNotOpenGetsNothingFromIt) {
+  Create(Tree);
+  ASSERT_EQ(Share(Window(0x10), u"C:\\d\\a.txt", u"Holiday", u"Two photos"), 1);
+  sim::WaitUntilIdle();
+  const unsigned requests = sim::CallCount("get_Request");
+
+  abi::IActivationFactory* factory = nullptr;
+  ASSERT_EQ(sim::GetRuntimeClassFactory(u"Windows.ApplicationModel.DataTransfer.DataTransferManager", &factory), S_OK);
+  abi::IDataTransferManagerInterop* interop = nullptr;
+  ASSERT_EQ(factory->QueryInterface(abi::IidOf<abi::IDataTransferManagerInterop>, reinterpret_cast<void**>(&interop)),
+            S_OK);
+  factory->Release();
+  EXPECT_EQ(interop->ShowShareUIForWindow(Window(0x10)), S_OK);
+  interop->Release();
+  sim::WaitUntilIdle();
+
+  std::vector<sim::SheetRecord> sheets = sim::SheetsForWindow(Window(0x10));
+  ASSERT_EQ(sheets.size(), 2u);
+  EXPECT_FALSE(sheets[1].titleSet);
+  EXPECT_FALSE(sheets[1].descriptionSet);
+  EXPECT_FALSE(sheets[1].itemsSet);
+  EXPECT_EQ(sim::CallCount("get_Request"), requests);
+
+  ASSERT_EQ(Share(Window(0x10), u"C:\\d\\b.txt", u"Later"), 1);
+  sim::WaitUntilIdle();
+  sheets = sim::SheetsForWindow(Window(0x10));
+  ASSERT_EQ(sheets.size(), 3u);
+  EXPECT_EQ(sheets[2].title, u"Later");
+  EXPECT_EQ(NamesOf(sheets[2]), std::vector<std::u16string>{u"b.txt"});
+}
+
 // The data package keeps the first share's collection while the second share fills one
 // of its own.
 TEST_F(ShareFixture, ASecondShareWhileTheFirstPackageLivesGetsACollectionOfItsOwn) {
@@ -296,6 +474,21 @@ TEST_F(ShareFixture, ASecondShareWhileTheFirstPackageLivesGetsACollectionOfItsOw
   EXPECT_EQ(NamesOf(sheets[0]), (std::vector<std::u16string>{u"a.txt", u"b.txt"}));
   EXPECT_EQ(sheets[1].title, u"second");
   EXPECT_EQ(NamesOf(sheets[1]), std::vector<std::u16string>{u"c.txt"});
+}
+
+// The data request's objects are let go in the reverse of the order they were had: the
+// property set, the data package, then the request.
+TEST_F(ShareFixture, TheDataRequestLetsGoOfThePropertySetThePackageThenTheRequest) {
+  Create(Tree);
+  ASSERT_EQ(Share(Window(0x10), u"C:\\d\\a.txt", u"Holiday", u"Two photos"), 1);
+  sim::WaitUntilIdle();
+  std::vector<std::string> releases;
+  for (const std::string& event : sim::Journal()) {
+    if (event.rfind("release ", 0) == 0) releases.push_back(event);
+  }
+  EXPECT_EQ(releases, (std::vector<std::string>{"release Windows.ApplicationModel.DataTransfer.DataPackagePropertySet",
+                                                "release Windows.ApplicationModel.DataTransfer.DataPackage",
+                                                "release Windows.ApplicationModel.DataTransfer.DataRequest"}));
 }
 
 // A data request whose request, package or property set cannot be had: the handler sets

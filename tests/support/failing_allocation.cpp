@@ -11,10 +11,10 @@ namespace {
 
 std::atomic<unsigned> countdown{0};  // 0: nothing armed
 std::atomic<bool> happened{false};
-std::atomic<bool (*)()> observer{nullptr};
+std::atomic<bool (*)(std::size_t)> observer{nullptr};
 
-bool ThisOneFails() {
-  if (bool (*fails)() = observer.load(); fails != nullptr && fails()) return true;
+bool ThisOneFails(std::size_t size) {
+  if (bool (*fails)(std::size_t) = observer.load(); fails != nullptr && fails(size)) return true;
   unsigned left = countdown.load();
   while (left != 0) {
     if (countdown.compare_exchange_weak(left, left - 1)) {
@@ -29,7 +29,7 @@ bool ThisOneFails() {
 }  // namespace
 
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-  if (ThisOneFails()) return nullptr;
+  if (ThisOneFails(size)) return nullptr;
   try {
     return ::operator new(size);
   } catch (...) {
@@ -38,7 +38,7 @@ void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
 }
 
 void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-  if (ThisOneFails()) return nullptr;
+  if (ThisOneFails(size)) return nullptr;
   try {
     return ::operator new[](size);
   } catch (...) {
@@ -55,6 +55,6 @@ void FailAllocation(unsigned occurrence) {
 
 bool AllocationFailed() { return happened.load(); }
 
-void ObserveAllocations(bool (*fails)()) { observer.store(fails); }
+void ObserveAllocations(bool (*fails)(std::size_t)) { observer.store(fails); }
 
 }  // namespace quillon::test_support

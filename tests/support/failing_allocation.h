@@ -3,6 +3,8 @@
 // into a program or module replaces its non-throwing operator new.
 #pragma once
 
+#include <cstddef>
+
 namespace quillon::test_support {
 
 // The occurrence-th non-throwing allocation from now (1 = the next) fails; 0 arms none.
@@ -10,9 +12,9 @@ void FailAllocation(unsigned occurrence);
 // Whether the chosen allocation came and failed.
 bool AllocationFailed();
 
-// Asks fails() on every non-throwing allocation, before the countdown: true makes that
+// Asks fails(size) on every non-throwing allocation, before the countdown: true makes that
 // allocation fail. Null asks nothing.
-void ObserveAllocations(bool (*fails)());
+void ObserveAllocations(bool (*fails)(std::size_t size));
 
 // Arms FailAllocation for its lifetime.
 class FailingAllocation {

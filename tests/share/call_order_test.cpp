@@ -1,0 +1,69 @@
+// The platform calls of a share, in their exact order: the first share, which binds the
+// sheet first; a later share on the same window; and a share to a window met for the first
+// time, which binds it at the end of the walk. Every completion arrives inline, so the
+// order is the library's alone.
+#include <string>
+#include <vector>
+
+#include "tests/share/share_fixture.h"
+#include "tests/support/platform_calls.h"
+
+namespace quillon::share_test {
+namespace {
+
+using Calls = std::vector<std::string>;
+
+// Two entries in one folder, then one in another: the second entry reuses the folder, its
+// folder part compared with the first's by the library itself.
+const Calls Walk = {
+    "GetFolderFromPathAsync", "put_Completed", "GetResults",  // the first entry's folder
+    "GetItemAsync",           "put_Completed", "GetResults",  //
+    "GetItemAsync",           "put_Completed", "GetResults",  // the second entry, in the same folder
+    "GetFolderFromPathAsync", "put_Completed", "GetResults",  // the third entry's folder
+    "GetItemAsync",           "put_Completed", "GetResults",
+};
+const Calls FirstBinding = {
+    "RoGetActivationFactory:Windows.Storage.StorageFolder",
+    "RoGetActivationFactory:Windows.ApplicationModel.DataTransfer.DataTransferManager",
+    "GetForWindow",
+    "add_DataRequested",
+};
+const Calls NewWindow = {"GetForWindow", "add_DataRequested"};
+const Calls SheetAndDataRequest = {
+    "ShowShareUIForWindow",    "get_Request", "get_Data", "get_Properties", "put_Title", "put_Description",
+    "SetStorageItemsReadOnly",
+};
+
+Calls Joined(std::initializer_list<const Calls*> parts) {
+  Calls joined;
+  for (const Calls* part : parts) joined.insert(joined.end(), part->begin(), part->end());
+  return joined;
+}
+
+TEST_F(ShareFixture, EachShareMakesItsPlatformCallsInTheirOrder) {
+  Create({"d/a.txt", "d/b.txt", "e/c.txt"});
+  sim::SetDefaultCompletion({.when = sim::Completion::Inline});
+  const std::u16string list = u"C:\\d\\a.txt C:\\d\\b.txt C:\\e\\c.txt";
+  struct Step {
+    const char* label;
+    HWND window;
+    Calls expected;
+  };
+  const Step steps[] = {
+      {"first share", Window(0x10), Joined({&FirstBinding, &Walk, &SheetAndDataRequest})},
+      {"later share", Window(0x10), Joined({&Walk, &SheetAndDataRequest})},
+      {"share to a new window", Window(0x20), Joined({&Walk, &NewWindow, &SheetAndDataRequest})},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.label);
+    sim::RecordCallOrder(true);
+    ASSERT_EQ(Share(step.window, list, u"T", u"D"), 1);
+    sim::WaitUntilIdle();
+    EXPECT_EQ(test_support::PlatformCalls(), step.expected);
+  }
+  sim::RecordCallOrder(false);
+  EXPECT_EQ(sim::Sheets().size(), 3u);
+}
+
+}  // namespace
+}  // namespace quillon::share_test
