@@ -55,6 +55,8 @@ TEST(WindowBindingsRace, LookupsWhileTheTableGrowsFindNothingOrTheirOwnWindow) {
       EXPECT_EQ(bindings->Add(made[i]), WindowBindings::Added::AlreadyBound);
     }
     for (WindowBinding* binding : made) binding->Release();
+    // Process-wide state has no destructor: the teardown's Clear lets go of the table.
+    bindings->Clear();
     delete bindings;
   }
 }
