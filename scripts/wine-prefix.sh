@@ -19,14 +19,25 @@ prefix=$(realpath -m "$1")
 provider=$(realpath -m "$2")
 shift 2
 
-classes=(
-  Windows.Storage.StorageFolder
-  Windows.Storage.StorageFile
-  Windows.Storage.Search.QueryOptions
-  Windows.System.Launcher
-  Windows.System.LauncherOptions
-  Windows.ApplicationModel.DataTransfer.DataTransferManager
-)
+# The classes the simulation provides, from its class list: the one installed beside this
+# script in the kit, else the source tree's.
+here=$(dirname "$(realpath "${BASH_SOURCE[0]}")")
+class_list=
+for candidate in "$here/quillon-sim-classes.txt" "$here/../sim/classes/runtime_classes.txt"; do
+  if [ -f "$candidate" ]; then
+    class_list=$candidate
+    break
+  fi
+done
+if [ -z "$class_list" ]; then
+  echo "$0: no class list (quillon-sim-classes.txt) beside the script" >&2
+  exit 2
+fi
+classes=()
+while read -r class _; do
+  case $class in '' | '#'*) continue ;; esac
+  classes+=("$class")
+done <"$class_list"
 
 export WINEPREFIX=$prefix WINEARCH=${WINEARCH:-win32} WINEDEBUG=-all
 display=${QUILLON_WINE_DISPLAY:-0}

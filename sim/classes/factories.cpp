@@ -152,20 +152,15 @@ abi::IActivationFactory* Make(Arguments... arguments) noexcept {
 
 }  // namespace
 
-abi::IActivationFactory* NewActivationFactory(std::u16string_view className) noexcept {
-  if (className == RuntimeClassNames[0]) return Make<StorageFolderFactory>();
-  if (className == RuntimeClassNames[1]) return Make<StorageFileFactory>();
-  if (className == RuntimeClassNames[2]) {
-    return Make<ConstructingFactory<abi::IQueryOptions, MakeQueryOptions>>(
-        "Windows.Storage.Search.QueryOptions factory");
-  }
-  if (className == RuntimeClassNames[3]) return Make<LauncherFactory>();
-  if (className == RuntimeClassNames[4]) {
-    return Make<ConstructingFactory<abi::ILauncherOptions, NewLauncherOptions>>(
-        "Windows.System.LauncherOptions factory");
-  }
-  if (className == RuntimeClassNames[5]) return Make<DataTransferManagerFactory>();
-  return nullptr;
+abi::IActivationFactory* NewStorageFolderFactory() noexcept { return Make<StorageFolderFactory>(); }
+abi::IActivationFactory* NewStorageFileFactory() noexcept { return Make<StorageFileFactory>(); }
+abi::IActivationFactory* NewQueryOptionsFactory() noexcept {
+  return Make<ConstructingFactory<abi::IQueryOptions, MakeQueryOptions>>("Windows.Storage.Search.QueryOptions factory");
 }
+abi::IActivationFactory* NewLauncherFactory() noexcept { return Make<LauncherFactory>(); }
+abi::IActivationFactory* NewLauncherOptionsFactory() noexcept {
+  return Make<ConstructingFactory<abi::ILauncherOptions, NewLauncherOptions>>("Windows.System.LauncherOptions factory");
+}
+abi::IActivationFactory* NewDataTransferManagerFactory() noexcept { return Make<DataTransferManagerFactory>(); }
 
 }  // namespace quillon::sim::classes

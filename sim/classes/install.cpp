@@ -26,11 +26,12 @@ HRESULT GetRuntimeClassFactory(std::u16string_view className, abi::IActivationFa
   if (factory == nullptr) return E_POINTER;
   *factory = nullptr;
   if (const Fault fault = TakeFault("DllGetActivationFactory")) return fault.failure;
-  bool known = false;
-  for (const std::u16string_view name : classes::RuntimeClassNames) known = known || name == className;
-  if (!known) return REGDB_E_CLASSNOTREG;
-  *factory = classes::NewActivationFactory(className);
-  return *factory != nullptr ? S_OK : E_OUTOFMEMORY;
+  for (const classes::RuntimeClass& runtimeClass : classes::RuntimeClasses) {
+    if (runtimeClass.name != className) continue;
+    *factory = runtimeClass.newFactory();
+    return *factory != nullptr ? S_OK : E_OUTOFMEMORY;
+  }
+  return REGDB_E_CLASSNOTREG;
 }
 
 }  // namespace quillon::sim

@@ -5,10 +5,10 @@
 namespace quillon::sim::classes {
 
 void RegisterRuntimeClasses() {
-  for (const std::u16string_view name : RuntimeClassNames) {
-    abi::IActivationFactory* factory = NewActivationFactory(name);
+  for (const RuntimeClass& runtimeClass : RuntimeClasses) {
+    abi::IActivationFactory* factory = runtimeClass.newFactory();
     if (factory == nullptr) continue;
-    RegisterActivationFactory(name, factory);
+    RegisterActivationFactory(runtimeClass.name, factory);
     factory->Release();  // the table holds its own reference
   }
 }

@@ -172,8 +172,9 @@ int main(int argc, char** argv) {
   }
   provider.Reset();
   // The binding stops at the share manager's factory, before it attaches anything.
-  provider.FailCallsFrom(quillon::wine_tier::SimProvider::FactoryRequestOf(quillon::wine_tier::TransferManagerClass), 1,
-                         REGDB_E_CLASSNOTREG);
+  provider.FailCallsFrom(
+      quillon::wine_tier::SimProvider::FactoryRequestOf(quillon::wine_tier::DataTransferManagerClass), 1,
+      REGDB_E_CLASSNOTREG);
   quillon::wine_tier::MessageWindow window;
 
   for (unsigned cycle = 1; cycle <= WarmUpCycles; ++cycle) {

@@ -110,7 +110,7 @@ TEST_F(WineShare, TheExportRemovesItsOwnArguments) {
 // A failed binding returns 0 and shows nothing; the next share binds and its sheet has
 // the data, an empty title reaching it as a single space.
 TEST_F(WineShare, AFailedBindingIsTriedAgainByTheNextShare) {
-  provider_.FailCall(SimProvider::FactoryRequestOf(TransferManagerClass), 1, E_FAIL);
+  provider_.FailCall(SimProvider::FactoryRequestOf(DataTransferManagerClass), 1, E_FAIL);
   const std::wstring list = Path(L"b.txt");
   EXPECT_EQ(library_->ShareThisList(window_.Handle(), list.c_str(), L"title", L""), 0);
   provider_.WaitUntilIdle();
@@ -136,7 +136,7 @@ TEST_F(WineShare, ASecondWindowIsBoundAndItsSheetReceivesTheData) {
     EXPECT_EQ(library_->ShareThisList(second.Handle(), list.c_str(), L"second", L""), 1);
     provider_.WaitUntilIdle();
   }
-  EXPECT_EQ(provider_.FactoryRequests(TransferManagerClass), 1u);
+  EXPECT_EQ(provider_.FactoryRequests(DataTransferManagerClass), 1u);
   EXPECT_EQ(provider_.CallCount("GetForWindow"), 2u);
   EXPECT_EQ(provider_.CallCount("add_DataRequested"), 2u);
   const std::string sheet =
