@@ -6,6 +6,7 @@
 
 #include "sim/classes/apartments.h"
 #include "sim/classes/workers.h"
+#include "sim/core/call_names.h"
 
 namespace quillon::sim::classes {
 
@@ -39,6 +40,7 @@ PlanTable& Table() {
 }
 
 void Arm(std::string_view call, unsigned occurrence, bool onward, CompletionPlan plan) {
+  RequireCallName(call, "a completion plan");
   PlanTable& table = Table();
   std::lock_guard guard(table.lock);
   table.armed.push_back({std::string(call), occurrence, onward, plan});
@@ -126,6 +128,7 @@ void PlanCompletionsFrom(std::string_view call, unsigned occurrence, CompletionP
 }
 
 void PlanNextCompletion(std::string_view call, CompletionPlan plan) {
+  RequireCallName(call, "a completion plan");
   classes::PlanTable& table = classes::Table();
   std::lock_guard guard(table.lock);
   const auto counted = table.calls.find(call);

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "sim/core/call_names.h"
 #include "sim/core/faults.h"
 #include "sim/core/state.h"
 
@@ -40,6 +41,7 @@ FaultTable& Faults() {
 }
 
 void Arm(std::string_view name, unsigned occurrence, bool onward, HRESULT failure, FaultMode mode) {
+  RequireCallName(name, "arming a fault");
   FaultTable& table = Faults();
   std::lock_guard guard(table.lock);
   table.armed.push_back({std::string(name), occurrence, onward, {failure, mode}});
@@ -56,6 +58,7 @@ void FailCallsFrom(std::string_view name, unsigned occurrence, HRESULT failure, 
 }
 
 unsigned CallCount(std::string_view name) {
+  RequireCallName(name, "counting calls");
   FaultTable& table = Faults();
   std::lock_guard guard(table.lock);
   const auto found = table.calls.find(name);
@@ -69,6 +72,8 @@ void DuringCall(std::string_view name, unsigned occurrence, std::function<void()
 }
 
 Fault TakeFault(std::string_view name) noexcept {
+  // A call that is missing from the table could not be armed.
+  if (!IsCallName(name, true)) RequireCallName(name, "a call");
   try {
     FaultTable& table = Faults();
     std::function<void()> action;

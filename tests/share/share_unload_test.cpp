@@ -63,10 +63,10 @@ TEST_F(ShareFixture, AProcessThatEndsWithEverythingPendingReleasesNothing) {
         if (sim::HeldOperations().empty()) std::_Exit(6);
         const std::size_t live = sim::LiveObjects();
         const std::size_t strings = sim::LiveStrings();
-        const unsigned deleted = sim::CallCount("WindowsDeleteString");
+        // Every counted platform call from here on is noted.
+        sim::RecordCallOrder(true);
         if (!module_->UnloadAtProcessExit()) std::_Exit(7);
-        const bool untouched = sim::LiveObjects() == live && sim::LiveStrings() == strings &&
-                               sim::CallCount("WindowsDeleteString") == deleted;
+        const bool untouched = sim::LiveObjects() == live && sim::LiveStrings() == strings && sim::CallOrder().empty();
         std::_Exit(untouched ? 0 : 1);
       },
       testing::ExitedWithCode(0), "");
