@@ -73,5 +73,16 @@ INSTANTIATE_TEST_SUITE_P(Classes, ProviderActivation, testing::ValuesIn(Register
                            return name;
                          });
 
+// The provider's control API refuses to arm a name that no simulated call uses, as the
+// native simulation does: the process ends with the refusal, so a misspelt name fails its
+// test instead of arming nothing.
+TEST(ProviderControl, ArmingAMisspeltNameIsRefused) {
+  constexpr char refused[] = "no simulated call is named";
+  EXPECT_DEATH(SimProvider().FailCall("GetFolderFromPathAsnyc", 1, E_FAIL), refused);
+  EXPECT_DEATH(SimProvider().PlanCompletion("GetItemAsnc", 1, SimCompleteHeld), refused);
+  EXPECT_DEATH(SimProvider().FailCall(SimProvider::FactoryRequestOf("Windows.Storage.StorageFlder"), 1, E_FAIL),
+               refused);
+}
+
 }  // namespace
 }  // namespace quillon::wine_tier
