@@ -1,7 +1,8 @@
 // The base of every object the simulation hands out: one reference count for all faces,
 // counted in the live-object table by class, QueryInterface over the faces listed,
 // GetIids, and the class name. Primary is the default interface: its pointer is the
-// object's identity and what activation hands out.
+// object's identity and what activation hands out. An extra face with a stub base
+// (sim/classes/stubs.h) needs only the slots the class simulates.
 #pragma once
 
 #include <atomic>
@@ -12,6 +13,7 @@
 #include "platform/face_list.h"
 #include "platform/runtime_api.h"
 #include "sim/classes/live_objects.h"
+#include "sim/classes/stubs.h"
 #include "sim/classes/text.h"
 #include "sim/core/guarded.h"
 #include "sim/core/journal.h"
@@ -22,7 +24,7 @@ namespace quillon::sim::classes {
 enum class Agility { Agile, NotAgile };
 
 template <class Primary, class... Extras>
-class ClassObject : public Primary, public Extras... {
+class ClassObject : public Primary, public StubOf<Extras>::type... {
  public:
   ClassObject(const ClassObject&) = delete;
   ClassObject& operator=(const ClassObject&) = delete;

@@ -55,30 +55,6 @@ class StorageFileFactory final : public StaticsFactory<abi::IStorageFileStatics>
   HRESULT QUILLON_STDCALL GetFileFromPathAsync(abi::HSTRING path, abi::FileOperation** operation) noexcept override {
     return Guarded([&] { return StartFileLookup(TextOf(path), operation); });
   }
-  HRESULT QUILLON_STDCALL GetFileFromApplicationUriAsync(abi::IUriRuntimeClass*,
-                                                         abi::FileOperation**) noexcept override {
-    return E_NOTIMPL;
-  }
-  HRESULT QUILLON_STDCALL CreateStreamedFileAsync(abi::HSTRING, abi::IStreamedFileDataRequestedHandler*,
-                                                  abi::IRandomAccessStreamReference*,
-                                                  abi::FileOperation**) noexcept override {
-    return E_NOTIMPL;
-  }
-  HRESULT QUILLON_STDCALL ReplaceWithStreamedFileAsync(abi::IStorageFile*, abi::IStreamedFileDataRequestedHandler*,
-                                                       abi::IRandomAccessStreamReference*,
-                                                       abi::FileOperation**) noexcept override {
-    return E_NOTIMPL;
-  }
-  HRESULT QUILLON_STDCALL CreateStreamedFileFromUriAsync(abi::HSTRING, abi::IUriRuntimeClass*,
-                                                         abi::IRandomAccessStreamReference*,
-                                                         abi::FileOperation**) noexcept override {
-    return E_NOTIMPL;
-  }
-  HRESULT QUILLON_STDCALL ReplaceWithStreamedFileFromUriAsync(abi::IStorageFile*, abi::IUriRuntimeClass*,
-                                                              abi::IRandomAccessStreamReference*,
-                                                              abi::FileOperation**) noexcept override {
-    return E_NOTIMPL;
-  }
 };
 
 class LauncherFactory final : public StaticsFactory<abi::ILauncherStatics> {
@@ -94,13 +70,6 @@ class LauncherFactory final : public StaticsFactory<abi::ILauncherStatics> {
       return E_INVALIDARG;
     }
     return LaunchFile("LaunchFileWithOptionsAsync", file, options, operation);
-  }
-  HRESULT QUILLON_STDCALL LaunchUriAsync(abi::IUriRuntimeClass*, abi::LaunchOperation**) noexcept override {
-    return E_NOTIMPL;
-  }
-  HRESULT QUILLON_STDCALL LaunchUriWithOptionsAsync(abi::IUriRuntimeClass*, abi::ILauncherOptions*,
-                                                    abi::LaunchOperation**) noexcept override {
-    return E_NOTIMPL;
   }
 };
 
