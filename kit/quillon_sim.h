@@ -35,7 +35,10 @@ typedef void (*QuillonSimResetFunction)(void);
  * HRESULT); with onward non-zero every call from that one on. mode: at once (the call
  * returns the failure) or, for an asynchronous call, through its operation. Names are
  * those of the platform's methods ("GetFileFromPathAsync", "LaunchFileWithOptionsAsync",
- * "ShowShareUIForWindow", ...; the journal shows them). */
+ * "ShowShareUIForWindow", ...; the journal shows them). A name that no simulated call uses
+ * (a misspelling) is refused: the process ends with a message on standard error, so that
+ * the test fails rather than passing with nothing armed. The same for CallCount and
+ * PlanCompletion. */
 typedef void (*QuillonSimFailCallFunction)(const char* name, unsigned occurrence, int failure, int mode, int onward);
 /* How often the named call was made since the last reset. */
 typedef unsigned (*QuillonSimCallCountFunction)(const char* name);

@@ -12,6 +12,8 @@ extern "C" {
 using SimResetFunction = void (*)();
 // The occurrence-th call (counting from 1) of the named call fails with failure; with
 // onward set, every call from that one on. mode: SimFaultAtOnce or SimFaultThroughOperation.
+// A name that no simulated call uses ends the process (sim/core/call_names.h), as do
+// SimCallCount and SimPlanCompletion given one.
 using SimFailCallFunction = void (*)(const char* name, unsigned occurrence, std::int32_t failure, int mode, int onward);
 using SimCallCountFunction = unsigned (*)(const char* name);
 // Copies the journal, each event ended by a line feed, into buffer (truncated to capacity,
