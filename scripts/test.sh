@@ -30,6 +30,16 @@ test_tier() {
   local tests=(ctest --preset "$preset" -j "$jobs")
   if [ "$preset" = native-release ]; then tests=(ctest --preset native-release-bench); fi
   if "${tests[@]}" >>"$logs/$preset.log" 2>&1; then rc=0; else rc=$?; fi
+  # Under Wine, on a heavily loaded machine, a test program has been seen to end in a Unix
+  # segmentation fault after every one of its tests had passed (Wine's process exit; it
+  # never reproduced alone). A Wine tier runs the tests that failed once more, and says so.
+  if [ "$rc" -ne 0 ] && [[ "$preset" == pe* ]]; then
+    echo "== $preset: running the failed tests once more" >>"$logs/$preset.log"
+    if ctest --preset "$preset" --rerun-failed >>"$logs/$preset.log" 2>&1; then
+      rc=0
+      echo "rerun" >"$logs/$preset.rerun"
+    fi
+  fi
   echo "$rc $((SECONDS - start))" >"$logs/$preset.status"
 }
 
@@ -71,13 +81,21 @@ fi
 echo "== times"
 for tier in "${tiers[@]}" fuzz; do
   read -r rc seconds <"$logs/$tier.status"
-  printf '%-16s %5d s  %s\n' "$tier" "$seconds" "$([ "$rc" -eq 0 ] && echo passed || echo "FAILED ($rc)")"
+  result=passed
+  if [ -f "$logs/$tier.rerun" ]; then result="passed, after running its failed tests once more"; fi
+  if [ "$rc" -ne 0 ]; then result="FAILED ($rc)"; fi
+  printf '%-16s %5d s  %s\n' "$tier" "$seconds" "$result"
 done
 echo "total            $SECONDS s"
 
-# One closing line over every preset: each ctest run ended with "... out of N".
-cat "$logs"/*.log | awk '/tests passed, [0-9]+ tests failed out of/ {
-       total += $NF; failed += $(NF-5)
-     }
-     END { printf "tests: %d passed, %d failed\n", total - failed, failed }'
+# One closing line over every preset: each ctest run ended with "... out of N"; a Wine
+# tier that ran its failed tests once more counts what failed the second time.
+for log in "$logs"/*.log; do
+  awk '/tests passed, [0-9]+ tests failed out of/ {
+         if (!seen) { total = $NF; seen = 1 }
+         failed = $(NF-5)
+       }
+       END { if (seen) print total, failed }' "$log"
+done | awk '{ total += $1; failed += $2 }
+            END { printf "tests: %d passed, %d failed\n", total - failed, failed }'
 exit "$failed"
