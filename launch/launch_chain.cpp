@@ -2,8 +2,8 @@
 
 #include <new>
 
-#include "boundary/process_state.h"
 #include "platform/handler.h"
+#include "platform/library_state.h"
 #include "platform/runtime_api.h"
 
 namespace quillon::launch {

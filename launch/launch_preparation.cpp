@@ -1,7 +1,7 @@
 #include "launch/launch_preparation.h"
 
-#include "boundary/process_state.h"
 #include "launch/launch_chain.h"
+#include "launch/launch_state.h"
 #include "launch/launch_text.h"
 #include "platform/activation.h"
 #include "platform/handler.h"

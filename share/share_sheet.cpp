@@ -1,11 +1,11 @@
 #include "share/share_sheet.h"
 
-#include "boundary/process_state.h"
 #include "platform/activation.h"
 #include "platform/handler.h"
 #include "platform/module_pin.h"
 #include "platform/runtime_api.h"
 #include "platform/strings.h"
+#include "share/share_state.h"
 
 namespace quillon::share {
 

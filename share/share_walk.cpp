@@ -2,12 +2,12 @@
 
 #include <cstring>
 
-#include "boundary/process_state.h"
 #include "platform/activation.h"
 #include "platform/handler.h"
 #include "platform/runtime_api.h"
 #include "share/path_list.h"
 #include "share/share_sheet.h"
+#include "share/share_state.h"
 
 namespace quillon::share {
 
