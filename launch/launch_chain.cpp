@@ -19,13 +19,12 @@ LaunchChain* LaunchChain::Create(abi::ILauncherStatics* launcher, abi::ILauncher
   return chain;
 }
 
-ULONG LaunchChain::AddRef() noexcept { return count_.fetch_add(1, std::memory_order_relaxed) + 1; }
+ULONG LaunchChain::AddRef() noexcept { return count_.Increment(); }
 
 ULONG LaunchChain::Release() noexcept {
-  const ULONG before = count_.fetch_sub(1, std::memory_order_acq_rel);
-  if (before == 0) platform::FailFast();
-  if (before == 1) delete this;
-  return before - 1;
+  const ULONG count = count_.Decrement();
+  if (count == 0) delete this;
+  return count;
 }
 
 void PostLaunchFailure() noexcept {
