@@ -95,14 +95,14 @@ int PrepareViewerLaunch(PCWSTR filePath, PCWSTR filter) noexcept {
   platform::StringHolder path;
   platform::InterfaceHolder<abi::FolderOperation> folderLookup;
   if (!SetText(path, FolderLookupText(*folderText))) return 0;
-  if (abi::Failed(folders->GetFolderFromPathAsync(path.Get(), folderLookup.Put())) || !folderLookup) return 0;
+  if (platform::FailedOrNull(folders->GetFolderFromPathAsync(path.Get(), folderLookup.Put()), folderLookup)) return 0;
 
   // From here a failure releases the folder lookup unobserved: it runs on and ends alone.
   state::PendingFileOperation.Reset();
   platform::InterfaceHolder<abi::FileOperation> fileLookup;
   const std::optional<UINT32> pathLength = platform::TextLength(filePath);
   if (!pathLength || !path.Set(filePath, *pathLength)) return 0;
-  if (abi::Failed(files->GetFileFromPathAsync(path.Get(), fileLookup.Put())) || !fileLookup) return 0;
+  if (platform::FailedOrNull(files->GetFileFromPathAsync(path.Get(), fileLookup.Put()), fileLookup)) return 0;
   state::PendingFileOperation.CopyFrom(fileLookup.Get());
 
   LaunchChain* chain = LaunchChain::Create(launcher.Get(), options.Get(), queryOptions.Get(), fileLookup.Get());
