@@ -1,4 +1,5 @@
-// A forward cursor over an item store, holding one share of it. Free of the platform.
+// A forward cursor over an item store, holding one share of it. Of the platform it needs
+// only what the store needs.
 //
 // Every read checks the position against the store's size at the time of the read, so a
 // cursor over a store that changed under it may skip or repeat elements but never reads

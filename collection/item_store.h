@@ -1,26 +1,17 @@
 // The items of a vector: a growable array of counted references, shared by reference
 // count between the vector and every iterator over it, so that an iterator keeps the items
-// readable after the vector is gone. Free of the platform: an element only needs the
-// AddRef and Release of its traits.
+// readable after the vector is gone. Of the platform it needs only the counter of its
+// shares: an element only needs the AddRef and Release of its traits.
 #pragma once
 
 #include <algorithm>
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <new>
 #include <type_traits>
 
-// Keeps a rarely taken path out of the code of its callers; stops the process at a state
-// that would corrupt memory next (without a C runtime's abort, which the DLL does not have).
-#if defined(_MSC_VER) && !defined(__clang__)
-#include <intrin.h>
-#define QUILLON_NOINLINE __declspec(noinline)
-#define QUILLON_STOP() __fastfail(7)  // FAST_FAIL_FATAL_APP_EXIT
-#else
-#define QUILLON_NOINLINE __attribute__((noinline))
-#define QUILLON_STOP() __builtin_trap()
-#endif
+#include "platform/counter.h"
+#include "platform/types.h"
 
 namespace quillon::collection {
 
@@ -50,12 +41,10 @@ class ItemStore {
   ItemStore(const ItemStore&) = delete;
   ItemStore& operator=(const ItemStore&) = delete;
 
-  void Share() noexcept { shares_.fetch_add(1, std::memory_order_relaxed); }
+  void Share() noexcept { shares_.Increment(); }
   // The last share destroys the store with its items.
   void Unshare() noexcept {
-    const std::uint32_t before = shares_.fetch_sub(1, std::memory_order_acq_rel);
-    if (before == 0) QUILLON_STOP();  // given up more often than taken
-    if (before == 1) delete this;
+    if (shares_.Decrement() == 0) delete this;
   }
 
   Index Size() const noexcept { return size_; }
@@ -214,7 +203,7 @@ class ItemStore {
   Element* items_ = nullptr;
   Index size_ = 0;
   Index capacity_ = 0;
-  std::atomic<std::uint32_t> shares_{1};
+  platform::Counter<std::uint32_t> shares_;
 };
 
 // One share of a store, given up when the holder goes.

@@ -2,8 +2,8 @@
 
 #include <new>
 
-#include "boundary/process_state.h"
 #include "platform/handler.h"
+#include "platform/library_state.h"
 #include "platform/runtime_api.h"
 
 namespace quillon::launch {
@@ -19,13 +19,12 @@ LaunchChain* LaunchChain::Create(abi::ILauncherStatics* launcher, abi::ILauncher
   return chain;
 }
 
-ULONG LaunchChain::AddRef() noexcept { return count_.fetch_add(1, std::memory_order_relaxed) + 1; }
+ULONG LaunchChain::AddRef() noexcept { return count_.Increment(); }
 
 ULONG LaunchChain::Release() noexcept {
-  const ULONG before = count_.fetch_sub(1, std::memory_order_acq_rel);
-  if (before == 0) platform::FailFast();
-  if (before == 1) delete this;
-  return before - 1;
+  const ULONG count = count_.Decrement();
+  if (count == 0) delete this;
+  return count;
 }
 
 void PostLaunchFailure() noexcept {
@@ -39,7 +38,7 @@ namespace {
 // means that the viewer gets no neighbouring files; nothing is reported.
 void OfferNeighbours(const LaunchChain& chain, abi::IStorageFolderQueryOperations* folder) noexcept {
   platform::InterfaceHolder<abi::IStorageFileQueryResult> query;
-  if (abi::Failed(folder->CreateFileQueryWithOptions(chain.QueryOptions(), query.Put())) || !query) return;
+  if (platform::FailedOrNull(folder->CreateFileQueryWithOptions(chain.QueryOptions(), query.Put()), query)) return;
   platform::InterfaceHolder<abi::ILauncherOptions2> options;
   static_cast<void>(chain.Options()->QueryInterface(abi::IidOf<abi::ILauncherOptions2>, options.PutVoid()));
   if (!options) return;
@@ -60,7 +59,7 @@ bool Attach(abi::IAsyncOperation<Result>* operation, Handler* handler) noexcept 
 
 HRESULT OnLaunchFolderResolved(LaunchChain* chain, abi::FolderOperation* operation, abi::AsyncStatus) noexcept {
   platform::InterfaceHolder<abi::IStorageFolder> folder;
-  if (abi::Failed(operation->GetResults(folder.Put())) || !folder) {
+  if (platform::FailedOrNull(operation->GetResults(folder.Put()), folder)) {
     PostLaunchFailure();
     return S_OK;
   }
@@ -82,7 +81,7 @@ HRESULT OnLaunchFolderResolved(LaunchChain* chain, abi::FolderOperation* operati
 
 HRESULT OnLaunchFileResolved(LaunchChain* chain, abi::FileOperation* operation, abi::AsyncStatus) noexcept {
   platform::InterfaceHolder<abi::IStorageFile> file;
-  if (abi::Failed(operation->GetResults(file.Put())) || !file) {
+  if (platform::FailedOrNull(operation->GetResults(file.Put()), file)) {
     PostLaunchFailure();
     return S_OK;
   }
@@ -90,7 +89,7 @@ HRESULT OnLaunchFileResolved(LaunchChain* chain, abi::FileOperation* operation, 
   if (abi::Failed(chain->Launcher()->LaunchFileWithOptionsAsync(file.Get(), chain->Options(), launch.Put())) ||
       !launch) {
     // Without options the viewer gets no neighbouring files, but the file still opens.
-    if (abi::Failed(chain->Launcher()->LaunchFileAsync(file.Get(), launch.Put())) || !launch) {
+    if (platform::FailedOrNull(chain->Launcher()->LaunchFileAsync(file.Get(), launch.Put()), launch)) {
       PostLaunchFailure();
       return S_OK;
     }

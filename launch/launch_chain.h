@@ -4,9 +4,8 @@
 // LaunchFailureMessage.
 #pragma once
 
-#include <atomic>
-
 #include "platform/abi/launcher.h"
+#include "platform/counter.h"
 #include "platform/interface_holder.h"
 
 namespace quillon::launch {
@@ -44,7 +43,7 @@ class LaunchChain {
   LaunchChain() noexcept = default;
   ~LaunchChain() = default;
 
-  std::atomic<ULONG> count_{1};
+  platform::Counter<> count_;
   platform::InterfaceHolder<abi::ILauncherStatics> launcher_;
   platform::InterfaceHolder<abi::ILauncherOptions> options_;
   platform::InterfaceHolder<abi::IQueryOptions> queryOptions_;

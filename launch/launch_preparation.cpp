@@ -1,7 +1,7 @@
 #include "launch/launch_preparation.h"
 
-#include "boundary/process_state.h"
 #include "launch/launch_chain.h"
+#include "launch/launch_state.h"
 #include "launch/launch_text.h"
 #include "platform/activation.h"
 #include "platform/handler.h"
@@ -16,24 +16,10 @@ namespace {
 
 constexpr WCHAR FileNotFound[] = QUILLON_WIDE("File not found\n");
 
-// A runtime string made from text and deleted at the end of the scope.
-class OwnedString {
- public:
-  OwnedString() noexcept = default;
-  OwnedString(const OwnedString&) = delete;
-  OwnedString& operator=(const OwnedString&) = delete;
-  ~OwnedString() { WindowsDeleteString(value_); }
-
-  HRESULT Set(TextView text) noexcept {
-    WindowsDeleteString(value_);
-    value_ = nullptr;
-    return WindowsCreateString(text.data(), static_cast<UINT32>(text.size()), &value_);
-  }
-  abi::HSTRING Get() const noexcept { return value_; }
-
- private:
-  abi::HSTRING value_ = nullptr;
-};
+// A runtime string holding a copy of text.
+bool SetText(platform::StringHolder& holder, TextView text) noexcept {
+  return holder.Set(text.data(), static_cast<UINT32>(text.size()));
+}
 
 // The slot is emptied and its object released first, so that a failed request leaves it
 // empty; the preparation keeps a reference of its own for the chain.
@@ -72,8 +58,8 @@ bool SetSearchFilter(abi::IQueryOptions* options, PCWSTR filter) noexcept {
     const platform::StringReference text(composed.Text().data(), static_cast<UINT32>(composed.Text().size()));
     return abi::Succeeded(options->put_ApplicationSearchFilter(text.Get()));
   }
-  OwnedString text;
-  if (abi::Failed(text.Set(composed.Text()))) return false;
+  platform::StringHolder text;
+  if (!SetText(text, composed.Text())) return false;
   return abi::Succeeded(options->put_ApplicationSearchFilter(text.Get()));
 }
 
@@ -106,17 +92,17 @@ int PrepareViewerLaunch(PCWSTR filePath, PCWSTR filter) noexcept {
   if (abi::Failed(queryOptions->put_FolderDepth(abi::FolderDepth::Shallow))) return 0;
   if (!SetSearchFilter(queryOptions.Get(), filter)) return 0;
 
-  OwnedString path;
+  platform::StringHolder path;
   platform::InterfaceHolder<abi::FolderOperation> folderLookup;
-  if (abi::Failed(path.Set(FolderLookupText(*folderText)))) return 0;
-  if (abi::Failed(folders->GetFolderFromPathAsync(path.Get(), folderLookup.Put())) || !folderLookup) return 0;
+  if (!SetText(path, FolderLookupText(*folderText))) return 0;
+  if (platform::FailedOrNull(folders->GetFolderFromPathAsync(path.Get(), folderLookup.Put()), folderLookup)) return 0;
 
   // From here a failure releases the folder lookup unobserved: it runs on and ends alone.
   state::PendingFileOperation.Reset();
   platform::InterfaceHolder<abi::FileOperation> fileLookup;
   const std::optional<UINT32> pathLength = platform::TextLength(filePath);
-  if (!pathLength || abi::Failed(path.Set(TextView(filePath, *pathLength)))) return 0;
-  if (abi::Failed(files->GetFileFromPathAsync(path.Get(), fileLookup.Put())) || !fileLookup) return 0;
+  if (!pathLength || !path.Set(filePath, *pathLength)) return 0;
+  if (platform::FailedOrNull(files->GetFileFromPathAsync(path.Get(), fileLookup.Put()), fileLookup)) return 0;
   state::PendingFileOperation.CopyFrom(fileLookup.Get());
 
   LaunchChain* chain = LaunchChain::Create(launcher.Get(), options.Get(), queryOptions.Get(), fileLookup.Get());

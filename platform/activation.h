@@ -37,7 +37,7 @@ bool ActivateInstance(const WCHAR (&className)[Size], InterfaceHolder<Interface>
   const StringReference name(className);
   InterfaceHolder<abi::IInspectable> made;
   instance.Reset();
-  if (abi::Failed(RoActivateInstance(name.Get(), made.Put())) || !made) return false;
+  if (FailedOrNull(RoActivateInstance(name.Get(), made.Put()), made)) return false;
   if (abi::Failed(made.As(instance)) || !instance) {
     instance.Reset();
     return false;

@@ -4,13 +4,12 @@
 // and its own interface only, so it is not agile.
 #pragma once
 
-#include <atomic>
 #include <new>
 #include <tuple>
 #include <type_traits>
 
 #include "platform/abi/base.h"
-#include "platform/process.h"
+#include "platform/counter.h"
 
 namespace quillon::platform {
 
@@ -57,17 +56,16 @@ class HandlerObject<Interface, Function, Context, std::tuple<Arguments...>> fina
     AddRef();
     return S_OK;
   }
-  ULONG QUILLON_STDCALL AddRef() noexcept override { return count_.fetch_add(1, std::memory_order_relaxed) + 1; }
+  ULONG QUILLON_STDCALL AddRef() noexcept override { return count_.Increment(); }
   ULONG QUILLON_STDCALL Release() noexcept override {
-    const ULONG before = count_.fetch_sub(1, std::memory_order_acq_rel);
-    if (before == 0) FailFast();  // released more often than referenced
-    if (before == 1) {
+    const ULONG count = count_.Decrement();
+    if (count == 0) {
       // The context may own what the handler's code lives beside; it goes last.
       Context* context = context_;
       delete this;
       context->Release();
     }
-    return before - 1;
+    return count;
   }
   HRESULT QUILLON_STDCALL Invoke(Arguments... arguments) noexcept override {
     if constexpr (std::is_same_v<Context, NoContext>) {
@@ -80,7 +78,7 @@ class HandlerObject<Interface, Function, Context, std::tuple<Arguments...>> fina
  private:
   ~HandlerObject() = default;
 
-  std::atomic<ULONG> count_{1};
+  Counter<> count_;
   Context* const context_;
 };
 

@@ -77,4 +77,10 @@ class InterfaceHolder {
   Interface* object_ = nullptr;
 };
 
+// A call that hands an object out into out failed, or succeeded and handed out nothing.
+template <class Interface>
+bool FailedOrNull(HRESULT result, const InterfaceHolder<Interface>& out) noexcept {
+  return abi::Failed(result) || !out;
+}
+
 }  // namespace quillon::platform

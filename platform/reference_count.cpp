@@ -1,6 +1,5 @@
 #include "platform/reference_count.h"
 
-#include <limits>
 #include <new>
 
 #include "platform/process.h"
@@ -21,43 +20,22 @@ HRESULT QUILLON_STDCALL WeakReferenceRecord::QueryInterface(REFIID riid, void** 
   return S_OK;
 }
 
-ULONG QUILLON_STDCALL WeakReferenceRecord::AddRef() noexcept {
-  return weak_.fetch_add(1, std::memory_order_relaxed) + 1;
-}
+ULONG QUILLON_STDCALL WeakReferenceRecord::AddRef() noexcept { return weak_.Increment(); }
 
 ULONG QUILLON_STDCALL WeakReferenceRecord::Release() noexcept {
-  const ULONG before = weak_.fetch_sub(1, std::memory_order_acq_rel);
-  if (before == 0) FailFast();
-  if (before == 1) delete this;
-  return before - 1;
+  const ULONG count = weak_.Decrement();
+  if (count == 0) delete this;
+  return count;
 }
 
 HRESULT QUILLON_STDCALL WeakReferenceRecord::Resolve(REFIID riid, abi::IInspectable** objectReference) noexcept {
   if (objectReference == nullptr) return E_POINTER;
   *objectReference = nullptr;
-  // Take a strong reference only while the count is above zero: a count that has
-  // reached zero never comes back, so a dying object is never revived or touched.
-  ULONG strong = strong_.load(std::memory_order_relaxed);
-  while (strong != 0) {
-    if (strong_.compare_exchange_weak(strong, strong + 1, std::memory_order_acquire, std::memory_order_relaxed)) {
-      const HRESULT result = target_->QueryInterface(riid, reinterpret_cast<void**>(objectReference));
-      target_->Release();
-      return result;
-    }
-  }
-  return S_OK;
-}
-
-ULONG WeakReferenceRecord::IncrementStrong() noexcept {
-  const ULONG before = strong_.fetch_add(1, std::memory_order_relaxed);
-  if (before == std::numeric_limits<ULONG>::max()) FailFast();  // it would wrap to zero
-  return before + 1;
-}
-
-ULONG WeakReferenceRecord::DecrementStrong() noexcept {
-  const ULONG before = strong_.fetch_sub(1, std::memory_order_acq_rel);
-  if (before == 0) FailFast();
-  return before - 1;
+  // A dying object is never revived or touched.
+  if (!strong_.IncrementUnlessZero()) return S_OK;
+  const HRESULT result = target_->QueryInterface(riid, reinterpret_cast<void**>(objectReference));
+  target_->Release();
+  return result;
 }
 
 ReferenceCount::~ReferenceCount() {

@@ -10,6 +10,7 @@
 #include <limits>
 
 #include "platform/abi/base.h"
+#include "platform/counter.h"
 
 namespace quillon::platform {
 
@@ -23,13 +24,13 @@ class WeakReferenceRecord final : public abi::IWeakReference {
   HRESULT QUILLON_STDCALL Resolve(REFIID riid, abi::IInspectable** objectReference) noexcept override;
 
   // A count past the largest ULONG fails fast, as one below zero does.
-  ULONG IncrementStrong() noexcept;
-  ULONG DecrementStrong() noexcept;
-  void SetStrong(ULONG count) noexcept { strong_.store(count, std::memory_order_relaxed); }
+  ULONG IncrementStrong() noexcept { return strong_.Increment(); }
+  ULONG DecrementStrong() noexcept { return strong_.Decrement(); }
+  void SetStrong(ULONG count) noexcept { strong_.Set(count); }
 
  private:
-  std::atomic<ULONG> strong_;
-  std::atomic<ULONG> weak_{1};
+  Counter<> strong_;
+  Counter<> weak_;
   abi::IInspectable* const target_;
 };
 

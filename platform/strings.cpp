@@ -16,15 +16,15 @@ void StringHolder::Clear() noexcept {
   WindowsDeleteString(old);
 }
 
-void StringHolder::Set(const WCHAR* text, UINT32 length) noexcept {
+bool StringHolder::Set(const WCHAR* text, UINT32 length) noexcept {
   Clear();
-  WindowsCreateString(text, length, &value_);
+  return abi::Succeeded(WindowsCreateString(text, length, &value_));
 }
 
-void StringHolder::Set(const StringHolder& other) noexcept {
-  if (value_ != nullptr && value_ == other.value_) return;
+bool StringHolder::Set(const StringHolder& other) noexcept {
+  if (value_ != nullptr && value_ == other.value_) return true;
   Clear();
-  WindowsDuplicateString(other.value_, &value_);
+  return abi::Succeeded(WindowsDuplicateString(other.value_, &value_));
 }
 
 StringReference::StringReference(const WCHAR* text, UINT32 length) noexcept {

@@ -15,10 +15,12 @@ class StringHolder {
   StringHolder& operator=(const StringHolder&) = delete;
   ~StringHolder();
 
-  // Deletes the string held, then holds a new copy of the text.
-  void Set(const WCHAR* text, UINT32 length) noexcept;
-  // Holds a duplicate of the other's string, unless both hold the same non-null handle.
-  void Set(const StringHolder& other) noexcept;
+  // Deletes the string held, then holds a new copy of the text; false when the string
+  // could not be made.
+  bool Set(const WCHAR* text, UINT32 length) noexcept;
+  // Holds a duplicate of the other's string, unless both hold the same non-null handle;
+  // false when the duplicate could not be made.
+  bool Set(const StringHolder& other) noexcept;
   void Clear() noexcept;
 
   abi::HSTRING Get() const noexcept { return value_; }

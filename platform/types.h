@@ -6,6 +6,13 @@
 #include <cstdint>
 #include <cstring>
 
+// Keeps a rarely taken path out of the code of its callers.
+#if defined(_MSC_VER) && !defined(__clang__)
+#define QUILLON_NOINLINE __declspec(noinline)
+#else
+#define QUILLON_NOINLINE __attribute__((noinline))
+#endif
+
 #if defined(_WIN32)
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN

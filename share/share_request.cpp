@@ -50,10 +50,9 @@ ShareRequest* ShareRequest::Create(PCWSTR pathList, PCWSTR title, PCWSTR descrip
 }
 
 ULONG ShareRequest::Release() noexcept {
-  const ULONG before = count_.fetch_sub(1, std::memory_order_acq_rel);
-  if (before == 0) platform::FailFast();
-  if (before == 1) delete this;
-  return before - 1;
+  const ULONG count = count_.Decrement();
+  if (count == 0) delete this;
+  return count;
 }
 
 ShareRequest::~ShareRequest() {

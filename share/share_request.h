@@ -8,6 +8,7 @@
 #include <cstddef>
 
 #include "platform/abi/storage.h"
+#include "platform/counter.h"
 #include "platform/interface_holder.h"
 #include "platform/strings.h"
 #include "share/path_list.h"
@@ -54,7 +55,7 @@ class ShareRequest {
   ShareRequest(const ShareRequest&) = delete;
   ShareRequest& operator=(const ShareRequest&) = delete;
 
-  ULONG AddRef() noexcept { return count_.fetch_add(1, std::memory_order_relaxed) + 1; }
+  ULONG AddRef() noexcept { return count_.Increment(); }
   ULONG Release() noexcept;
 
   const WCHAR* PathList() const noexcept { return pathList_; }
@@ -72,7 +73,7 @@ class ShareRequest {
   ShareRequest() noexcept = default;
   ~ShareRequest();
 
-  std::atomic<ULONG> count_{1};
+  platform::Counter<> count_;
   std::atomic<bool> superseded_{false};
   WCHAR* pathList_ = nullptr;
   WCHAR* title_ = nullptr;

@@ -1,11 +1,11 @@
 #include "share/share_sheet.h"
 
-#include "boundary/process_state.h"
 #include "platform/activation.h"
 #include "platform/handler.h"
 #include "platform/module_pin.h"
 #include "platform/runtime_api.h"
 #include "platform/strings.h"
+#include "share/share_state.h"
 
 namespace quillon::share {
 
@@ -80,9 +80,9 @@ HRESULT OnDataRequested(WindowBinding* binding, abi::IDataTransferManager*,
   const platform::InterfaceHolder<ShareRequest> share(binding->TakeForDataRequest());
   if (!share || args == nullptr) return S_OK;
   platform::InterfaceHolder<abi::IDataRequest> request;
-  if (abi::Failed(args->get_Request(request.Put())) || !request) return S_OK;
+  if (platform::FailedOrNull(args->get_Request(request.Put()), request)) return S_OK;
   platform::InterfaceHolder<abi::IDataPackage> package;
-  if (abi::Failed(request->get_Data(package.Put())) || !package) return S_OK;
+  if (platform::FailedOrNull(request->get_Data(package.Put()), package)) return S_OK;
 
   platform::InterfaceHolder<abi::IDataPackagePropertySet> properties;
   if (abi::Succeeded(package->get_Properties(properties.Put())) && properties) {

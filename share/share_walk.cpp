@@ -2,12 +2,12 @@
 
 #include <cstring>
 
-#include "boundary/process_state.h"
 #include "platform/activation.h"
 #include "platform/handler.h"
 #include "platform/runtime_api.h"
 #include "share/path_list.h"
 #include "share/share_sheet.h"
+#include "share/share_state.h"
 
 namespace quillon::share {
 
@@ -92,7 +92,8 @@ bool StartFolderLookup(ShareRequest& share) noexcept {
   const platform::InterfaceHolder<abi::IStorageFolderStatics> folders = FolderFactory();
   if (!folders) return FolderLookupFailed(walk);
   platform::InterfaceHolder<abi::FolderOperation> operation;
-  if (abi::Failed(folders->GetFolderFromPathAsync(walk.currentFolderPath.Get(), operation.Put())) || !operation) {
+  if (platform::FailedOrNull(folders->GetFolderFromPathAsync(walk.currentFolderPath.Get(), operation.Put()),
+                             operation)) {
     return FolderLookupFailed(walk);
   }
   auto* handler =
@@ -169,7 +170,7 @@ bool StartShareItemLookup(ShareRequest& share) noexcept {
   // started skips the entry.
   walk.next = WalkStep::ReadEntry;
   platform::InterfaceHolder<abi::ItemOperation> operation;
-  if (abi::Failed(walk.cachedFolder->GetItemAsync(walk.currentItemName.Get(), operation.Put())) || !operation) {
+  if (platform::FailedOrNull(walk.cachedFolder->GetItemAsync(walk.currentItemName.Get(), operation.Put()), operation)) {
     return true;
   }
   auto* handler =

@@ -3,10 +3,10 @@
 // the window whose sheet is shown, so each window gets its own binding, once.
 #pragma once
 
-#include <atomic>
 #include <cstddef>
 
 #include "platform/abi/datatransfer.h"
+#include "platform/counter.h"
 #include "platform/interface_holder.h"
 #include "platform/lock.h"
 #include "share/share_request.h"
@@ -21,7 +21,7 @@ class WindowBinding {
   WindowBinding(const WindowBinding&) = delete;
   WindowBinding& operator=(const WindowBinding&) = delete;
 
-  ULONG AddRef() noexcept { return count_.fetch_add(1, std::memory_order_relaxed) + 1; }
+  ULONG AddRef() noexcept { return count_.Increment(); }
   ULONG Release() noexcept;
 
   HWND Window() const noexcept { return window_; }
@@ -47,7 +47,7 @@ class WindowBinding {
   explicit WindowBinding(HWND window) noexcept : window_(window) {}
   ~WindowBinding();
 
-  std::atomic<ULONG> count_{1};
+  platform::Counter<> count_;
   const HWND window_;
   WindowBinding* next_ = nullptr;  // in the table's chain, changed under its lock only
   platform::Lock lock_;            // for the two below, never held while calling out

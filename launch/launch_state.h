@@ -1,0 +1,21 @@
+// The viewer launch's slots: the latest preparation's objects. Each chain holds its own, so
+// a call that replaces them (from any thread) never takes an object from a running chain.
+// They are defined in boundary/process_state.cpp, whose order fixes the teardown order at
+// unload.
+#pragma once
+
+#include "platform/abi/launcher.h"
+#include "platform/abi/search.h"
+#include "platform/abi/storage.h"
+#include "platform/library_state.h"
+#include "platform/shared_holder.h"
+
+namespace quillon::state {
+
+extern platform::SharedSlot<abi::IStorageFileStatics> FileStatics;
+extern platform::SharedSlot<abi::ILauncherStatics> LauncherStatics;
+extern platform::SharedSlot<abi::ILauncherOptions> LaunchOptions;
+extern platform::SharedSlot<abi::IQueryOptions> NeighbourQueryOptions;
+extern platform::SharedSlot<abi::FileOperation> PendingFileOperation;
+
+}  // namespace quillon::state
