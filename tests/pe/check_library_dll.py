@@ -15,6 +15,7 @@ which on x64 describes its frames for the system's unwinder.
 """
 
 import re
+import subprocess
 import sys
 import unittest
 import xml.etree.ElementTree as ElementTree
@@ -29,6 +30,7 @@ MINIMUM_WINDOWS = None
 
 # The machine field and the optional header's kind of each build.
 MACHINES = {"x86": (0x14C, 0x10B), "x64": (0x8664, 0x20B)}
+OBJDUMP = "/usr/lib/llvm-14/bin/llvm-objdump"
 RT_VERSION = 16
 RT_MANIFEST = 24
 
@@ -88,6 +90,25 @@ def local_name(tag):
     return tag.rsplit("}", 1)[-1]
 
 
+def leaves_stack_alone(address):
+    """Whether the code at address reaches its jump or return with no push, call or other
+    instruction that names the stack pointer (disassembled by LLVM's objdump)."""
+    listing = subprocess.run([OBJDUMP, "-d", "--no-show-raw-insn", f"--start-address={address:#x}",
+                              f"--stop-address={address + 64:#x}", LIBRARY_PATH],
+                             capture_output=True, text=True, check=True).stdout
+    instruction = re.compile(r"^\s*[0-9a-f]+:\s+(\S+)\s*(.*)$")
+    for line in listing.splitlines():
+        match = instruction.match(line)
+        if not match:
+            continue
+        mnemonic, operands = match.groups()
+        if mnemonic.startswith(("push", "pop", "call", "enter", "leave")) or "%rsp" in operands:
+            return False
+        if mnemonic.startswith(("jmp", "ret")):
+            return True
+    return False
+
+
 class LibraryDll(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
@@ -104,10 +125,15 @@ class LibraryDll(unittest.TestCase):
             self.skipTest("x86 frames unwind without tables")
         # Without it the system takes the function for a leaf: a structured exception raised
         # beneath it, or a stack walk through it, loses the way back to the host.
+        # A function with no entry is taken for a leaf, which is right only while it leaves
+        # the stack pointer where the caller's return address is: as an entry point that
+        # only moves its arguments on and jumps to the next function does (the MSVC
+        # compilers give it no entry).
         functions = [entry.struct for entry in getattr(self.pe, "DIRECTORY_ENTRY_EXCEPTION", [])]
         for symbol in self.pe.DIRECTORY_ENTRY_EXPORT.symbols:
-            self.assertTrue(any(function.BeginAddress <= symbol.address < function.EndAddress
-                                for function in functions), symbol.name)
+            if not any(function.BeginAddress <= symbol.address < function.EndAddress for function in functions):
+                self.assertTrue(leaves_stack_alone(symbol.address + self.pe.OPTIONAL_HEADER.ImageBase),
+                                f"{symbol.name}: no unwind data, and it moves the stack")
 
     def test_exports_exactly_the_two_entry_points_by_ordinal_and_plain_name(self):
         self.assertTrue(hasattr(self.pe, "DIRECTORY_ENTRY_EXPORT"), "no export table")

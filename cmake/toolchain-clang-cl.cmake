@@ -1,0 +1,83 @@
+# The MSVC branch of the build, built here: clang-cl, lld-link 16 and LLVM's resource, library
+# and manifest tools, over the MinGW-w64 headers and import libraries in place of a Windows
+# SDK. QUILLON_MSVC_ARCH (x86 or x64) names the machine. Quillon.dll links no C runtime, so
+# nothing of MSVC's own runtime is needed; the C++ headers it includes (<atomic>, <new>,
+# <type_traits> and the like, templates only) come from the MinGW-w64 GCC's libstdc++.
+set(CMAKE_SYSTEM_NAME Windows)
+# The compiler checks configure projects of their own, which read this file again.
+list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES QUILLON_MSVC_ARCH)
+if(QUILLON_MSVC_ARCH STREQUAL "x86")
+  set(CMAKE_SYSTEM_PROCESSOR X86)
+  set(quillon_msvc_target i686-pc-windows-msvc)
+  set(quillon_mingw_triple i686-w64-mingw32)
+  set(quillon_machine_macro _X86_)
+elseif(QUILLON_MSVC_ARCH STREQUAL "x64")
+  set(CMAKE_SYSTEM_PROCESSOR AMD64)
+  set(quillon_msvc_target x86_64-pc-windows-msvc)
+  set(quillon_mingw_triple x86_64-w64-mingw32)
+  set(quillon_machine_macro _AMD64_)
+else()
+  message(FATAL_ERROR "QUILLON_MSVC_ARCH is x86 or x64, not '${QUILLON_MSVC_ARCH}'")
+endif()
+
+set(CMAKE_C_COMPILER /usr/bin/clang-cl-14)
+set(CMAKE_CXX_COMPILER /usr/bin/clang-cl-14)
+set(CMAKE_C_COMPILER_TARGET ${quillon_msvc_target})
+set(CMAKE_CXX_COMPILER_TARGET ${quillon_msvc_target})
+set(CMAKE_LINKER /usr/lib/llvm-16/bin/lld-link)
+set(CMAKE_AR /usr/bin/llvm-lib)
+set(CMAKE_RC_COMPILER /usr/bin/llvm-rc)
+set(CMAKE_MT /usr/bin/llvm-mt)
+# No C runtime to link a test program against while the compilers are checked.
+set(CMAKE_TRY_COMPILE_TARGET_TYPE STATIC_LIBRARY)
+
+file(GLOB quillon_mingw_gcc_dirs LIST_DIRECTORIES true /usr/lib/gcc/${quillon_mingw_triple}/*-posix)
+list(SORT quillon_mingw_gcc_dirs COMPARE NATURAL ORDER DESCENDING)
+if(NOT quillon_mingw_gcc_dirs)
+  message(FATAL_ERROR "No posix MinGW-w64 GCC under /usr/lib/gcc/${quillon_mingw_triple}: run scripts/setup.sh")
+endif()
+list(GET quillon_mingw_gcc_dirs 0 quillon_mingw_gcc_dir)
+set(quillon_cxx_headers ${quillon_mingw_gcc_dir}/include/c++)
+set(quillon_mingw_root /usr/${quillon_mingw_triple})
+
+# The C++ headers first: they reach the C headers with #include_next. The MinGW-w64 headers
+# take the machine from the SDK's macro (a Windows SDK's windows.h defines it from _M_IX86 or
+# _M_AMD64), and their declarations are written for GCC's attributes, which clang has: they
+# are read as by a GCC (its version given), with __declspec seen as defined, as GCC has it.
+set(quillon_system_headers "-imsvc ${quillon_cxx_headers} -imsvc ${quillon_cxx_headers}/${quillon_mingw_triple} \
+-imsvc ${quillon_mingw_root}/include")
+set(quillon_header_flags "${quillon_system_headers} -D${quillon_machine_macro} /clang:-fgnuc-version=12 \
+-D__declspec=__declspec")
+if(QUILLON_MSVC_ARCH STREQUAL "x64")
+  # libstdc++ expects the 128-bit integer type as GCC names it outside its strict mode.
+  string(APPEND quillon_header_flags " -D__GLIBCXX_TYPE_INT_N_0=__int128 -D__GLIBCXX_BITSIZE_INT_N_0=128")
+endif()
+set(CMAKE_C_FLAGS_INIT "${quillon_header_flags}")
+set(CMAKE_CXX_FLAGS_INIT "${quillon_header_flags}")
+# The resource compiler preprocesses with clang, which it is told the target and headers of.
+set(CMAKE_RC_FLAGS_INIT "/C 65001 -I ${quillon_mingw_root}/include -D${quillon_machine_macro}")
+
+# lld-link in its MSVC mode looks for NAME.lib: the MinGW-w64 import libraries are libNAME.a,
+# so a folder of the build tree names them as it expects.
+set(quillon_import_library_dir ${CMAKE_BINARY_DIR}/msvc-import-libraries)
+file(MAKE_DIRECTORY ${quillon_import_library_dir})
+foreach(library kernel32 user32 ole32 runtimeobject gdi32 winspool shell32 oleaut32 uuid comdlg32 advapi32)
+  if(NOT EXISTS ${quillon_import_library_dir}/${library}.lib)
+    file(CREATE_LINK ${quillon_mingw_root}/lib/lib${library}.a ${quillon_import_library_dir}/${library}.lib SYMBOLIC)
+  endif()
+endforeach()
+set(quillon_link_flags "/LIBPATH:${quillon_import_library_dir}")
+if(QUILLON_MSVC_ARCH STREQUAL "x86")
+  # The MinGW-w64 import libraries are in the long format, whose objects do not say they are
+  # safe for structured exception handling; the DLL itself registers no handler. (Quillon.lib,
+  # which lld-link writes in the short format, links into a host with /SAFESEH.)
+  string(APPEND quillon_link_flags " /SAFESEH:NO")
+endif()
+set(CMAKE_SHARED_LINKER_FLAGS_INIT "${quillon_link_flags}")
+set(CMAKE_EXE_LINKER_FLAGS_INIT "${quillon_link_flags}")
+set(CMAKE_MODULE_LINKER_FLAGS_INIT "${quillon_link_flags}")
+
+set(CMAKE_FIND_ROOT_PATH ${quillon_mingw_root})
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
