@@ -15,7 +15,12 @@ mkdir -p "$logs"
 
 # native-release: the optimiser's warnings are errors too, and it holds the benchmarks,
 # each run once at a tiny size so that they keep building and working.
-tiers=(native-release native native-asan native-tsan pe32 pe32-clang pe64)
+# msvc-clang-x86 and -x64 build the DLL alone (the MSVC build, by clang-cl): its tests are
+# the pe32 and pe64 Wine tiers run against it, pe32-msvc-clang and pe64-msvc-clang, each
+# built after the DLL it tests.
+tiers=(native-release native native-asan native-tsan pe32 pe32-clang pe64 msvc-clang-x86 pe32-msvc-clang
+       msvc-clang-x64 pe64-msvc-clang)
+dll_only_tiers=" msvc-clang-x86 msvc-clang-x64 "
 
 # The builds run one after another, each on every core (side by side they would need more
 # memory than a machine of this project has); each tier's tests start as soon as its build
@@ -28,6 +33,7 @@ build_tier() {
 test_tier() {
   local preset=$1 start=$2 rc=0
   local tests=(ctest --preset "$preset" -j "$jobs")
+  if [[ "$dll_only_tiers" == *" $preset "* ]]; then tests=(true); fi
   if [ "$preset" = native-release ]; then tests=(ctest --preset native-release-bench); fi
   if "${tests[@]}" >>"$logs/$preset.log" 2>&1; then rc=0; else rc=$?; fi
   # Under Wine, on a heavily loaded machine, a test program has been seen to end in a Unix
