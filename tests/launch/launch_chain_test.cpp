@@ -7,6 +7,7 @@
 
 #include "tests/launch/launch_fixture.h"
 #include "tests/scenarios/scenario_tables.h"
+#include "tests/scenarios/sim_completion.h"
 
 namespace quillon::launchtest {
 namespace {
@@ -15,31 +16,16 @@ using Names = std::vector<std::u16string>;
 using ChainCase = scenarios::ChainRow;
 const Names& AllNeighbours = scenarios::AllNeighbours;
 
-sim::Completion CompletionOf(scenarios::When when) {
-  switch (when) {
-    case scenarios::When::Worker:
-      return sim::Completion::Worker;
-    case scenarios::When::AfterAttach:
-      return sim::Completion::AfterAttach;
-    case scenarios::When::BeforeAttach:
-      return sim::Completion::BeforeAttach;
-    case scenarios::When::Inline:
-      return sim::Completion::Inline;
-    case scenarios::When::Held:
-      break;
-  }
-  return sim::Completion::Held;
-}
-
 // Puts the row's faults and plans on the platform.
 void Arrange(const ChainCase& c) {
-  if (c.everything) sim::SetDefaultCompletion({CompletionOf(*c.everything)});
+  if (c.everything) sim::SetDefaultCompletion({scenarios::SimCompletionOf(*c.everything)});
   for (const scenarios::Fault& fault : c.faults) {
     sim::FailCall(fault.call, fault.occurrence, scenarios::LaunchFailure,
                   fault.throughOperation ? sim::FaultMode::ThroughOperation : sim::FaultMode::AtOnce);
   }
   for (const scenarios::Plan& plan : c.plans) {
-    sim::PlanCompletion(plan.call, 1, {CompletionOf(plan.when), plan.failure, plan.cancel, plan.launchResult});
+    sim::PlanCompletion(plan.call, 1,
+                        {scenarios::SimCompletionOf(plan.when), plan.failure, plan.cancel, plan.launchResult});
   }
 }
 

@@ -7,6 +7,7 @@
 
 #include "platform/abi/datatransfer.h"
 #include "tests/scenarios/scenario_tables.h"
+#include "tests/scenarios/sim_completion.h"
 #include "tests/share/share_fixture.h"
 
 namespace quillon::share_test {
@@ -25,26 +26,10 @@ struct Case {
   std::optional<sim::Delivery> delivery = {};
 };
 
-sim::Completion CompletionOf(scenarios::When when) {
-  switch (when) {
-    case scenarios::When::Worker:
-      return sim::Completion::Worker;
-    case scenarios::When::AfterAttach:
-      return sim::Completion::AfterAttach;
-    case scenarios::When::BeforeAttach:
-      return sim::Completion::BeforeAttach;
-    case scenarios::When::Inline:
-      return sim::Completion::Inline;
-    case scenarios::When::Held:
-      break;
-  }
-  return sim::Completion::Held;
-}
-
 std::string CompletionName(sim::Completion completion) {
   for (const scenarios::When when : {scenarios::When::Worker, scenarios::When::AfterAttach,
                                      scenarios::When::BeforeAttach, scenarios::When::Inline, scenarios::When::Held}) {
-    if (CompletionOf(when) == completion) return scenarios::WhenName(when);
+    if (scenarios::SimCompletionOf(when) == completion) return scenarios::WhenName(when);
   }
   return "unknown";
 }
@@ -92,7 +77,8 @@ TEST_P(ShareScenario, LooksUpInListOrderAndShowsWhatWasFound) {
 std::vector<Case> AllCases() {
   std::vector<Case> cases;
   for (const Scenario& scenario : scenarios::ShareScenarios) {
-    for (const scenarios::When when : scenarios::ShareCompletions) cases.push_back({&scenario, CompletionOf(when)});
+    for (const scenarios::When when : scenarios::ShareCompletions)
+      cases.push_back({&scenario, scenarios::SimCompletionOf(when)});
   }
   return cases;
 }

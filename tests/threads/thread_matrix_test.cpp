@@ -24,6 +24,7 @@
 #include "sim/core/journal.h"
 #include "sim/runtime/control.h"
 #include "tests/scenarios/scenario_tables.h"
+#include "tests/scenarios/sim_completion.h"
 #include "tests/support/library_module.h"
 
 namespace quillon::threadmatrix {
@@ -41,22 +42,6 @@ std::string CellName(const Cell& cell) {
   return std::string(cell.uiThread ? "ui_thread" : "mta_thread") +
          (cell.delivery == sim::Delivery::RegisteringApartment ? "_registering_apartment" : "_completing_thread") +
          (cell.strict ? "_strict" : "_lenient");
-}
-
-sim::Completion CompletionOf(scenarios::When when) {
-  switch (when) {
-    case scenarios::When::Worker:
-      return sim::Completion::Worker;
-    case scenarios::When::AfterAttach:
-      return sim::Completion::AfterAttach;
-    case scenarios::When::BeforeAttach:
-      return sim::Completion::BeforeAttach;
-    case scenarios::When::Inline:
-      return sim::Completion::Inline;
-    case scenarios::When::Held:
-      break;
-  }
-  return sim::Completion::Held;
 }
 
 void FailAll(const std::vector<scenarios::Fault>& faults, HRESULT failure) {
@@ -158,7 +143,7 @@ class ThreadMatrix : public testing::TestWithParam<Cell> {
   // Empty when the share gave the row's normal outcome, otherwise what it gave.
   std::string Share(const scenarios::ShareScenario& scenario, scenarios::When when) {
     Begin();
-    sim::SetDefaultCompletion({.when = CompletionOf(when)});
+    sim::SetDefaultCompletion({.when = scenarios::SimCompletionOf(when)});
     FailAll(scenario.faults, scenarios::ShareFailure);
     const int result =
         Call([&] { return module_->ShareThisList(window_, scenario.list.c_str(), u"Holiday", u"Two photos"); });
@@ -194,10 +179,11 @@ class ThreadMatrix : public testing::TestWithParam<Cell> {
     Begin();
     // Completions after the attach unless the row says otherwise.
     sim::SetDefaultCompletion({sim::Completion::AfterAttach});
-    if (row.everything) sim::SetDefaultCompletion({CompletionOf(*row.everything)});
+    if (row.everything) sim::SetDefaultCompletion({scenarios::SimCompletionOf(*row.everything)});
     FailAll(row.faults, scenarios::LaunchFailure);
     for (const scenarios::Plan& plan : row.plans) {
-      sim::PlanCompletion(plan.call, 1, {CompletionOf(plan.when), plan.failure, plan.cancel, plan.launchResult});
+      sim::PlanCompletion(plan.call, 1,
+                          {scenarios::SimCompletionOf(plan.when), plan.failure, plan.cancel, plan.launchResult});
     }
     const int result =
         Call([&] { return module_->LaunchImageViewer(window_, scenarios::LaunchedFile.c_str(), nullptr); });

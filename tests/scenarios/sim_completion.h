@@ -1,0 +1,26 @@
+// The simulation's completion for a scenario table's When, for the native tests that drive
+// the tables over sim:: (the Wine tier maps When onto the provider's own constants).
+#pragma once
+
+#include "sim/classes/classes_control.h"
+#include "tests/scenarios/scenario_tables.h"
+
+namespace quillon::scenarios {
+
+inline sim::Completion SimCompletionOf(When when) {
+  switch (when) {
+    case When::Worker:
+      return sim::Completion::Worker;
+    case When::AfterAttach:
+      return sim::Completion::AfterAttach;
+    case When::BeforeAttach:
+      return sim::Completion::BeforeAttach;
+    case When::Inline:
+      return sim::Completion::Inline;
+    case When::Held:
+      break;
+  }
+  return sim::Completion::Held;
+}
+
+}  // namespace quillon::scenarios
