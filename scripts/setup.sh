@@ -7,6 +7,8 @@ need_native=(cmake ninja-build g++ clang libclang-rt-14-dev clang-format googlet
              nlohmann-json3-dev)
 # The benchmarks count the library's instructions with callgrind.
 need_native+=(valgrind)
+# The test command's build trees share their compilations.
+need_native+=(ccache)
 need_cross=(g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix)
 # clang links the MinGW-w64 builds with lld 16: the default lld 14 numbers exports from 0.
 need_clang_mingw=(clang lld-16)

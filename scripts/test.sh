@@ -25,9 +25,18 @@ dll_only_tiers=" msvc-clang-x86 msvc-clang-x64 "
 # The builds run one after another, each on every core (side by side they would need more
 # memory than a machine of this project has); each tier's tests start as soon as its build
 # has ended, beside the next build.
+#
+# The trees share their compilations through a compiler cache: pe32-msvc-clang and
+# pe64-msvc-clang compile exactly what pe32 and pe64 compile, in trees of their own. The
+# cache lives in the build folder, so a fresh clone starts with it empty; it ignores the
+# directory a compilation runs in, since the trees differ only there. clang-cl's builds go
+# without it (the cache does not know its options; they are small).
+export CCACHE_DIR=$PWD/build/ccache CCACHE_BASEDIR=$PWD CCACHE_NOHASHDIR=1 CCACHE_MAXSIZE=5G
 build_tier() {
   local preset=$1
-  cmake --preset "$preset" >/dev/null && cmake --build --preset "$preset" -j "$jobs"
+  local cached=(env CMAKE_C_COMPILER_LAUNCHER=ccache CMAKE_CXX_COMPILER_LAUNCHER=ccache)
+  if [[ "$preset" == msvc-clang-* ]]; then cached=(); fi
+  "${cached[@]}" cmake --preset "$preset" >/dev/null && cmake --build --preset "$preset" -j "$jobs"
 }
 
 test_tier() {
