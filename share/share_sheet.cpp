@@ -64,12 +64,10 @@ void ShowShareSheet(ShareRequest& share) noexcept {
   const HWND window = state::OwnerWindow.load(std::memory_order_acquire);
   const platform::InterfaceHolder<abi::IDataTransferManagerInterop> interop = state::TransferManagerInterop.Get();
   if (!interop || !BindWindow(interop.Get(), window)) return;
-  // Binding a new window takes platform calls that a newer share may outrun: a walk
-  // replaced meanwhile must not show its sheet after the newer one's.
-  if (share.Superseded()) return;
+  // A newer share may have outrun this walk, binding a new window takes platform calls:
+  // a walk replaced by the time it awaits its data request shows no sheet.
   const BindingHolder binding(state::SheetBindings.Find(window));
-  if (!binding) return;
-  binding->AwaitDataRequest(share);
+  if (!binding || !binding->AwaitDataRequest(share)) return;
   if (abi::Failed(interop->ShowShareUIForWindow(window))) binding->ShowingFailed();
 }
 

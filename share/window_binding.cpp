@@ -26,16 +26,20 @@ ULONG WindowBinding::Release() noexcept {
   return count;
 }
 
-void WindowBinding::AwaitDataRequest(ShareRequest& share) noexcept {
-  share.AddRef();
+bool WindowBinding::AwaitDataRequest(ShareRequest& share) noexcept {
   ShareRequest* replaced = nullptr;
   {
     platform::LockHeld held(lock_);
+    // Asked under the lock: a share is superseded before its successor's walk begins, so a
+    // share that comes here after its successor has sees that it was replaced.
+    if (share.Superseded()) return false;
+    share.AddRef();
     replaced = awaited_;
     awaited_ = &share;
     ++sheetsWaiting_;
   }
   if (replaced != nullptr) replaced->Release();
+  return true;
 }
 
 ShareRequest* WindowBinding::TakeForDataRequest() noexcept {

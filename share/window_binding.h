@@ -27,8 +27,10 @@ class WindowBinding {
   HWND Window() const noexcept { return window_; }
 
   // A sheet of share is about to be shown on this window: its data request answers with
-  // share. Sheets shown before whose requests have not come yet answer with it too.
-  void AwaitDataRequest(ShareRequest& share) noexcept;
+  // share. Sheets shown before whose requests have not come yet answer with it too. False,
+  // awaiting nothing, when a newer share has replaced share: its walk shows no sheet, and
+  // a sheet of the newer share never answers with the older one's data.
+  bool AwaitDataRequest(ShareRequest& share) noexcept;
   // The share a data request answers with, with a reference for the caller, or null when
   // no sheet of this library waits for its data (the host's own sheet, or another
   // library's). The binding lets go of the share once every sheet shown has had its answer,

@@ -7,7 +7,6 @@
 #include <atomic>
 #include <barrier>
 #include <map>
-#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -98,14 +97,16 @@ TEST_F(ExportsStress, SharesAndLaunchesFromSeveralThreadsNeitherRaceNorMix) {
   sim::WaitUntilIdle();
   EXPECT_EQ(refused.load(), 0);
 
+  // A sheet answers with the latest share that awaited its data request: a walk that was
+  // replaced just after it passed its last step shows its sheet with the newer share's
+  // data, so a title may be shown more than once, but never with another call's items.
   const std::vector<sim::SheetRecord> sheets = sim::Sheets();
   ASSERT_FALSE(sheets.empty());  // the latest share at least is never superseded
-  std::set<std::u16string> titlesShown;
+  EXPECT_LE(sheets.size(), static_cast<std::size_t>(Threads * Rounds));
   for (const sim::SheetRecord& sheet : sheets) {
     SCOPED_TRACE(sim::Utf8(sheet.title));
     ASSERT_EQ(sheet.failure, "");
     ASSERT_TRUE(byTitle.count(sheet.title));
-    EXPECT_TRUE(titlesShown.insert(sheet.title).second);  // one sheet per call at most
     EXPECT_EQ(NamesOf(sheet), byTitle[sheet.title]->names);
   }
 

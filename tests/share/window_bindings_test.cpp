@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "share/share_request.h"
 #include "share/window_binding.h"
 #include "tests/support/start_line.h"
 
@@ -58,6 +59,42 @@ TEST(WindowBindingsRace, LookupsWhileTheTableGrowsFindNothingOrTheirOwnWindow) {
     // Process-wide state has no destructor: the teardown's Clear lets go of the table.
     bindings->Clear();
     delete bindings;
+  }
+}
+
+// Two shares of one window, the older replaced by the newer, reaching their sheets in
+// either order: a data request always answers with the newer one, and the older walk,
+// when it comes last, shows nothing.
+TEST(WindowBindingData, ASheetNeverAnswersWithAShareThatANewerOneReplaced) {
+  struct Order {
+    const char* name;
+    bool olderFirst;
+    unsigned sheetsWaiting;
+  };
+  for (const Order& order : {Order{"older awaits first", true, 2}, Order{"newer awaits first", false, 1}}) {
+    SCOPED_TRACE(order.name);
+    WindowBinding* binding = WindowBinding::Create(WindowNumber(1));
+    ShareRequest* older = ShareRequest::Create(u"C:\\a.txt", u"older", u"");
+    ShareRequest* newer = ShareRequest::Create(u"C:\\b.txt", u"newer", u"");
+    ASSERT_TRUE(binding && older && newer);
+    if (order.olderFirst) {
+      EXPECT_TRUE(binding->AwaitDataRequest(*older));
+    }
+    older->Supersede();
+    EXPECT_TRUE(binding->AwaitDataRequest(*newer));
+    if (!order.olderFirst) {
+      EXPECT_FALSE(binding->AwaitDataRequest(*older));  // its sheet would answer with it
+    }
+    for (unsigned sheet = 0; sheet < order.sheetsWaiting; ++sheet) {
+      ShareRequest* answered = binding->TakeForDataRequest();
+      EXPECT_EQ(answered, newer);
+      if (answered != nullptr) answered->Release();
+    }
+    EXPECT_EQ(binding->TakeForDataRequest(), nullptr);
+    // The binding holds no share now: each is freed by its last reference here.
+    EXPECT_EQ(older->Release(), 0u);
+    EXPECT_EQ(newer->Release(), 0u);
+    EXPECT_EQ(binding->Release(), 0u);
   }
 }
 
