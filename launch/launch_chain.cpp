@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "launch/launch_failure_message.h"
 #include "platform/handler.h"
 #include "platform/library_state.h"
 #include "platform/runtime_api.h"
