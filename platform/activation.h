@@ -38,7 +38,7 @@ bool ActivateInstance(const WCHAR (&className)[Size], InterfaceHolder<Interface>
   InterfaceHolder<abi::IInspectable> made;
   instance.Reset();
   if (FailedOrNull(RoActivateInstance(name.Get(), made.Put()), made)) return false;
-  if (abi::Failed(made.As(instance)) || !instance) {
+  if (abi::Failed(made.QueryTo(instance)) || !instance) {
     instance.Reset();
     return false;
   }
