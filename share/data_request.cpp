@@ -14,8 +14,7 @@ constexpr WCHAR UntitledTitle[] = QUILLON_WIDE(" ");
 
 HRESULT OnDataRequested(WindowBinding* binding, abi::IDataTransferManager*,
                         abi::IDataRequestedEventArgs* args) noexcept {
-  // The share that opened this window's sheet, alive until the request has been answered;
-  // a sheet this library did not open gets nothing from it, its package untouched.
+  // The share that opened this window's sheet, alive until the request has been answered.
   const platform::InterfaceHolder<ShareRequest> share(binding->TakeForDataRequest());
   if (!share || args == nullptr) return S_OK;
   platform::InterfaceHolder<abi::IDataRequest> request;
