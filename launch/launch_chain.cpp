@@ -89,8 +89,8 @@ HRESULT OnLaunchFileResolved(LaunchChain* chain, abi::FileOperation* operation, 
     return S_OK;
   }
   platform::InterfaceHolder<abi::LaunchOperation> launch;
-  if (abi::Failed(chain->Launcher()->LaunchFileWithOptionsAsync(file.Get(), chain->Options(), launch.Put())) ||
-      !launch) {
+  if (platform::FailedOrNull(chain->Launcher()->LaunchFileWithOptionsAsync(file.Get(), chain->Options(), launch.Put()),
+                             launch)) {
     // Without options the viewer gets no neighbouring files, but the file still opens.
     if (platform::FailedOrNull(chain->Launcher()->LaunchFileAsync(file.Get(), launch.Put()), launch)) {
       PostLaunchFailure();

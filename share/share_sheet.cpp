@@ -31,8 +31,9 @@ bool BindWindow(abi::IDataTransferManagerInterop* interop, HWND window) noexcept
   if (const BindingHolder bound(state::SheetBindings.Find(window)); bound) return true;
   const BindingHolder binding(WindowBinding::Create(window));
   if (!binding) return false;
-  if (abi::Failed(interop->GetForWindow(window, abi::IidOf<abi::IDataTransferManager>, binding->manager.PutVoid())) ||
-      !binding->manager) {
+  if (platform::FailedOrNull(
+          interop->GetForWindow(window, abi::IidOf<abi::IDataTransferManager>, binding->manager.PutVoid()),
+          binding->manager)) {
     return false;
   }
   // From here the platform can call into the library: its code must stay loaded.
