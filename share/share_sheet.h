@@ -12,7 +12,7 @@ namespace quillon::share {
 // any step fails (the StorageFolder factory obtained stays, for the walk and the launch).
 int BindShareSheet(HWND window) noexcept;
 
-// Attaches the data-request handler once to the manager of window, pinning the module
+// Registers the data-request handler once with the manager of window, pinning the module
 // first. True when the window is bound, now or before.
 bool BindWindow(abi::IDataTransferManagerInterop* interop, HWND window) noexcept;
 

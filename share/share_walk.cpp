@@ -54,9 +54,9 @@ void RunWalk(ShareRequest& share) noexcept {
 // Called by a handler once it has set the walk's next step: runs the walk on, unless the
 // thread that set the handler is still inside put_Completed and will.
 void ContinueWalk(ShareRequest& share) noexcept {
-  HandlerSetting setting = HandlerSetting::Setting;
-  if (share.Walk().handlerSetting.compare_exchange_strong(setting, HandlerSetting::Inline, std::memory_order_acq_rel))
-    return;
+  HandlerSetting expected = HandlerSetting::Setting;
+  std::atomic<HandlerSetting>& setting = share.Walk().handlerSetting;
+  if (setting.compare_exchange_strong(expected, HandlerSetting::Inline, std::memory_order_acq_rel)) return;
   RunWalk(share);
 }
 
