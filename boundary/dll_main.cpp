@@ -1,6 +1,5 @@
 // The module's entry point: in the PE builds the loader calls it directly (there is no C
 // runtime start-up in between), natively the test loader calls it as the Windows loader would.
-// Loading does no work, since every process-wide variable is constant-initialized.
 #include "boundary/exports.h"
 #include "boundary/process_state.h"
 #include "platform/process.h"
@@ -11,8 +10,7 @@ BOOL QUILLON_STDCALL DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved) 
     // Threads of the host come and go without calling into the module.
     DisableThreadLibraryCalls(instance);
   } else if (reason == DLL_PROCESS_DETACH) {
-    // At a process exit other threads were ended wherever they were and the platform's
-    // modules may be gone: what the library holds is left to the end of the process.
+    // At a process exit other threads were ended wherever they were.
     if (reserved != nullptr) {
       quillon::platform::NoteProcessTermination();
     } else {

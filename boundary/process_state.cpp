@@ -1,8 +1,6 @@
-// Every process-wide variable with its value at load, all defined here: the share's
-// (share/share_state.h), the launch's (launch/launch_state.h) and the two both read
-// (platform/library_state.h). Each one is constant-initialized and trivially destructible,
-// so loading does no work and nothing is left for an exit-time destructor (the module has no
-// C runtime to run one); TearDown empties the slots.
+// Every process-wide variable with its value at load. Each one is constant-initialized and
+// trivially destructible, so loading does no work and nothing is left for an exit-time
+// destructor (the module has no C runtime to run one); TearDown empties the slots.
 #include "boundary/process_state.h"
 
 #include <type_traits>
@@ -12,8 +10,8 @@ namespace quillon::state {
 constinit std::atomic<HWND> OwnerWindow{nullptr};
 constinit std::atomic<bool> FirstShareCall{true};
 
-// The order of these fixes the teardown order at unload: TearDown releases them from the
-// last back to the first. Keep the two lists in step.
+// The order of these fixes the teardown order at unload, which must stay as it is:
+// TearDown releases them from the last back to the first. Keep the two lists in step.
 
 constinit platform::SharedSlot<abi::IDataTransferManagerInterop> TransferManagerInterop;
 constinit share::WindowBindings SheetBindings;

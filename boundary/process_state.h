@@ -1,6 +1,6 @@
-// The whole process-wide state of the library: what the share pipeline and the viewer
-// launch keep between calls (each declares its own part), and its teardown when the library
-// is freed.
+// The teardown of the library's process-wide state. Each part of the state is declared
+// where it is read (share/share_state.h, launch/launch_state.h, platform/library_state.h)
+// and defined in process_state.cpp.
 #pragma once
 
 #include "launch/launch_state.h"
@@ -9,8 +9,8 @@
 
 namespace quillon::state {
 
-// Releases what the process-wide slots hold, from the last defined back to the first, when
-// the library is freed (not at a process exit, and never while an export runs).
+// Releases what the process-wide slots hold, when the library is freed (not at a process
+// exit, and never while an export runs).
 void TearDown() noexcept;
 
 }  // namespace quillon::state

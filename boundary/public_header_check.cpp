@@ -9,7 +9,7 @@
 #include <type_traits>
 
 #include "boundary/exports.h"
-#include "launch/launch_chain.h"
+#include "launch/launch_failure_message.h"
 
 static_assert(std::is_same_v<QuillonShareThisListFunction, quillon::ShareThisListFunction>);
 static_assert(std::is_same_v<QuillonLaunchImageViewerFunction, quillon::LaunchImageViewerFunction>);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "launch/launch_failure_message.h"
 #include "sim/classes/records.h"
 
 namespace quillon::host {
@@ -28,7 +29,7 @@ struct Outcome {
 };
 
 // The message the library posts when a launch fails after its export has returned.
-inline constexpr std::uint32_t LaunchFailureMessage = 0x0463;
+using launch::LaunchFailureMessage;
 
 std::string JsonReport(const Outcome& outcome);
 std::string PeopleReport(const Outcome& outcome);

@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "launch/launch_failure_message.h"
 #include "platform/handler.h"
 #include "platform/library_state.h"
 #include "platform/runtime_api.h"
@@ -45,14 +46,15 @@ void OfferNeighbours(const LaunchChain& chain, abi::IStorageFolderQueryOperation
   static_cast<void>(options->put_NeighboringFilesQuery(query.Get()));
 }
 
-// Attaches a new handler to operation; false when the handler cannot be made or attached,
-// which ends the chain with nothing left to report it but the caller.
+// Sets a new handler as operation's Completed handler, taking over its reference; false
+// when the handler cannot be made or set, which ends the chain with nothing left to report
+// it but the caller.
 template <class Result, class Handler>
-bool Attach(abi::IAsyncOperation<Result>* operation, Handler* handler) noexcept {
+bool SetCompletedHandler(abi::IAsyncOperation<Result>* operation, Handler* handler) noexcept {
   if (handler == nullptr) return false;
-  const HRESULT attached = operation->put_Completed(handler);
+  const HRESULT set = operation->put_Completed(handler);
   handler->Release();
-  return abi::Succeeded(attached);
+  return abi::Succeeded(set);
 }
 
 }  // namespace
@@ -64,7 +66,7 @@ HRESULT OnLaunchFolderResolved(LaunchChain* chain, abi::FolderOperation* operati
     return S_OK;
   }
   platform::InterfaceHolder<abi::IStorageFolderQueryOperations> queries;
-  static_cast<void>(folder.As(queries));
+  static_cast<void>(folder.QueryTo(queries));
   if (!queries) {
     PostLaunchFailure();
     return S_OK;
@@ -73,7 +75,8 @@ HRESULT OnLaunchFolderResolved(LaunchChain* chain, abi::FolderOperation* operati
   // Only now may the launch start: the query is on the options, or could not be put there.
   const platform::InterfaceHolder<abi::FileOperation> fileLookup = chain->TakeFileLookup();
   if (!fileLookup ||
-      !Attach(fileLookup.Get(), platform::CreateBoundHandler<FileResolvedHandler, OnLaunchFileResolved>(chain))) {
+      !SetCompletedHandler(fileLookup.Get(),
+                           platform::CreateBoundHandler<FileResolvedHandler, OnLaunchFileResolved>(chain))) {
     PostLaunchFailure();
   }
   return S_OK;
@@ -86,15 +89,15 @@ HRESULT OnLaunchFileResolved(LaunchChain* chain, abi::FileOperation* operation, 
     return S_OK;
   }
   platform::InterfaceHolder<abi::LaunchOperation> launch;
-  if (abi::Failed(chain->Launcher()->LaunchFileWithOptionsAsync(file.Get(), chain->Options(), launch.Put())) ||
-      !launch) {
+  if (platform::FailedOrNull(chain->Launcher()->LaunchFileWithOptionsAsync(file.Get(), chain->Options(), launch.Put()),
+                             launch)) {
     // Without options the viewer gets no neighbouring files, but the file still opens.
     if (platform::FailedOrNull(chain->Launcher()->LaunchFileAsync(file.Get(), launch.Put()), launch)) {
       PostLaunchFailure();
       return S_OK;
     }
   }
-  if (!Attach(launch.Get(), platform::CreateHandler<LaunchCompletedHandler, OnLaunchCompleted>())) {
+  if (!SetCompletedHandler(launch.Get(), platform::CreateHandler<LaunchCompletedHandler, OnLaunchCompleted>())) {
     PostLaunchFailure();
   }
   return S_OK;

@@ -10,10 +10,6 @@
 
 namespace quillon::launch {
 
-// WM_USER + 99, wParam 0, lParam 0: posted to OwnerWindow when a launch fails after the
-// preparation returned 1.
-inline constexpr UINT LaunchFailureMessage = 0x0400u + 99u;
-
 // What one launch chain works with: the objects of its own preparation. The handlers hold
 // the chain, so a later call that replaces the process-wide slots neither releases them
 // nor changes what this chain launches. Set once when made; read-only afterwards but for

@@ -1,7 +1,6 @@
 // The viewer launch's slots: the latest preparation's objects. Each chain holds its own, so
 // a call that replaces them (from any thread) never takes an object from a running chain.
-// They are defined in boundary/process_state.cpp, whose order fixes the teardown order at
-// unload.
+// Defined with the rest of the process-wide state in boundary/process_state.cpp.
 #pragma once
 
 #include "platform/abi/launcher.h"

@@ -60,7 +60,7 @@ NeighbourFilter NeighbourFilter::Owned(WCHAR* text, UINT32 length) noexcept {
   return filter;
 }
 
-NeighbourFilter NeighbourFilter::Failed() noexcept {
+NeighbourFilter NeighbourFilter::OutOfMemory() noexcept {
   NeighbourFilter filter;
   filter.kind_ = Kind::OutOfMemory;
   return filter;
@@ -87,7 +87,7 @@ NeighbourFilter ComposeNeighbourFilter(PCWSTR filter) noexcept {
   // The block's size in std::size_t: the longest composed filter, 2^32 - 1 units, needs
   // 2^32 with its terminator, which 32 bits would wrap to nothing.
   WCHAR* composed = new (std::nothrow) WCHAR[std::size_t{composedLength} + 1];
-  if (composed == nullptr) return NeighbourFilter::Failed();
+  if (composed == nullptr) return NeighbourFilter::OutOfMemory();
   std::char_traits<WCHAR>::copy(composed, ExtensionConditionStart, ExtensionConditionStartLength);
   std::char_traits<WCHAR>::copy(composed + ExtensionConditionStartLength, filter, length);
   composed[composedLength - 1] = ExtensionConditionEnd;

@@ -41,7 +41,7 @@ class NeighbourFilter {
 
   static NeighbourFilter Borrowed(TextView text) noexcept;
   static NeighbourFilter Owned(WCHAR* text, UINT32 length) noexcept;
-  static NeighbourFilter Failed() noexcept;
+  static NeighbourFilter OutOfMemory() noexcept;
   static NeighbourFilter TooLong() noexcept;
 
   Kind GetKind() const noexcept { return kind_; }

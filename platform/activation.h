@@ -23,7 +23,7 @@ inline constexpr WCHAR DataTransferManagerClass[] =
 template <class Interface, std::size_t Size>
 bool GetFactory(const WCHAR (&className)[Size], InterfaceHolder<Interface>& factory) noexcept {
   const StringReference name(className);
-  if (abi::Failed(RoGetActivationFactory(name.Get(), abi::IidOf<Interface>, factory.PutVoid())) || !factory) {
+  if (FailedOrNull(RoGetActivationFactory(name.Get(), abi::IidOf<Interface>, factory.PutVoid()), factory)) {
     factory.Reset();
     return false;
   }
@@ -38,7 +38,7 @@ bool ActivateInstance(const WCHAR (&className)[Size], InterfaceHolder<Interface>
   InterfaceHolder<abi::IInspectable> made;
   instance.Reset();
   if (FailedOrNull(RoActivateInstance(name.Get(), made.Put()), made)) return false;
-  if (abi::Failed(made.As(instance)) || !instance) {
+  if (FailedOrNull(made.QueryTo(instance), instance)) {
     instance.Reset();
     return false;
   }

@@ -67,9 +67,9 @@ class InterfaceHolder {
   Interface* operator->() const noexcept { return object_; }
   explicit operator bool() const noexcept { return object_ != nullptr; }
 
-  // QueryInterface into another holder.
+  // QueryInterface into another holder, which a failure leaves empty; the call's result.
   template <class Other>
-  HRESULT As(InterfaceHolder<Other>& target) const noexcept {
+  HRESULT QueryTo(InterfaceHolder<Other>& target) const noexcept {
     return object_->QueryInterface(abi::IidOf<Other>, target.PutVoid());
   }
 

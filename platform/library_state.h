@@ -1,6 +1,5 @@
-// The process-wide values that the share and the launch both read. Like the rest of the
-// process-wide state they are defined in boundary/process_state.cpp, whose order fixes the
-// teardown order at unload.
+// The process-wide values that the share and the launch both read. Defined with the rest
+// of the process-wide state in boundary/process_state.cpp.
 #pragma once
 
 #include <atomic>

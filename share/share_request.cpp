@@ -39,11 +39,12 @@ ShareRequest* ShareRequest::Create(PCWSTR pathList, PCWSTR title, PCWSTR descrip
   // holds its old and its new copy).
   const ListMeasure list = MeasureList(pathList);
   const UINT32 expected = list.entries < UINT32(-1) ? static_cast<UINT32>(list.entries) : UINT32(-1);
-  if (list.length && abi::Succeeded(collection::CreateStorageItemVector(made->items_.Put(), expected))) {
-    made->pathList_ = CopyText(pathList, *list.length);
-    made->title_ = CopyText(title);
-    made->description_ = CopyText(description);
-    if (made->pathList_ != nullptr && made->title_ != nullptr && made->description_ != nullptr) return made;
+  if (list.length && abi::Succeeded(collection::CreateStorageItemVector(made->shareItems_.Put(), expected))) {
+    made->pathListCopy_ = CopyText(pathList, *list.length);
+    made->shareTitle_ = CopyText(title);
+    made->shareDescription_ = CopyText(description);
+    if (made->pathListCopy_ != nullptr && made->shareTitle_ != nullptr && made->shareDescription_ != nullptr)
+      return made;
   }
   made->Release();
   return nullptr;
@@ -56,9 +57,9 @@ ULONG ShareRequest::Release() noexcept {
 }
 
 ShareRequest::~ShareRequest() {
-  delete[] pathList_;
-  delete[] title_;
-  delete[] description_;
+  delete[] pathListCopy_;
+  delete[] shareTitle_;
+  delete[] shareDescription_;
 }
 
 }  // namespace quillon::share

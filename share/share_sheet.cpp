@@ -4,15 +4,12 @@
 #include "platform/handler.h"
 #include "platform/module_pin.h"
 #include "platform/runtime_api.h"
-#include "platform/strings.h"
+#include "share/data_request.h"
 #include "share/share_state.h"
 
 namespace quillon::share {
 
 namespace {
-
-// The platform refuses a share without a title; hosts of the platform pass a space.
-constexpr WCHAR UntitledTitle[] = QUILLON_WIDE(" ");
 
 using BindingHolder = platform::InterfaceHolder<WindowBinding>;
 
@@ -34,8 +31,9 @@ bool BindWindow(abi::IDataTransferManagerInterop* interop, HWND window) noexcept
   if (const BindingHolder bound(state::SheetBindings.Find(window)); bound) return true;
   const BindingHolder binding(WindowBinding::Create(window));
   if (!binding) return false;
-  if (abi::Failed(interop->GetForWindow(window, abi::IidOf<abi::IDataTransferManager>, binding->manager.PutVoid())) ||
-      !binding->manager) {
+  if (platform::FailedOrNull(
+          interop->GetForWindow(window, abi::IidOf<abi::IDataTransferManager>, binding->manager.PutVoid()),
+          binding->manager)) {
     return false;
   }
   // From here the platform can call into the library: its code must stay loaded.
@@ -60,7 +58,7 @@ bool BindWindow(abi::IDataTransferManagerInterop* interop, HWND window) noexcept
   return false;
 }
 
-void ShowShareSheet(ShareRequest& share) noexcept {
+void ShowSheetForOwner(ShareRequest& share) noexcept {
   const HWND window = state::OwnerWindow.load(std::memory_order_acquire);
   const platform::InterfaceHolder<abi::IDataTransferManagerInterop> interop = state::TransferManagerInterop.Get();
   if (!interop || !BindWindow(interop.Get(), window)) return;
@@ -69,33 +67,6 @@ void ShowShareSheet(ShareRequest& share) noexcept {
   const BindingHolder binding(state::SheetBindings.Find(window));
   if (!binding || !binding->AwaitDataRequest(share)) return;
   if (abi::Failed(interop->ShowShareUIForWindow(window))) binding->ShowingFailed();
-}
-
-HRESULT OnDataRequested(WindowBinding* binding, abi::IDataTransferManager*,
-                        abi::IDataRequestedEventArgs* args) noexcept {
-  // The share that opened this window's sheet, alive until the request has been answered;
-  // a sheet this library did not open gets nothing from it, its package untouched.
-  const platform::InterfaceHolder<ShareRequest> share(binding->TakeForDataRequest());
-  if (!share || args == nullptr) return S_OK;
-  platform::InterfaceHolder<abi::IDataRequest> request;
-  if (platform::FailedOrNull(args->get_Request(request.Put()), request)) return S_OK;
-  platform::InterfaceHolder<abi::IDataPackage> package;
-  if (platform::FailedOrNull(request->get_Data(package.Put()), package)) return S_OK;
-
-  platform::InterfaceHolder<abi::IDataPackagePropertySet> properties;
-  if (abi::Succeeded(package->get_Properties(properties.Put())) && properties) {
-    const WCHAR* title = share->Title()[0] != 0 ? share->Title() : UntitledTitle;
-    properties->put_Title(platform::StringReference::OverText(title).Get());
-    if (share->Description()[0] != 0) {
-      properties->put_Description(platform::StringReference::OverText(share->Description()).Get());
-    }
-  }
-  platform::InterfaceHolder<abi::IIterable<abi::IStorageItem*>> items;
-  if (abi::Succeeded(share->Items()->QueryInterface(abi::IidOf<abi::IIterable<abi::IStorageItem*>>, items.PutVoid())) &&
-      items) {
-    package->SetStorageItemsReadOnly(items.Get());
-  }
-  return S_OK;
 }
 
 }  // namespace quillon::share

@@ -1,5 +1,4 @@
-// Binding the share sheet to the host's windows, showing it, and answering its data
-// requests.
+// Binding the share sheet to the host's windows, and showing it.
 #pragma once
 
 #include "platform/abi/datatransfer.h"
@@ -13,18 +12,11 @@ namespace quillon::share {
 // any step fails (the StorageFolder factory obtained stays, for the walk and the launch).
 int BindShareSheet(HWND window) noexcept;
 
-// Attaches the data-request handler once to the manager of window, pinning the module
+// Registers the data-request handler once with the manager of window, pinning the module
 // first. True when the window is bound, now or before.
 bool BindWindow(abi::IDataTransferManagerInterop* interop, HWND window) noexcept;
 
 // Shows the sheet of share for OwnerWindow, binding that window first if it is new.
-void ShowShareSheet(ShareRequest& share) noexcept;
-
-// The data request of the sheet shown for the binding's window: the title (a single space
-// when empty), the description when not empty, and the items of the share that opened
-// the sheet. Sets what it can and always returns S_OK; touches nothing when no sheet of
-// this library waits for its data.
-HRESULT OnDataRequested(WindowBinding* binding, abi::IDataTransferManager* sender,
-                        abi::IDataRequestedEventArgs* args) noexcept;
+void ShowSheetForOwner(ShareRequest& share) noexcept;
 
 }  // namespace quillon::share

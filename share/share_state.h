@@ -1,6 +1,5 @@
 // The process-wide state of the share pipeline, between one ShareThisList and the next.
-// It is defined in boundary/process_state.cpp, whose order fixes the teardown order at
-// unload.
+// Defined with the rest of the process-wide state in boundary/process_state.cpp.
 #pragma once
 
 #include <atomic>

@@ -6,12 +6,24 @@
 #include "platform/handler.h"
 #include "platform/runtime_api.h"
 #include "share/path_list.h"
+#include "share/share_request.h"
 #include "share/share_sheet.h"
 #include "share/share_state.h"
 
 namespace quillon::share {
 
 namespace {
+
+// One step of the walk: reads the entry at the cursor and starts its lookup, or ends the
+// walk. True when the step left the walk to this thread (a folder reused, or a completion
+// that arrived inline).
+bool ResolveNextSharePath(ShareRequest& share) noexcept;
+// Starts the lookup of the current item in the cached folder; true as above.
+bool StartShareItemLookup(ShareRequest& share) noexcept;
+// Empties the folder cache.
+void ResetFolderCache(ShareWalkState& walk) noexcept;
+HRESULT OnShareFolderResolved(ShareRequest* share, abi::FolderOperation* operation, abi::AsyncStatus status) noexcept;
+HRESULT OnShareItemResolved(ShareRequest* share, abi::ItemOperation* operation, abi::AsyncStatus status) noexcept;
 
 // Runs the walk on this thread until a lookup is outstanding whose handler will continue
 // it elsewhere, or until the walk is over. A superseded walk stops here without showing a
@@ -40,29 +52,30 @@ void RunWalk(ShareRequest& share) noexcept {
 }
 
 // Called by a handler once it has set the walk's next step: runs the walk on, unless the
-// thread that attached the handler is still inside put_Completed and will.
+// thread that set the handler is still inside put_Completed and will.
 void ContinueWalk(ShareRequest& share) noexcept {
-  Attach attaching = Attach::Attaching;
-  if (share.Walk().attach.compare_exchange_strong(attaching, Attach::Inline, std::memory_order_acq_rel)) return;
+  HandlerSetting expected = HandlerSetting::Setting;
+  std::atomic<HandlerSetting>& setting = share.Walk().handlerSetting;
+  if (setting.compare_exchange_strong(expected, HandlerSetting::Inline, std::memory_order_acq_rel)) return;
   RunWalk(share);
 }
 
-// Attaches handler, taking over its reference. True when its completion arrived before
-// put_Completed returned, so that this thread runs on; false when the handler will run
-// the walk on itself, or put_Completed failed (*attached false).
+// Sets handler as the operation's Completed handler, taking over its reference. True when
+// its completion arrived before put_Completed returned, so that this thread runs on; false
+// when the handler will run the walk on itself, or put_Completed failed (*set false).
 template <class Operation, class Handler>
-bool AttachHandler(ShareRequest& share, Operation* operation, Handler* handler, bool* attached) noexcept {
-  std::atomic<Attach>& attach = share.Walk().attach;
-  attach.store(Attach::Attaching, std::memory_order_release);
+bool SetCompletedHandler(ShareRequest& share, Operation* operation, Handler* handler, bool* set) noexcept {
+  std::atomic<HandlerSetting>& setting = share.Walk().handlerSetting;
+  setting.store(HandlerSetting::Setting, std::memory_order_release);
   const HRESULT result = operation->put_Completed(handler);
   handler->Release();
-  Attach state = Attach::Attaching;
-  if (attach.compare_exchange_strong(state, Attach::Idle, std::memory_order_acq_rel)) {
-    *attached = abi::Succeeded(result);
+  HandlerSetting state = HandlerSetting::Setting;
+  if (setting.compare_exchange_strong(state, HandlerSetting::Idle, std::memory_order_acq_rel)) {
+    *set = abi::Succeeded(result);
     return false;
   }
-  attach.store(Attach::Idle, std::memory_order_relaxed);
-  *attached = true;
+  setting.store(HandlerSetting::Idle, std::memory_order_relaxed);
+  *set = true;
   return true;
 }
 
@@ -72,7 +85,7 @@ bool SameText(PathText a, PathText b) noexcept {
 
 // A folder that could not be looked up ends the walk; the cache names the folder tried.
 bool FolderLookupFailed(ShareWalkState& walk) noexcept {
-  walk.cachedFolderText = walk.currentFolderText;
+  walk.cachedFolderPath = walk.currentFolderText;
   walk.cachedFolder.Reset();
   walk.next = WalkStep::Over;
   return false;
@@ -100,42 +113,27 @@ bool StartFolderLookup(ShareRequest& share) noexcept {
       platform::CreateBoundHandler<abi::IAsyncOperationCompletedHandler<abi::IStorageFolder*>, OnShareFolderResolved>(
           &share);
   if (handler == nullptr) return FolderLookupFailed(walk);
-  bool attached = false;
-  const bool runOn = AttachHandler(share, operation.Get(), handler, &attached);
-  return attached ? runOn : FolderLookupFailed(walk);
+  bool set = false;
+  const bool runOn = SetCompletedHandler(share, operation.Get(), handler, &set);
+  return set ? runOn : FolderLookupFailed(walk);
 }
 
 // The end of the list: the sheet, when anything was collected.
 void EndOfList(ShareRequest& share) noexcept {
   UINT32 size = 0;
-  if (share.Items() != nullptr) share.Items()->get_Size(&size);
-  if (size > 0) ShowShareSheet(share);
+  if (share.ShareItems() != nullptr) share.ShareItems()->get_Size(&size);
+  if (size > 0) ShowSheetForOwner(share);
   ResetFolderCache(share.Walk());
-}
-
-}  // namespace
-
-void StartShare(ShareRequest* request) noexcept {
-  // The walk's own reference, for as long as this thread runs it; taken before the share
-  // is published, since a newer call on another thread may replace it at once.
-  request->AddRef();
-  ShareRequest* replaced = state::LatestShare.Swap(request);
-  if (replaced != nullptr) {
-    replaced->Supersede();
-    replaced->Release();
-  }
-  RunWalk(*request);
-  request->Release();
 }
 
 void ResetFolderCache(ShareWalkState& walk) noexcept {
   walk.cachedFolder.Reset();
-  walk.cachedFolderText = {};
+  walk.cachedFolderPath = {};
 }
 
 bool ResolveNextSharePath(ShareRequest& share) noexcept {
   ShareWalkState& walk = share.Walk();
-  const PathRead read = ReadNextPath(share.PathList(), walk.cursor);
+  const PathRead read = ReadNextPath(share.PathListCopy(), walk.nextPathCursor);
   if (read.outcome == PathOutcome::ListEnd) {
     walk.next = WalkStep::Over;
     walk.currentItemName.Clear();
@@ -151,11 +149,11 @@ bool ResolveNextSharePath(ShareRequest& share) noexcept {
     return false;
   }
   walk.currentItemName.Set(read.name.data(), static_cast<UINT32>(read.name.size()));
-  walk.cursor = read.next;
+  walk.nextPathCursor = read.next;
 
   // Consecutive entries of one folder look it up once; the comparison is of code units, so
   // it is case-sensitive.
-  if (walk.cachedFolder && SameText(read.folder, walk.cachedFolderText)) {
+  if (walk.cachedFolder && SameText(read.folder, walk.cachedFolderPath)) {
     walk.next = WalkStep::LookUpItem;
     return true;
   }
@@ -177,14 +175,14 @@ bool StartShareItemLookup(ShareRequest& share) noexcept {
       platform::CreateBoundHandler<abi::IAsyncOperationCompletedHandler<abi::IStorageItem*>, OnShareItemResolved>(
           &share);
   if (handler == nullptr) return true;
-  bool attached = false;
-  const bool runOn = AttachHandler(share, operation.Get(), handler, &attached);
-  return attached ? runOn : true;
+  bool set = false;
+  const bool runOn = SetCompletedHandler(share, operation.Get(), handler, &set);
+  return set ? runOn : true;
 }
 
 HRESULT OnShareFolderResolved(ShareRequest* share, abi::FolderOperation* operation, abi::AsyncStatus) noexcept {
   ShareWalkState& walk = share->Walk();
-  walk.cachedFolderText = walk.currentFolderText;
+  walk.cachedFolderPath = walk.currentFolderText;
   const HRESULT result = operation->GetResults(walk.cachedFolder.Put());
   if (abi::Succeeded(result) && walk.cachedFolder) {
     walk.next = WalkStep::LookUpItem;
@@ -198,12 +196,27 @@ HRESULT OnShareFolderResolved(ShareRequest* share, abi::FolderOperation* operati
 
 HRESULT OnShareItemResolved(ShareRequest* share, abi::ItemOperation* operation, abi::AsyncStatus) noexcept {
   platform::InterfaceHolder<abi::IStorageItem> item;
-  if (abi::Succeeded(operation->GetResults(item.Put())) && item && share->Items() != nullptr) {
-    share->Items()->Append(item.Get());
+  if (abi::Succeeded(operation->GetResults(item.Put())) && item && share->ShareItems() != nullptr) {
+    share->ShareItems()->Append(item.Get());
   }
   share->Walk().next = WalkStep::ReadEntry;
   ContinueWalk(*share);
   return S_OK;
+}
+
+}  // namespace
+
+void StartShare(ShareRequest* request) noexcept {
+  // The walk's own reference, for as long as this thread runs it; taken before the share
+  // is published, since a newer call on another thread may replace it at once.
+  request->AddRef();
+  ShareRequest* replaced = state::LatestShare.Swap(request);
+  if (replaced != nullptr) {
+    replaced->Supersede();
+    replaced->Release();
+  }
+  RunWalk(*request);
+  request->Release();
 }
 
 }  // namespace quillon::share

@@ -143,23 +143,23 @@ TEST_F(BoundaryTest, ShareHandsOverExactCopiesAndANewEmptyCollection) {
 
   quillon::share::ShareRequest* share = state_->handOver->share;
   ASSERT_NE(share, nullptr);
-  EXPECT_NE(share->PathList(), list.c_str());
-  EXPECT_EQ(TextOf(share->PathList()), list);
-  EXPECT_EQ(TextOf(share->Title()), title);
+  EXPECT_NE(share->PathListCopy(), list.c_str());
+  EXPECT_EQ(TextOf(share->PathListCopy()), list);
+  EXPECT_EQ(TextOf(share->ShareTitle()), title);
   // An empty description is copied too; only the data request leaves it unset.
-  EXPECT_EQ(TextOf(share->Description()), u"");
-  ASSERT_NE(share->Items(), nullptr);
-  EXPECT_EQ(SizeOf(share->Items()), 0u);
+  EXPECT_EQ(TextOf(share->ShareDescription()), u"");
+  ASSERT_NE(share->ShareItems(), nullptr);
+  EXPECT_EQ(SizeOf(share->ShareItems()), 0u);
   EXPECT_EQ(JournalEntriesStartingWith("share"), std::vector<std::string>{"share of " + quillon::sim::Utf8(list)});
 
   // The caller's buffers may change once the call has returned.
   list.assign(list.size(), u'#');
-  EXPECT_EQ(TextOf(share->PathList()), u"  \"C:\\My Files\\a b.txt\" C:\\x.txt ");
+  EXPECT_EQ(TextOf(share->PathListCopy()), u"  \"C:\\My Files\\a b.txt\" C:\\x.txt ");
 
   // Every call hands over a collection of its own.
   EXPECT_EQ(Share(Window(0x10), u"C:\\b.txt", u"", u""), 1);
   EXPECT_NE(state_->handOver->share, share);
-  EXPECT_NE(state_->handOver->share->Items(), nullptr);
+  EXPECT_NE(state_->handOver->share->ShareItems(), nullptr);
 }
 
 TEST_F(BoundaryTest, MissingStringsAreTakenAsEmptyText) {
@@ -167,7 +167,7 @@ TEST_F(BoundaryTest, MissingStringsAreTakenAsEmptyText) {
   EXPECT_EQ(Share(Window(0x10), nullptr, nullptr, nullptr), 1);
   quillon::share::ShareRequest* share = state_->handOver->share;
   ASSERT_NE(share, nullptr);
-  for (const WCHAR* copy : {share->PathList(), share->Title(), share->Description()}) {
+  for (const WCHAR* copy : {share->PathListCopy(), share->ShareTitle(), share->ShareDescription()}) {
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(copy[0], u'\0');
   }
@@ -185,7 +185,8 @@ TEST_F(BoundaryTest, RunningOutOfMemoryHandsNothingOver) {
     const WCHAR* list;
     const WCHAR* title;
     const WCHAR* description;
-  } previousParts{previous->Items(), previous->PathList(), previous->Title(), previous->Description()};
+  } previousParts{previous->ShareItems(), previous->PathListCopy(), previous->ShareTitle(),
+                  previous->ShareDescription()};
   const unsigned shares = state_->handOver->shares;
 
   unsigned failures = 0;
@@ -203,17 +204,17 @@ TEST_F(BoundaryTest, RunningOutOfMemoryHandsNothingOver) {
     EXPECT_EQ(result, 0);
     EXPECT_EQ(state_->handOver->shares, shares);
     EXPECT_EQ(Latest(), previous);
-    EXPECT_EQ(TextOf(previous->PathList()), u"C:\\old.txt");
-    EXPECT_EQ(TextOf(previous->Title()), u"old title");
-    EXPECT_EQ(TextOf(previous->Description()), u"old description");
+    EXPECT_EQ(TextOf(previous->PathListCopy()), u"C:\\old.txt");
+    EXPECT_EQ(TextOf(previous->ShareTitle()), u"old title");
+    EXPECT_EQ(TextOf(previous->ShareDescription()), u"old description");
   }
   const quillon::share::ShareRequest* made = Latest();
-  EXPECT_EQ(TextOf(made->PathList()), u"C:\\new.txt");
+  EXPECT_EQ(TextOf(made->PathListCopy()), u"C:\\new.txt");
   // Each part of the new share is a block of its own, made while the previous share was
   // still held: an allocation each, and each of the call's allocations failed in turn above.
-  const bool renewed[] = {made != previous, made->Items() != previousParts.items,
-                          made->PathList() != previousParts.list, made->Title() != previousParts.title,
-                          made->Description() != previousParts.description};
+  const bool renewed[] = {made != previous, made->ShareItems() != previousParts.items,
+                          made->PathListCopy() != previousParts.list, made->ShareTitle() != previousParts.title,
+                          made->ShareDescription() != previousParts.description};
   const auto newBlocks = static_cast<unsigned>(std::count(std::begin(renewed), std::end(renewed), true));
   EXPECT_EQ(newBlocks, std::size(renewed));
   EXPECT_GE(failures, newBlocks);
@@ -274,7 +275,7 @@ class TeardownTest : public BoundaryTest {
     *state_->bindResult = 1;
     ASSERT_EQ(Share(Window(0x10), u"C:\\a.txt", u"", u""), 1);
     fakes_[2] = std::make_unique<CountedFake>("ShareItems");
-    ASSERT_EQ(Latest()->Items()->Append(fakes_[2]->As<quillon::abi::IStorageItem>()), S_OK);
+    ASSERT_EQ(Latest()->ShareItems()->Append(fakes_[2]->As<quillon::abi::IStorageItem>()), S_OK);
     fakes_[2]->Release();
   }
 

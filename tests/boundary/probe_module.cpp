@@ -43,7 +43,7 @@ int BindShareSheet(HWND window) noexcept {
 void StartShare(ShareRequest* request) noexcept {
   handOver.share = request;
   ++handOver.shares;
-  sim::Note("share of " + sim::Utf8(request->PathList()));
+  sim::Note("share of " + sim::Utf8(request->PathListCopy()));
   state::LatestShare.Attach(request);
 }
 

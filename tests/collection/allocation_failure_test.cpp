@@ -123,7 +123,7 @@ TEST_F(AllocationFailureTest, ReplaceAllThatCannotGrowEndsEmpty) {
 TEST_F(AllocationFailureTest, FirstHandsOutNothingWhenTheIteratorCannotBeAllocated) {
   auto vector = MakeVector({&a});
   InterfaceHolder<ItemIterable> iterable;
-  ASSERT_EQ(vector.As(iterable), S_OK);
+  ASSERT_EQ(vector.QueryTo(iterable), S_OK);
   auto* iterator = reinterpret_cast<ItemIterator*>(Sentinel());
   {
     FailingAllocation failing(1);
@@ -139,7 +139,7 @@ TEST_F(AllocationFailureTest, FirstHandsOutNothingWhenTheIteratorCannotBeAllocat
 TEST_F(AllocationFailureTest, GetWeakReferenceReportsOutOfMemory) {
   auto vector = MakeVector();
   InterfaceHolder<abi::IWeakReferenceSource> source;
-  ASSERT_EQ(vector.As(source), S_OK);
+  ASSERT_EQ(vector.QueryTo(source), S_OK);
   auto* weak = reinterpret_cast<abi::IWeakReference*>(Sentinel());
   {
     FailingAllocation failing(1);
@@ -186,7 +186,7 @@ TEST_F(AllocationFailureTest, EveryAllocationOfAWholeLifeCanFail) {
         failed.firstIterator |= !first;
         failed.secondIterator |= !second;
         InterfaceHolder<abi::IWeakReferenceSource> source;
-        ASSERT_EQ(vector.As(source), S_OK);
+        ASSERT_EQ(vector.QueryTo(source), S_OK);
         InterfaceHolder<abi::IWeakReference> weak;
         const HRESULT madeWeak = source->GetWeakReference(weak.Put());
         ASSERT_TRUE(madeWeak == S_OK || madeWeak == E_OUTOFMEMORY);

@@ -19,7 +19,7 @@ TEST_F(ConcurrencyTest, ManyReadersOfOneVector) {
   auto vector = MakeVector();
   for (CountedItem* item : content) ASSERT_EQ(vector->Append(item), S_OK);
   InterfaceHolder<ItemIterable> iterable;
-  ASSERT_EQ(vector.As(iterable), S_OK);
+  ASSERT_EQ(vector.QueryTo(iterable), S_OK);
 
   constexpr int readers = 6;
   constexpr int rounds = 40;

@@ -227,7 +227,7 @@ TEST_F(IteratorTest, WeakReferenceResolvesOnlyWhileTheIteratorLives) {
   auto vector = MakeVector({&a});
   auto iterator = First(vector.Get());
   InterfaceHolder<abi::IWeakReferenceSource> source;
-  ASSERT_EQ(iterator.As(source), S_OK);
+  ASSERT_EQ(iterator.QueryTo(source), S_OK);
   InterfaceHolder<abi::IWeakReference> weak;
   ASSERT_EQ(source->GetWeakReference(weak.Put()), S_OK);
   source.Reset();

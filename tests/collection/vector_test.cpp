@@ -263,7 +263,7 @@ TEST_F(VectorTest, QueryInterfaceGivesEachFaceFromEveryFace) {
 TEST_F(VectorTest, EachFaceCallsItsOwnOperations) {
   auto vector = MakeVector({&a, &b});
   InterfaceHolder<ItemIterable> iterable;
-  ASSERT_EQ(vector.As(iterable), S_OK);
+  ASSERT_EQ(vector.QueryTo(iterable), S_OK);
   InterfaceHolder<ItemIterator> iterator;
   ASSERT_EQ(iterable->First(iterator.Put()), S_OK);
   Item item = nullptr;
@@ -272,7 +272,7 @@ TEST_F(VectorTest, EachFaceCallsItsOwnOperations) {
   item->Release();
 
   InterfaceHolder<abi::IWeakReferenceSource> source;
-  ASSERT_EQ(vector.As(source), S_OK);
+  ASSERT_EQ(vector.QueryTo(source), S_OK);
   InterfaceHolder<abi::IWeakReference> weak;
   EXPECT_EQ(source->GetWeakReference(weak.Put()), S_OK);
   EXPECT_TRUE(weak);
@@ -281,7 +281,7 @@ TEST_F(VectorTest, EachFaceCallsItsOwnOperations) {
 TEST_F(VectorTest, GetIidsListsTheSameThreeFromEitherInspectableFace) {
   auto vector = MakeVector();
   InterfaceHolder<ItemIterable> iterable;
-  ASSERT_EQ(vector.As(iterable), S_OK);
+  ASSERT_EQ(vector.QueryTo(iterable), S_OK);
   for (abi::IInspectable* face :
        {static_cast<abi::IInspectable*>(vector.Get()), static_cast<abi::IInspectable*>(iterable.Get())}) {
     ULONG count = 99;
@@ -315,7 +315,7 @@ TEST_F(VectorTest, UnsupportedOperationsAnswerNotImplemented) {
 TEST_F(VectorTest, WeakReferenceResolvesOnlyWhileTheVectorLives) {
   auto vector = MakeVector({&a});
   InterfaceHolder<abi::IWeakReferenceSource> source;
-  ASSERT_EQ(vector.As(source), S_OK);
+  ASSERT_EQ(vector.QueryTo(source), S_OK);
   InterfaceHolder<abi::IWeakReference> weak;
   ASSERT_EQ(source->GetWeakReference(weak.Put()), S_OK);
   InterfaceHolder<abi::IWeakReference> second;

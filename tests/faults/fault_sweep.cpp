@@ -7,6 +7,7 @@
 #include <random>
 #include <set>
 
+#include "launch/launch_failure_message.h"
 #include "sim/classes/classes_control.h"
 #include "sim/core/text.h"
 #include "sim/runtime/control.h"
@@ -16,7 +17,7 @@ namespace quillon::fault_sweep {
 
 namespace {
 
-constexpr UINT LaunchFailureMessage = 0x0463;
+using quillon::launch::LaunchFailureMessage;
 HWND scenarioWindow = reinterpret_cast<HWND>(std::uintptr_t{0x10});
 constexpr char16_t FileNotFound[] = u"File not found\n";
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "launch/launch_failure_message.h"
 #include "sim/classes/classes_control.h"
 #include "sim/classes/records.h"
 #include "sim/core/faults.h"
@@ -21,7 +22,7 @@
 
 namespace quillon::launchtest {
 
-inline constexpr UINT LaunchFailureMessage = 0x0463;
+using launch::LaunchFailureMessage;
 
 HWND Window(std::uintptr_t value);
 

@@ -4,6 +4,7 @@
 
 #include "boundary/process_state.h"
 #include "launch/launch_chain.h"
+#include "launch/launch_failure_message.h"
 #include "sim/core/faults.h"
 #include "sim/core/text.h"
 #include "sim/runtime/control.h"

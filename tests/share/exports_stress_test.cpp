@@ -11,12 +11,13 @@
 #include <thread>
 #include <vector>
 
+#include "launch/launch_failure_message.h"
 #include "tests/share/share_fixture.h"
 
 namespace quillon::share_test {
 namespace {
 
-constexpr UINT LaunchFailureMessage = 0x0463;
+using quillon::launch::LaunchFailureMessage;
 constexpr int Threads = 4;
 constexpr int Rounds = 100;
 

@@ -19,6 +19,7 @@
 #include <sstream>
 #include <thread>
 
+#include "launch/launch_failure_message.h"
 #include "sim/classes/classes_control.h"
 #include "sim/core/faults.h"
 #include "sim/core/journal.h"
@@ -30,7 +31,7 @@
 namespace quillon::threadmatrix {
 namespace {
 
-constexpr UINT LaunchFailureMessage = 0x0463;
+using quillon::launch::LaunchFailureMessage;
 
 struct Cell {
   bool uiThread;  // otherwise a thread of the multithreaded apartment

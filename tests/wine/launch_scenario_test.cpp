@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "launch/launch_failure_message.h"
 #include "sim/provider_client/debug_output_capture.h"
 #include "tests/support/library_module.h"
 #include "tests/wine/message_window.h"
@@ -22,7 +23,7 @@ namespace {
 
 using test_support::LibraryModule;
 
-constexpr UINT LaunchFailureMessage = 0x0463;
+using quillon::launch::LaunchFailureMessage;
 constexpr DWORD QuietPeriod = 300;
 
 // The build's modules, when ctest has not named them.

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <string>
 
+#include "launch/launch_failure_message.h"
 #include "sim/provider_client/debug_output_capture.h"
 #include "tests/support/library_module.h"
 #include "tests/wine/message_window.h"
@@ -22,7 +23,7 @@
 namespace quillon::wine_tier {
 namespace {
 
-constexpr UINT LaunchFailureMessage = 0x0463;
+using quillon::launch::LaunchFailureMessage;
 
 // The build's modules, when ctest has not named them.
 const bool modulesNamed = [] {

@@ -21,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "launch/launch_failure_message.h"
 #include "sim/provider_client/debug_output_capture.h"
 #include "tests/scenarios/scenario_tables.h"
 #include "tests/support/library_module.h"
@@ -30,7 +31,7 @@
 namespace quillon::wine_tier {
 namespace {
 
-constexpr UINT LaunchFailureMessage = 0x0463;
+using quillon::launch::LaunchFailureMessage;
 
 // The build's modules, when ctest has not named them.
 const bool modulesNamed = [] {
