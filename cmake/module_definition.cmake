@@ -13,6 +13,19 @@ function(quillon_rewrite_definition source output replacement)
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${source})
 endfunction()
 
+# Sets output_variable to NAME=ORDINAL for each export of the definition source.
+function(quillon_export_ordinals source output_variable)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${source})
+  file(STRINGS ${source} export_lines REGEX "@[0-9]+[ \t]*$")
+  set(ordinals "")
+  foreach(line IN LISTS export_lines)
+    if(line MATCHES "^[ \t]*([A-Za-z_][A-Za-z0-9_]*)[ \t]*=.*[ \t]@([0-9]+)[ \t]*$")
+      list(APPEND ordinals ${CMAKE_MATCH_1}=${CMAKE_MATCH_2})
+    endif()
+  endforeach()
+  set(${output_variable} ${ordinals} PARENT_SCOPE)
+endfunction()
+
 # Sets output_variable to the definition the linker takes for this build: the source itself
 # for the MinGW linkers on 32-bit x86; elsewhere a copy in the build tree that names the plain
 # symbols. (An MSVC linker on x86 finds the decorated symbol of a plain name itself, and takes

@@ -1,7 +1,8 @@
 # Tests of the PE build: GoogleTest from the system's sources, built with this build's
 # compilers, and every test program run under Wine in the build tree's private prefix,
-# where the simulated runtime provider is registered.
-include_guard(GLOBAL)
+# where the simulated runtime provider is registered. Its settings are the including
+# directory's, and so its subdirectories', which need not include it again.
+include_guard(DIRECTORY)
 
 # In a function's scope, so that its settings stay with GoogleTest.
 function(quillon_add_googletest)
@@ -44,11 +45,8 @@ endif()
 
 # The ordinal of each export as the module definition gives it, for every test program that
 # reaches the library by ordinal (QUILLON_ORDINAL_ShareThisList and so on).
-set(quillon_module_definition ${PROJECT_SOURCE_DIR}/boundary/Quillon.def)
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${quillon_module_definition})
-file(STRINGS ${quillon_module_definition} quillon_export_lines REGEX "@[0-9]+[ \t]*$")
-foreach(line IN LISTS quillon_export_lines)
-  if(line MATCHES "^[ \t]*([A-Za-z_][A-Za-z0-9_]*)[ \t]*=.*[ \t]@([0-9]+)[ \t]*$")
-    add_compile_definitions(QUILLON_ORDINAL_${CMAKE_MATCH_1}=${CMAKE_MATCH_2})
-  endif()
+include(${PROJECT_SOURCE_DIR}/cmake/module_definition.cmake)
+quillon_export_ordinals(${PROJECT_SOURCE_DIR}/boundary/Quillon.def ordinals)
+foreach(ordinal IN LISTS ordinals)
+  add_compile_definitions(QUILLON_ORDINAL_${ordinal})
 endforeach()
