@@ -13,6 +13,15 @@ set(QUILLON_MINIMUM_WINDOWS_VERSION ${QUILLON_MINIMUM_WINDOWS_MAJOR}.${QUILLON_M
 math(EXPR QUILLON_MINIMUM_WINDOWS_HEX "(${QUILLON_MINIMUM_WINDOWS_MAJOR} << 8) | ${QUILLON_MINIMUM_WINDOWS_MINOR}"
      OUTPUT_FORMAT HEXADECIMAL)
 
+# The machine the DLL is for, as its check names it.
+if(CMAKE_SYSTEM_PROCESSOR STREQUAL "ARM64")
+  set(QUILLON_MACHINE arm64)
+elseif(CMAKE_SIZEOF_VOID_P EQUAL 8)
+  set(QUILLON_MACHINE x64)
+else()
+  set(QUILLON_MACHINE x86)
+endif()
+
 # Writes the public header with the version into output_dir.
 function(quillon_public_header source output_dir)
   configure_file(${source} ${output_dir}/quillon.h @ONLY)

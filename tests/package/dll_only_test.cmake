@@ -2,7 +2,7 @@
 # packages the full build takes refused, builds and installs it, and checks that it holds
 # the DLL, its import library, the header and the package, and nothing else.
 #
-#   cmake -DSOURCE_DIR=... -DWORK_DIR=... -DTOOLCHAIN=... -DMAKE_PROGRAM=... -DDLL_CHECK=... -DMACHINE=...
+#   cmake -DSOURCE_DIR=... -DWORK_DIR=... -DTOOLCHAIN_ARGUMENTS=... -DMAKE_PROGRAM=... -DDLL_CHECK=... -DMACHINE=...
 #         -DVERSION=... -DMINIMUM_WINDOWS=... -P dll_only_test.cmake
 function(run what)
   execute_process(COMMAND ${ARGN} RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
@@ -17,7 +17,7 @@ file(REMOVE_RECURSE ${WORK_DIR})
 
 # A find_package of any of them now fails the configuration.
 run("The configuration" ${CMAKE_COMMAND} -S ${SOURCE_DIR} -B ${build_dir} -G Ninja -DCMAKE_MAKE_PROGRAM=${MAKE_PROGRAM}
-    -DCMAKE_TOOLCHAIN_FILE=${TOOLCHAIN} -DCMAKE_BUILD_TYPE=Release -DQUILLON_DLL_ONLY=ON
+    ${TOOLCHAIN_ARGUMENTS} -DCMAKE_BUILD_TYPE=Release -DQUILLON_DLL_ONLY=ON
     -DCMAKE_DISABLE_FIND_PACKAGE_nlohmann_json=ON -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON
     -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON -DCMAKE_DISABLE_FIND_PACKAGE_Threads=ON)
 run("The build" ${CMAKE_COMMAND} --build ${build_dir} --parallel 8)

@@ -3,7 +3,7 @@
 # kit alone: the kit's script makes a prefix of its own where the kit's provider serves the
 # platform's classes; then the kit's sample, driven from outside, in the same prefix.
 #
-#   cmake -DBUILD_DIR=... -DWORK_DIR=... -DHOST_SOURCE=... -DTOOLCHAIN=... -DMAKE_PROGRAM=...
+#   cmake -DBUILD_DIR=... -DWORK_DIR=... -DHOST_SOURCE=... -DTOOLCHAIN_ARGUMENTS=... -DMAKE_PROGRAM=...
 #         -DWINE_ARCH=... -DWINE_PREFIX=... -P package_test.cmake
 function(run what)
   execute_process(COMMAND ${ARGN} RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
@@ -19,7 +19,7 @@ file(REMOVE_RECURSE ${WORK_DIR})
 
 run("The install" ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${install_dir})
 run("The host project's configuration" ${CMAKE_COMMAND} -S ${HOST_SOURCE} -B ${host_build} -G Ninja
-    -DCMAKE_MAKE_PROGRAM=${MAKE_PROGRAM} -DCMAKE_TOOLCHAIN_FILE=${TOOLCHAIN} -DCMAKE_BUILD_TYPE=Release
+    -DCMAKE_MAKE_PROGRAM=${MAKE_PROGRAM} ${TOOLCHAIN_ARGUMENTS} -DCMAKE_BUILD_TYPE=Release
     -DCMAKE_PREFIX_PATH=${install_dir} -DCMAKE_COMPILE_WARNING_AS_ERROR=ON "-DCMAKE_C_FLAGS=-Wall -Wextra")
 run("The host project's build" ${CMAKE_COMMAND} --build ${host_build})
 run("The host" ${CMAKE_COMMAND} -E env WINEARCH=${WINE_ARCH} ${install_dir}/bin/quillon-wine-prefix.sh ${WINE_PREFIX}

@@ -1,8 +1,9 @@
 """Same sources, same bytes: builds Quillon.dll and its import library once more in a
 scratch tree of their own, with the toolchain and build type of the build under test, and
-compares both files with that build's, byte for byte.
+compares both files with that build's, byte for byte. TOOLCHAIN_ARGUMENTS are the build's
+-DCMAKE_TOOLCHAIN_FILE=... and the -D settings its toolchain file reads.
 
-    check_reproducible.py SOURCE_DIR TOOLCHAIN_FILE BUILD_TYPE QUILLON_DLL IMPORT_LIBRARY SCRATCH_DIR
+    check_reproducible.py SOURCE_DIR BUILD_TYPE QUILLON_DLL IMPORT_LIBRARY SCRATCH_DIR TOOLCHAIN_ARGUMENTS...
 """
 
 import filecmp
@@ -13,11 +14,12 @@ import sys
 
 
 def main():
-    if len(sys.argv) != 7:
+    if len(sys.argv) < 7:
         sys.exit(__doc__)
-    source, toolchain, build_type, dll, import_library, scratch = sys.argv[1:]
+    source, build_type, dll, import_library, scratch = sys.argv[1:6]
+    toolchain_arguments = sys.argv[6:]
     shutil.rmtree(scratch, ignore_errors=True)
-    subprocess.run(["cmake", "-S", source, "-B", scratch, "-G", "Ninja", f"-DCMAKE_TOOLCHAIN_FILE={toolchain}",
+    subprocess.run(["cmake", "-S", source, "-B", scratch, "-G", "Ninja", *toolchain_arguments,
                     f"-DCMAKE_BUILD_TYPE={build_type}", "-DQUILLON_DLL_ONLY=ON"],
                    check=True, stdout=subprocess.DEVNULL)
     subprocess.run(["cmake", "--build", scratch, "-j", "4", "--target", "Quillon"], check=True,
