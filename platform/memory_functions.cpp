@@ -2,20 +2,28 @@
 // import them from: the compilers call them for copies, fills and comparisons of their own
 // (std::copy and char_traits over the library's arrays and text, GUID comparison, large
 // initialisations). Built without the compilers' knowledge of these names, so that no loop
-// here is turned back into a call to itself. Forward copies and fills use the string
-// instructions, which current processors run at full width.
+// here is turned back into a call to itself. On x86 forward copies and fills use the string
+// instructions, which current processors run at full width; elsewhere (ARM64) plain loops.
 #include <cstddef>
 #include <cstdint>
 
+#if defined(_M_IX86) || defined(_M_X64) || defined(__i386__) || defined(__x86_64__)
+#define QUILLON_STRING_INSTRUCTIONS 1
+#endif
+
 #if defined(_MSC_VER) && !defined(__clang__)
+#if defined(QUILLON_STRING_INSTRUCTIONS)
 #include <intrin.h>
+#endif
 #pragma function(memcpy, memmove, memset, memcmp)
 #endif
 
 namespace {
 
 void CopyForward(unsigned char* to, const unsigned char* from, std::size_t size) noexcept {
-#if defined(_MSC_VER) && !defined(__clang__)
+#if !defined(QUILLON_STRING_INSTRUCTIONS)
+  for (std::size_t i = 0; i < size; ++i) to[i] = from[i];
+#elif defined(_MSC_VER) && !defined(__clang__)
   __movsb(to, from, size);
 #else
   asm volatile("rep movsb" : "+D"(to), "+S"(from), "+c"(size) : : "memory");
@@ -46,7 +54,9 @@ void* memmove(void* destination, const void* source, std::size_t size) {
 
 void* memset(void* destination, int value, std::size_t size) {
   auto* to = static_cast<unsigned char*>(destination);
-#if defined(_MSC_VER) && !defined(__clang__)
+#if !defined(QUILLON_STRING_INSTRUCTIONS)
+  for (std::size_t i = 0; i < size; ++i) to[i] = static_cast<unsigned char>(value);
+#elif defined(_MSC_VER) && !defined(__clang__)
   __stosb(to, static_cast<unsigned char>(value), size);
 #else
   asm volatile("rep stosb" : "+D"(to), "+c"(size) : "a"(value) : "memory");

@@ -17,9 +17,10 @@ mkdir -p "$logs"
 # each run once at a tiny size so that they keep building and working.
 # msvc-clang-x86 and -x64 build the DLL alone (the MSVC build, by clang-cl): its tests are
 # the pe32 and pe64 Wine tiers run against it, pe32-msvc-clang and pe64-msvc-clang, each
-# built after the DLL it tests.
+# built after the DLL it tests. msvc-clang-arm64 builds the ARM64 DLL, which nothing here
+# can run: its tests check it as a file.
 tiers=(native-release native native-asan native-tsan pe32 pe32-clang pe64 msvc-clang-x86 pe32-msvc-clang
-       msvc-clang-x64 pe64-msvc-clang)
+       msvc-clang-x64 pe64-msvc-clang msvc-clang-arm64)
 dll_only_tiers=" msvc-clang-x86 msvc-clang-x64 "
 
 # The builds run one after another, each on every core (side by side they would need more

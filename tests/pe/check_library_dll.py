@@ -1,5 +1,5 @@
 """The shipped Quillon.dll as a file: a DLL for its machine (x86 for the 32-bit build, x64
-for the 64-bit one) whose export table holds exactly the two entry points at their fixed
+for the 64-bit one, arm64 for ARM64) whose export table holds exactly the two entry points at their fixed
 ordinals under their plain names, which imports only system DLLs and no C runtime, carries
 no thread runtime and no TLS directory (nothing of winpthread, no TlsAlloc: a TLS index
 taken at every load and never given back runs the host out of them; TLS callbacks run at
@@ -8,13 +8,14 @@ or thread runtime linked in, no compiler's version strings, no unwind tables on 
 whose resources are the application manifest and a version resource naming the project's
 version, whose PE header gives that version as the image version and the oldest Windows its
 imports load on as the OS and subsystem version, which takes the system's address space
-layout randomisation and no-execute protection (on x64 with high-entropy addresses), and
-which on x64 describes its frames for the system's unwinder.
+layout randomisation and no-execute protection (on 64-bit machines with high-entropy
+addresses), and which on 64-bit machines describes its frames for the system's unwinder.
 
-    check_library_dll.py QUILLON_DLL x86|x64 VERSION MINIMUM_WINDOWS
+    check_library_dll.py QUILLON_DLL x86|x64|arm64 VERSION MINIMUM_WINDOWS
 """
 
 import re
+import struct
 import subprocess
 import sys
 import unittest
@@ -29,7 +30,7 @@ VERSION = None
 MINIMUM_WINDOWS = None
 
 # The machine field and the optional header's kind of each build.
-MACHINES = {"x86": (0x14C, 0x10B), "x64": (0x8664, 0x20B)}
+MACHINES = {"x86": (0x14C, 0x10B), "x64": (0x8664, 0x20B), "arm64": (0xAA64, 0x20B)}
 OBJDUMP = "/usr/lib/llvm-14/bin/llvm-objdump"
 RT_VERSION = 16
 RT_MANIFEST = 24
@@ -63,9 +64,10 @@ C_RUNTIME = re.compile(r"^(msvcrt|msvcr[0-9]+|ucrtbase|vcruntime[0-9_]+|api-ms-w
 
 # The library's own code with sharing and viewing: about 25 KiB on x86; the C runtime's
 # start-up alone would add about 10 KiB, the C++ exception runtime with its unwinder,
-# demangler and printf or a thread library far more. On x64 the code is larger and carries
-# its unwind tables.
-MAXIMUM_SIZE = {"x86": 28 * 1024, "x64": 34 * 1024}
+# demangler and printf or a thread library far more. On x64 and ARM64 the code is larger and
+# carries its unwind tables.
+MAXIMUM_SIZE = {"x86": 28 * 1024, "x64": 34 * 1024, "arm64": 34 * 1024}
+IMAGE_DIRECTORY_ENTRY_EXCEPTION = 3
 IMAGE_DIRECTORY_ENTRY_TLS = 9
 # What a compiler writes into every object unless told not to.
 COMPILER_IDENTS = (b"GCC: (", b"clang version")
@@ -102,11 +104,37 @@ def leaves_stack_alone(address):
         if not match:
             continue
         mnemonic, operands = match.groups()
+        if MACHINE == "arm64":
+            # A call (bl, blr) moves the return address into the link register, which a
+            # function then saves on the stack.
+            if mnemonic in ("bl", "blr") or re.search(r"\bw?sp\b", operands):
+                return False
+            if mnemonic in ("b", "br", "ret"):
+                return True
+            continue
         if mnemonic.startswith(("push", "pop", "call", "enter", "leave")) or "%rsp" in operands:
             return False
         if mnemonic.startswith(("jmp", "ret")):
             return True
     return False
+
+
+def unwound_functions(pe):
+    """(begin, end) of each function the exception directory describes. An ARM64 entry gives
+    its length packed into its unwind word, or in the first word of its unwind data."""
+    if MACHINE != "arm64":
+        return [(entry.struct.BeginAddress, entry.struct.EndAddress)
+                for entry in getattr(pe, "DIRECTORY_ENTRY_EXCEPTION", [])]
+    directory = pe.OPTIONAL_HEADER.DATA_DIRECTORY[IMAGE_DIRECTORY_ENTRY_EXCEPTION]
+    table = pe.get_data(directory.VirtualAddress, directory.Size)
+    functions = []
+    for begin, unwind in struct.iter_unpack("<II", table):
+        if unwind & 3:
+            length = ((unwind >> 2) & 0x7FF) * 4
+        else:
+            length = (struct.unpack("<I", pe.get_data(unwind, 4))[0] & 0x3FFFF) * 4
+        functions.append((begin, begin + length))
+    return functions
 
 
 class LibraryDll(unittest.TestCase):
@@ -120,8 +148,8 @@ class LibraryDll(unittest.TestCase):
         self.assertEqual(self.pe.OPTIONAL_HEADER.Magic, optional_header)
         self.assertTrue(self.pe.FILE_HEADER.IMAGE_FILE_DLL)
 
-    def test_on_x64_unwind_data_covers_each_export(self):
-        if MACHINE != "x64":
+    def test_on_64_bit_machines_unwind_data_covers_each_export(self):
+        if MACHINE == "x86":
             self.skipTest("x86 frames unwind without tables")
         # Without it the system takes the function for a leaf: a structured exception raised
         # beneath it, or a stack walk through it, loses the way back to the host.
@@ -129,9 +157,10 @@ class LibraryDll(unittest.TestCase):
         # the stack pointer where the caller's return address is: as an entry point that
         # only moves its arguments on and jumps to the next function does (the MSVC
         # compilers give it no entry).
-        functions = [entry.struct for entry in getattr(self.pe, "DIRECTORY_ENTRY_EXCEPTION", [])]
+        functions = unwound_functions(self.pe)
+        self.assertNotEqual(functions, [], "no unwind data")
         for symbol in self.pe.DIRECTORY_ENTRY_EXPORT.symbols:
-            if not any(function.BeginAddress <= symbol.address < function.EndAddress for function in functions):
+            if not any(begin <= symbol.address < end for begin, end in functions):
                 self.assertTrue(leaves_stack_alone(symbol.address + self.pe.OPTIONAL_HEADER.ImageBase),
                                 f"{symbol.name}: no unwind data, and it moves the stack")
 
@@ -234,7 +263,7 @@ class LibraryDll(unittest.TestCase):
         flags = self.pe.OPTIONAL_HEADER.DllCharacteristics
         self.assertTrue(flags & DYNAMIC_BASE, "no ASLR")
         self.assertTrue(flags & NX_COMPAT, "no NX")
-        if MACHINE == "x64":
+        if MACHINE != "x86":
             self.assertTrue(flags & HIGH_ENTROPY_VA, "no high-entropy ASLR")
         # A relocatable image needs its relocations to move.
         self.assertFalse(self.pe.FILE_HEADER.IMAGE_FILE_RELOCS_STRIPPED)
