@@ -40,7 +40,9 @@ static void RemoveFile(const wchar_t* folder, const wchar_t* name) {
   DeleteFileW(path);
 }
 
-/* The sample's window of the process, once it is made; NULL after timeout milliseconds. */
+/* The sample's window of the process, once it is shown; NULL after timeout milliseconds.
+ * Found as soon as it exists, the window may still be making its controls and its list:
+ * the sample shows it once they are made. */
 static HWND WindowOf(DWORD process, HANDLE processHandle, DWORD timeout) {
   const DWORD start = GetTickCount();
   do {
@@ -48,7 +50,7 @@ static HWND WindowOf(DWORD process, HANDLE processHandle, DWORD timeout) {
     while ((window = FindWindowExW(NULL, window, SAMPLE_WINDOW_CLASS, NULL)) != NULL) {
       DWORD owner = 0;
       GetWindowThreadProcessId(window, &owner);
-      if (owner == process) return window;
+      if (owner == process && IsWindowVisible(window)) return window;
     }
     /* A program that has ended makes no window. */
     if (WaitForSingleObject(processHandle, 50) == WAIT_OBJECT_0) return NULL;
