@@ -1,9 +1,15 @@
-"""Same sources, same bytes: builds Quillon.dll and its import library once more in a
-scratch tree of their own, with the toolchain and build type of the build under test, and
-compares both files with that build's, byte for byte. TOOLCHAIN_ARGUMENTS are the build's
--DCMAKE_TOOLCHAIN_FILE=... and the -D settings its toolchain file reads.
+"""Same sources, same bytes: builds Quillon.dll, its import library and its symbols once
+more in a scratch tree of their own, with the toolchain and build type of the build under
+test, and compares each file with that build's, byte for byte. TOOLCHAIN_ARGUMENTS are the
+build's -DCMAKE_TOOLCHAIN_FILE=... and the -D settings its toolchain file reads.
 
-    check_reproducible.py SOURCE_DIR BUILD_TYPE QUILLON_DLL IMPORT_LIBRARY SCRATCH_DIR TOOLCHAIN_ARGUMENTS...
+With --same-path, the build under test is not the reference: the scratch tree is built
+twice over, afresh each time, and the second build's files are compared with the first's.
+That is for the clang build, whose program database holds each compiler command line as
+clang 14 records it, with the build tree's path; the DLL names the database by a hash of
+its content, so a build in another tree differs in both.
+
+    check_reproducible.py [--same-path] SOURCE_DIR BUILD_TYPE SCRATCH_DIR QUILLON_DLL IMPORT_LIBRARY SYMBOLS TOOLCHAIN_ARGUMENTS...
 """
 
 import filecmp
@@ -11,27 +17,41 @@ import os
 import shutil
 import subprocess
 import sys
+import tempfile
 
 
-def main():
-    if len(sys.argv) < 7:
-        sys.exit(__doc__)
-    source, build_type, dll, import_library, scratch = sys.argv[1:6]
-    toolchain_arguments = sys.argv[6:]
+def build(source, build_type, scratch, toolchain_arguments):
     shutil.rmtree(scratch, ignore_errors=True)
     subprocess.run(["cmake", "-S", source, "-B", scratch, "-G", "Ninja", *toolchain_arguments,
                     f"-DCMAKE_BUILD_TYPE={build_type}", "-DQUILLON_DLL_ONLY=ON"],
                    check=True, stdout=subprocess.DEVNULL)
     subprocess.run(["cmake", "--build", scratch, "-j", "4", "--target", "Quillon"], check=True,
                    stdout=subprocess.DEVNULL)
-    differing = []
-    for built in (dll, import_library):
-        again = os.path.join(scratch, "boundary", os.path.basename(built))
-        if not filecmp.cmp(built, again, shallow=False):
-            differing.append(os.path.basename(built))
+
+
+def main():
+    arguments = sys.argv[1:]
+    same_path = arguments[:1] == ["--same-path"]
+    if same_path:
+        arguments = arguments[1:]
+    if len(arguments) < 7:
+        sys.exit(__doc__)
+    source, build_type, scratch = arguments[:3]
+    built_files = arguments[3:6]
+    toolchain_arguments = arguments[6:]
+    names = [os.path.basename(built) for built in built_files]
+    with tempfile.TemporaryDirectory() as first_build:
+        if same_path:
+            build(source, build_type, scratch, toolchain_arguments)
+            for name in names:
+                shutil.copy(os.path.join(scratch, "boundary", name), first_build)
+            built_files = [os.path.join(first_build, name) for name in names]
+        build(source, build_type, scratch, toolchain_arguments)
+        differing = [name for name, built in zip(names, built_files)
+                     if not filecmp.cmp(built, os.path.join(scratch, "boundary", name), shallow=False)]
     if differing:
         sys.exit(f"built twice, these differ: {', '.join(differing)}")
-    print(f"{os.path.basename(dll)} and {os.path.basename(import_library)} built twice: the same bytes")
+    print(f"{', '.join(names)} built twice{' in one tree' if same_path else ''}: the same bytes")
     shutil.rmtree(scratch, ignore_errors=True)
 
 
