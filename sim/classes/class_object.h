@@ -1,8 +1,8 @@
 // The base of every object the simulation hands out: one reference count for all faces,
 // counted in the live-object table by class, QueryInterface over the faces listed,
 // GetIids, and the class name. Primary is the default interface: its pointer is the
-// object's identity and what activation hands out. An extra face with a stub base
-// (sim/classes/stubs.h) needs only the slots the class simulates.
+// object's identity and what activation hands out. Every face derives from its stub base
+// (sim/classes/stubs.h), so a class writes only the slots it simulates.
 #pragma once
 
 #include <atomic>
@@ -24,7 +24,7 @@ namespace quillon::sim::classes {
 enum class Agility { Agile, NotAgile };
 
 template <class Primary, class... Extras>
-class ClassObject : public Primary, public StubOf<Extras>::type... {
+class ClassObject : public StubOf<Primary>::type, public StubOf<Extras>::type... {
  public:
   ClassObject(const ClassObject&) = delete;
   ClassObject& operator=(const ClassObject&) = delete;

@@ -45,13 +45,6 @@ class PropertySetObject final : public ClassObject<abi::IDataPackagePropertySet>
   HRESULT QUILLON_STDCALL put_Description(abi::HSTRING value) noexcept override {
     return PutText("put_Description", description_, descriptionSet_, value);
   }
-  HRESULT QUILLON_STDCALL get_Thumbnail(abi::IRandomAccessStreamReference**) noexcept override { return E_NOTIMPL; }
-  HRESULT QUILLON_STDCALL put_Thumbnail(abi::IRandomAccessStreamReference*) noexcept override { return E_NOTIMPL; }
-  HRESULT QUILLON_STDCALL get_FileTypes(abi::IVector<abi::HSTRING>**) noexcept override { return E_NOTIMPL; }
-  HRESULT QUILLON_STDCALL get_ApplicationName(abi::HSTRING*) noexcept override { return E_NOTIMPL; }
-  HRESULT QUILLON_STDCALL put_ApplicationName(abi::HSTRING) noexcept override { return E_NOTIMPL; }
-  HRESULT QUILLON_STDCALL get_ApplicationListingUri(abi::IUriRuntimeClass**) noexcept override { return E_NOTIMPL; }
-  HRESULT QUILLON_STDCALL put_ApplicationListingUri(abi::IUriRuntimeClass*) noexcept override { return E_NOTIMPL; }
 
  private:
   HRESULT GetText(const char* call, const std::u16string& text, abi::HSTRING* value) {
@@ -104,7 +97,6 @@ class DataPackageObject final : public ClassObject<abi::IDataPackage> {
     data.items = items_;
   }
 
-  HRESULT QUILLON_STDCALL GetView(abi::IDataPackageView**) noexcept override { return E_NOTIMPL; }
   HRESULT QUILLON_STDCALL get_Properties(abi::IDataPackagePropertySet** value) noexcept override {
     if (value == nullptr) return E_POINTER;
     *value = nullptr;
@@ -125,29 +117,6 @@ class DataPackageObject final : public ClassObject<abi::IDataPackage> {
     operation_ = value;
     return S_OK;
   }
-  HRESULT QUILLON_STDCALL
-  add_OperationCompleted(abi::ITypedEventHandler<abi::IDataPackage*, abi::IOperationCompletedEventArgs*>*,
-                         abi::EventRegistrationToken*) noexcept override {
-    return E_NOTIMPL;
-  }
-  HRESULT QUILLON_STDCALL remove_OperationCompleted(abi::EventRegistrationToken) noexcept override { return E_NOTIMPL; }
-  HRESULT QUILLON_STDCALL add_Destroyed(abi::ITypedEventHandler<abi::IDataPackage*, abi::IInspectable*>*,
-                                        abi::EventRegistrationToken*) noexcept override {
-    return E_NOTIMPL;
-  }
-  HRESULT QUILLON_STDCALL remove_Destroyed(abi::EventRegistrationToken) noexcept override { return E_NOTIMPL; }
-  HRESULT QUILLON_STDCALL SetData(abi::HSTRING, abi::IInspectable*) noexcept override { return E_NOTIMPL; }
-  HRESULT QUILLON_STDCALL SetDataProvider(abi::HSTRING, abi::IDataProviderHandler*) noexcept override {
-    return E_NOTIMPL;
-  }
-  HRESULT QUILLON_STDCALL SetText(abi::HSTRING) noexcept override { return E_NOTIMPL; }
-  HRESULT QUILLON_STDCALL SetUri(abi::IUriRuntimeClass*) noexcept override { return E_NOTIMPL; }
-  HRESULT QUILLON_STDCALL SetHtmlFormat(abi::HSTRING) noexcept override { return E_NOTIMPL; }
-  HRESULT QUILLON_STDCALL get_ResourceMap(abi::IRandomAccessStreamReferenceMap**) noexcept override {
-    return E_NOTIMPL;
-  }
-  HRESULT QUILLON_STDCALL SetRtf(abi::HSTRING) noexcept override { return E_NOTIMPL; }
-  HRESULT QUILLON_STDCALL SetBitmap(abi::IRandomAccessStreamReference*) noexcept override { return E_NOTIMPL; }
   HRESULT QUILLON_STDCALL SetStorageItemsReadOnly(abi::IIterable<abi::IStorageItem*>* value) noexcept override {
     return SetItems("SetStorageItemsReadOnly", value);
   }
@@ -231,7 +200,6 @@ class DataRequestObject final : public ClassObject<abi::IDataRequest> {
       return S_OK;
     });
   }
-  HRESULT QUILLON_STDCALL GetDeferral(abi::IDataRequestDeferral**) noexcept override { return E_NOTIMPL; }
 
  private:
   std::mutex lock_;
@@ -350,14 +318,6 @@ class DataTransferManagerObject final : public ClassObject<abi::IDataTransferMan
       }
     }
     return S_OK;  // the handler is released outside the lock
-  }
-  HRESULT QUILLON_STDCALL add_TargetApplicationChosen(
-      abi::ITypedEventHandler<abi::IDataTransferManager*, abi::ITargetApplicationChosenEventArgs*>*,
-      abi::EventRegistrationToken*) noexcept override {
-    return E_NOTIMPL;
-  }
-  HRESULT QUILLON_STDCALL remove_TargetApplicationChosen(abi::EventRegistrationToken) noexcept override {
-    return E_NOTIMPL;
   }
 
  private:

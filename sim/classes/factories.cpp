@@ -25,16 +25,9 @@ namespace quillon::sim::classes {
 
 namespace {
 
-// A factory whose class cannot be constructed.
+// A factory whose class cannot be constructed: its ActivateInstance is the stub's.
 template <class... Statics>
 class StaticsFactory : public ClassObject<abi::IActivationFactory, Statics...> {
- public:
-  HRESULT QUILLON_STDCALL ActivateInstance(abi::IInspectable** instance) noexcept override {
-    if (instance == nullptr) return E_POINTER;
-    *instance = nullptr;
-    return E_NOTIMPL;
-  }
-
  protected:
   explicit StaticsFactory(const char* className) noexcept
       : ClassObject<abi::IActivationFactory, Statics...>(className) {}

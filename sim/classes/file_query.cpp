@@ -29,37 +29,12 @@ class FileQueryObject final : public ClassObject<abi::IStorageFileQueryResult, a
 
   QueryEvaluation Evaluate() const { return EvaluateQuery(folderRecord_, settings_); }
 
-  HRESULT QUILLON_STDCALL
-  GetFilesAsync(UINT32, UINT32, abi::IAsyncOperation<abi::IVectorView<abi::IStorageFile*>*>**) noexcept override {
-    return E_NOTIMPL;
-  }
-  HRESULT QUILLON_STDCALL
-  GetFilesAsyncDefaultStartAndCount(abi::IAsyncOperation<abi::IVectorView<abi::IStorageFile*>*>**) noexcept override {
-    return E_NOTIMPL;
-  }
-
-  HRESULT QUILLON_STDCALL GetItemCountAsync(abi::IAsyncOperation<UINT32>**) noexcept override { return E_NOTIMPL; }
   HRESULT QUILLON_STDCALL get_Folder(abi::IStorageFolder** container) noexcept override {
     if (container == nullptr) return E_POINTER;
     *container = nullptr;
     if (const Fault fault = TakeFault("get_Folder")) return fault.failure;
     folder_.CopyTo(container);
     return S_OK;
-  }
-  HRESULT QUILLON_STDCALL
-  add_ContentsChanged(abi::ITypedEventHandler<abi::IStorageQueryResultBase*, abi::IInspectable*>*,
-                      abi::EventRegistrationToken*) noexcept override {
-    return E_NOTIMPL;
-  }
-  HRESULT QUILLON_STDCALL remove_ContentsChanged(abi::EventRegistrationToken) noexcept override { return E_NOTIMPL; }
-  HRESULT QUILLON_STDCALL
-  add_OptionsChanged(abi::ITypedEventHandler<abi::IStorageQueryResultBase*, abi::IInspectable*>*,
-                     abi::EventRegistrationToken*) noexcept override {
-    return E_NOTIMPL;
-  }
-  HRESULT QUILLON_STDCALL remove_OptionsChanged(abi::EventRegistrationToken) noexcept override { return E_NOTIMPL; }
-  HRESULT QUILLON_STDCALL FindStartIndexAsync(abi::IInspectable*, abi::IAsyncOperation<UINT32>**) noexcept override {
-    return E_NOTIMPL;
   }
   HRESULT QUILLON_STDCALL GetCurrentQueryOptions(abi::IQueryOptions** value) noexcept override {
     if (value == nullptr) return E_POINTER;
@@ -70,7 +45,6 @@ class FileQueryObject final : public ClassObject<abi::IStorageFileQueryResult, a
       return *value != nullptr ? S_OK : E_OUTOFMEMORY;
     });
   }
-  HRESULT QUILLON_STDCALL ApplyNewQueryOptions(abi::IQueryOptions*) noexcept override { return E_NOTIMPL; }
 
  private:
   void* FindPrivateFace(REFIID riid) noexcept override {

@@ -46,22 +46,7 @@ class LauncherOptionsObject final : public ClassObject<abi::ILauncherOptions, ab
   HRESULT QUILLON_STDCALL put_DisplayApplicationPicker(abi::boolean value) noexcept override {
     return PutFlag("put_DisplayApplicationPicker", displayApplicationPicker_, value);
   }
-  HRESULT QUILLON_STDCALL get_UI(abi::ILauncherUIOptions**) noexcept override { return E_NOTIMPL; }
-  HRESULT QUILLON_STDCALL get_PreferredApplicationPackageFamilyName(abi::HSTRING*) noexcept override {
-    return E_NOTIMPL;
-  }
-  HRESULT QUILLON_STDCALL put_PreferredApplicationPackageFamilyName(abi::HSTRING) noexcept override {
-    return E_NOTIMPL;
-  }
-  HRESULT QUILLON_STDCALL get_PreferredApplicationDisplayName(abi::HSTRING*) noexcept override { return E_NOTIMPL; }
-  HRESULT QUILLON_STDCALL put_PreferredApplicationDisplayName(abi::HSTRING) noexcept override { return E_NOTIMPL; }
-  HRESULT QUILLON_STDCALL get_FallbackUri(abi::IUriRuntimeClass**) noexcept override { return E_NOTIMPL; }
-  HRESULT QUILLON_STDCALL put_FallbackUri(abi::IUriRuntimeClass*) noexcept override { return E_NOTIMPL; }
-  HRESULT QUILLON_STDCALL get_ContentType(abi::HSTRING*) noexcept override { return E_NOTIMPL; }
-  HRESULT QUILLON_STDCALL put_ContentType(abi::HSTRING) noexcept override { return E_NOTIMPL; }
 
-  HRESULT QUILLON_STDCALL get_TargetApplicationPackageFamilyName(abi::HSTRING*) noexcept override { return E_NOTIMPL; }
-  HRESULT QUILLON_STDCALL put_TargetApplicationPackageFamilyName(abi::HSTRING) noexcept override { return E_NOTIMPL; }
   HRESULT QUILLON_STDCALL get_NeighboringFilesQuery(abi::IStorageFileQueryResult** value) noexcept override {
     if (value == nullptr) return E_POINTER;
     *value = nullptr;

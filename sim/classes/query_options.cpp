@@ -26,7 +26,6 @@ class QueryOptionsObject final : public ClassObject<abi::IQueryOptions> {
     return settings_;
   }
 
-  HRESULT QUILLON_STDCALL get_FileTypeFilter(abi::IVector<abi::HSTRING>**) noexcept override { return E_NOTIMPL; }
   HRESULT QUILLON_STDCALL get_FolderDepth(abi::FolderDepth* value) noexcept override {
     if (value == nullptr) return E_POINTER;
     *value = abi::FolderDepth::Shallow;
@@ -56,24 +55,6 @@ class QueryOptionsObject final : public ClassObject<abi::IQueryOptions> {
       settings_.filter = std::move(text);
       return S_OK;
     });
-  }
-  HRESULT QUILLON_STDCALL get_UserSearchFilter(abi::HSTRING*) noexcept override { return E_NOTIMPL; }
-  HRESULT QUILLON_STDCALL put_UserSearchFilter(abi::HSTRING) noexcept override { return E_NOTIMPL; }
-  HRESULT QUILLON_STDCALL get_Language(abi::HSTRING*) noexcept override { return E_NOTIMPL; }
-  HRESULT QUILLON_STDCALL put_Language(abi::HSTRING) noexcept override { return E_NOTIMPL; }
-  HRESULT QUILLON_STDCALL get_IndexerOption(abi::IndexerOption*) noexcept override { return E_NOTIMPL; }
-  HRESULT QUILLON_STDCALL put_IndexerOption(abi::IndexerOption) noexcept override { return E_NOTIMPL; }
-  HRESULT QUILLON_STDCALL get_SortOrder(abi::IVector<abi::SortEntry>**) noexcept override { return E_NOTIMPL; }
-  HRESULT QUILLON_STDCALL get_GroupPropertyName(abi::HSTRING*) noexcept override { return E_NOTIMPL; }
-  HRESULT QUILLON_STDCALL get_DateStackOption(abi::DateStackOption*) noexcept override { return E_NOTIMPL; }
-  HRESULT QUILLON_STDCALL SaveToString(abi::HSTRING*) noexcept override { return E_NOTIMPL; }
-  HRESULT QUILLON_STDCALL LoadFromString(abi::HSTRING) noexcept override { return E_NOTIMPL; }
-  HRESULT QUILLON_STDCALL SetThumbnailPrefetch(abi::ThumbnailMode, UINT32, abi::ThumbnailOptions) noexcept override {
-    return E_NOTIMPL;
-  }
-  HRESULT QUILLON_STDCALL SetPropertyPrefetch(abi::PropertyPrefetchOptions,
-                                              abi::IIterable<abi::HSTRING>*) noexcept override {
-    return E_NOTIMPL;
   }
 
  private:

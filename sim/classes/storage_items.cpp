@@ -37,19 +37,6 @@ class StorageItemObject : public ClassObject<Primary, abi::IStorageItem, Extras.
   const ItemRecord& Record() const noexcept override { return record_; }
   abi::IUnknown* Owner() noexcept override { return this->DefaultFace(); }
 
-  HRESULT QUILLON_STDCALL RenameAsyncOverloadDefaultOptions(abi::HSTRING, abi::IAsyncAction**) noexcept override {
-    return E_NOTIMPL;
-  }
-  HRESULT QUILLON_STDCALL RenameAsync(abi::HSTRING, abi::NameCollisionOption, abi::IAsyncAction**) noexcept override {
-    return E_NOTIMPL;
-  }
-  HRESULT QUILLON_STDCALL DeleteAsyncOverloadDefaultOptions(abi::IAsyncAction**) noexcept override { return E_NOTIMPL; }
-  HRESULT QUILLON_STDCALL DeleteAsync(abi::StorageDeleteOption, abi::IAsyncAction**) noexcept override {
-    return E_NOTIMPL;
-  }
-  HRESULT QUILLON_STDCALL GetBasicPropertiesAsync(abi::IAsyncOperation<abi::IBasicProperties*>**) noexcept override {
-    return E_NOTIMPL;
-  }
   HRESULT QUILLON_STDCALL get_Name(abi::HSTRING* value) noexcept override {
     if (value == nullptr) return E_POINTER;
     *value = nullptr;
@@ -133,21 +120,6 @@ class StorageFolderObject final : public StorageItemObject<abi::IStorageFolder, 
     return StorageItemObject::QueryInterface(riid, object);
   }
 
-  HRESULT QUILLON_STDCALL CreateFileAsyncOverloadDefaultOptions(abi::HSTRING, abi::FileOperation**) noexcept override {
-    return E_NOTIMPL;
-  }
-  HRESULT QUILLON_STDCALL CreateFileAsync(abi::HSTRING, abi::CreationCollisionOption,
-                                          abi::FileOperation**) noexcept override {
-    return E_NOTIMPL;
-  }
-  HRESULT QUILLON_STDCALL CreateFolderAsyncOverloadDefaultOptions(abi::HSTRING,
-                                                                  abi::FolderOperation**) noexcept override {
-    return E_NOTIMPL;
-  }
-  HRESULT QUILLON_STDCALL CreateFolderAsync(abi::HSTRING, abi::CreationCollisionOption,
-                                            abi::FolderOperation**) noexcept override {
-    return E_NOTIMPL;
-  }
   HRESULT QUILLON_STDCALL GetFileAsync(abi::HSTRING name, abi::FileOperation** operation) noexcept override {
     return GetChild("GetFileAsync", FileOperationClass, name, Wanted::File, operation);
   }
@@ -157,30 +129,12 @@ class StorageFolderObject final : public StorageItemObject<abi::IStorageFolder, 
   HRESULT QUILLON_STDCALL GetItemAsync(abi::HSTRING name, abi::ItemOperation** operation) noexcept override {
     return GetChild("GetItemAsync", ItemOperationClass, name, Wanted::Any, operation);
   }
-  HRESULT QUILLON_STDCALL GetFilesAsyncOverloadDefaultOptionsStartAndCount(
-      abi::IAsyncOperation<abi::IVectorView<abi::IStorageFile*>*>**) noexcept override {
-    return E_NOTIMPL;
-  }
-  HRESULT QUILLON_STDCALL GetFoldersAsyncOverloadDefaultOptionsStartAndCount(
-      abi::IAsyncOperation<abi::IVectorView<abi::IStorageFolder*>*>**) noexcept override {
-    return E_NOTIMPL;
-  }
-  HRESULT QUILLON_STDCALL GetItemsAsyncOverloadDefaultStartAndCount(
-      abi::IAsyncOperation<abi::IVectorView<abi::IStorageItem*>*>**) noexcept override {
-    return E_NOTIMPL;
-  }
 
-  HRESULT QUILLON_STDCALL GetIndexedStateAsync(abi::IAsyncOperation<abi::IndexedState>**) noexcept override {
-    return E_NOTIMPL;
-  }
   HRESULT QUILLON_STDCALL CreateFileQueryOverloadDefault(abi::IStorageFileQueryResult** value) noexcept override {
     if (value == nullptr) return E_POINTER;
     *value = nullptr;
     if (const Fault fault = TakeFault("CreateFileQueryOverloadDefault")) return fault.failure;
     return MakeQuery(QuerySettings{}, value);
-  }
-  HRESULT QUILLON_STDCALL CreateFileQuery(abi::CommonFileQuery, abi::IStorageFileQueryResult**) noexcept override {
-    return E_NOTIMPL;
   }
   HRESULT QUILLON_STDCALL CreateFileQueryWithOptions(abi::IQueryOptions* queryOptions,
                                                      abi::IStorageFileQueryResult** value) noexcept override {
@@ -192,55 +146,11 @@ class StorageFolderObject final : public StorageItemObject<abi::IStorageFolder, 
     if (!settings) return E_INVALIDARG;
     return MakeQuery(*settings, value);
   }
-  HRESULT QUILLON_STDCALL CreateFolderQueryOverloadDefault(abi::IStorageFolderQueryResult**) noexcept override {
-    return E_NOTIMPL;
-  }
-  HRESULT QUILLON_STDCALL CreateFolderQuery(abi::CommonFolderQuery,
-                                            abi::IStorageFolderQueryResult**) noexcept override {
-    return E_NOTIMPL;
-  }
-  HRESULT QUILLON_STDCALL CreateFolderQueryWithOptions(abi::IQueryOptions*,
-                                                       abi::IStorageFolderQueryResult**) noexcept override {
-    return E_NOTIMPL;
-  }
-  HRESULT QUILLON_STDCALL CreateItemQuery(abi::IStorageItemQueryResult**) noexcept override { return E_NOTIMPL; }
-  HRESULT QUILLON_STDCALL CreateItemQueryWithOptions(abi::IQueryOptions*,
-                                                     abi::IStorageItemQueryResult**) noexcept override {
-    return E_NOTIMPL;
-  }
-  HRESULT QUILLON_STDCALL
-  GetFilesAsync(abi::CommonFileQuery, UINT32, UINT32,
-                abi::IAsyncOperation<abi::IVectorView<abi::IStorageFile*>*>**) noexcept override {
-    return E_NOTIMPL;
-  }
-  HRESULT QUILLON_STDCALL GetFilesAsyncOverloadDefaultStartAndCount(
-      abi::CommonFileQuery, abi::IAsyncOperation<abi::IVectorView<abi::IStorageFile*>*>**) noexcept override {
-    return E_NOTIMPL;
-  }
-  HRESULT QUILLON_STDCALL
-  GetFoldersAsync(abi::CommonFolderQuery, UINT32, UINT32,
-                  abi::IAsyncOperation<abi::IVectorView<abi::IStorageFolder*>*>**) noexcept override {
-    return E_NOTIMPL;
-  }
-  HRESULT QUILLON_STDCALL GetFoldersAsyncOverloadDefaultStartAndCount(
-      abi::CommonFolderQuery, abi::IAsyncOperation<abi::IVectorView<abi::IStorageFolder*>*>**) noexcept override {
-    return E_NOTIMPL;
-  }
-  HRESULT QUILLON_STDCALL
-  GetItemsAsync(UINT32, UINT32, abi::IAsyncOperation<abi::IVectorView<abi::IStorageItem*>*>**) noexcept override {
-    return E_NOTIMPL;
-  }
   HRESULT QUILLON_STDCALL AreQueryOptionsSupported(abi::IQueryOptions* queryOptions,
                                                    abi::boolean* value) noexcept override {
     if (value == nullptr) return E_POINTER;
     *value = queryOptions != nullptr && SettingsOf(queryOptions).has_value();
     return S_OK;
-  }
-  HRESULT QUILLON_STDCALL IsCommonFolderQuerySupported(abi::CommonFolderQuery, abi::boolean*) noexcept override {
-    return E_NOTIMPL;
-  }
-  HRESULT QUILLON_STDCALL IsCommonFileQuerySupported(abi::CommonFileQuery, abi::boolean*) noexcept override {
-    return E_NOTIMPL;
   }
 
  private:
@@ -283,45 +193,6 @@ class StorageFileObject final : public StorageItemObject<abi::IStorageFile> {
       return MakeString(
           dot == std::u16string::npos ? std::u16string_view{} : std::u16string_view(Record().name).substr(dot), value);
     });
-  }
-  HRESULT QUILLON_STDCALL get_ContentType(abi::HSTRING*) noexcept override { return E_NOTIMPL; }
-  HRESULT QUILLON_STDCALL OpenAsync(abi::FileAccessMode,
-                                    abi::IAsyncOperation<abi::IRandomAccessStream*>**) noexcept override {
-    return E_NOTIMPL;
-  }
-  HRESULT QUILLON_STDCALL
-  OpenTransactedWriteAsync(abi::IAsyncOperation<abi::IStorageStreamTransaction*>**) noexcept override {
-    return E_NOTIMPL;
-  }
-  HRESULT QUILLON_STDCALL CopyOverloadDefaultNameAndOptions(abi::IStorageFolder*,
-                                                            abi::FileOperation**) noexcept override {
-    return E_NOTIMPL;
-  }
-  HRESULT QUILLON_STDCALL CopyOverloadDefaultOptions(abi::IStorageFolder*, abi::HSTRING,
-                                                     abi::FileOperation**) noexcept override {
-    return E_NOTIMPL;
-  }
-  HRESULT QUILLON_STDCALL CopyOverload(abi::IStorageFolder*, abi::HSTRING, abi::NameCollisionOption,
-                                       abi::FileOperation**) noexcept override {
-    return E_NOTIMPL;
-  }
-  HRESULT QUILLON_STDCALL CopyAndReplaceAsync(abi::IStorageFile*, abi::IAsyncAction**) noexcept override {
-    return E_NOTIMPL;
-  }
-  HRESULT QUILLON_STDCALL MoveOverloadDefaultNameAndOptions(abi::IStorageFolder*,
-                                                            abi::IAsyncAction**) noexcept override {
-    return E_NOTIMPL;
-  }
-  HRESULT QUILLON_STDCALL MoveOverloadDefaultOptions(abi::IStorageFolder*, abi::HSTRING,
-                                                     abi::IAsyncAction**) noexcept override {
-    return E_NOTIMPL;
-  }
-  HRESULT QUILLON_STDCALL MoveOverload(abi::IStorageFolder*, abi::HSTRING, abi::NameCollisionOption,
-                                       abi::IAsyncAction**) noexcept override {
-    return E_NOTIMPL;
-  }
-  HRESULT QUILLON_STDCALL MoveAndReplaceAsync(abi::IStorageFile*, abi::IAsyncAction**) noexcept override {
-    return E_NOTIMPL;
   }
 };
 

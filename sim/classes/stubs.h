@@ -1,78 +1,11 @@
-// A stub base per interface: each slot answers E_NOTIMPL (its out-parameter emptied), so
-// that a simulated class writes only the slots it simulates. ClassObject derives from the
-// stub of each face that has one (StubOf).
+// A stub base per interface the simulation implements (sim/classes/stubs/): each slot
+// answers E_NOTIMPL with its out-parameter emptied, so that a simulated class writes only
+// the slots it simulates. ClassObject derives from the stub of each of its faces (StubOf).
 #pragma once
 
-#include "platform/abi/launcher.h"
-#include "platform/abi/storage.h"
-
-namespace quillon::sim::classes {
-
-// The face a class object derives from for an interface: the interface itself, or its stub.
-template <class Interface>
-struct StubOf {
-  using type = Interface;
-};
-
-template <class Out>
-HRESULT NotSimulated(Out** out) noexcept {
-  if (out != nullptr) *out = nullptr;
-  return E_NOTIMPL;
-}
-
-struct StorageFileStaticsStub : abi::IStorageFileStatics {
-  HRESULT QUILLON_STDCALL GetFileFromPathAsync(abi::HSTRING, abi::FileOperation** operation) noexcept override {
-    return NotSimulated(operation);
-  }
-  HRESULT QUILLON_STDCALL GetFileFromApplicationUriAsync(abi::IUriRuntimeClass*,
-                                                         abi::FileOperation** operation) noexcept override {
-    return NotSimulated(operation);
-  }
-  HRESULT QUILLON_STDCALL CreateStreamedFileAsync(abi::HSTRING, abi::IStreamedFileDataRequestedHandler*,
-                                                  abi::IRandomAccessStreamReference*,
-                                                  abi::FileOperation** operation) noexcept override {
-    return NotSimulated(operation);
-  }
-  HRESULT QUILLON_STDCALL ReplaceWithStreamedFileAsync(abi::IStorageFile*, abi::IStreamedFileDataRequestedHandler*,
-                                                       abi::IRandomAccessStreamReference*,
-                                                       abi::FileOperation** operation) noexcept override {
-    return NotSimulated(operation);
-  }
-  HRESULT QUILLON_STDCALL CreateStreamedFileFromUriAsync(abi::HSTRING, abi::IUriRuntimeClass*,
-                                                         abi::IRandomAccessStreamReference*,
-                                                         abi::FileOperation** operation) noexcept override {
-    return NotSimulated(operation);
-  }
-  HRESULT QUILLON_STDCALL ReplaceWithStreamedFileFromUriAsync(abi::IStorageFile*, abi::IUriRuntimeClass*,
-                                                              abi::IRandomAccessStreamReference*,
-                                                              abi::FileOperation** operation) noexcept override {
-    return NotSimulated(operation);
-  }
-};
-template <>
-struct StubOf<abi::IStorageFileStatics> {
-  using type = StorageFileStaticsStub;
-};
-
-struct LauncherStaticsStub : abi::ILauncherStatics {
-  HRESULT QUILLON_STDCALL LaunchFileAsync(abi::IStorageFile*, abi::LaunchOperation** operation) noexcept override {
-    return NotSimulated(operation);
-  }
-  HRESULT QUILLON_STDCALL LaunchFileWithOptionsAsync(abi::IStorageFile*, abi::ILauncherOptions*,
-                                                     abi::LaunchOperation** operation) noexcept override {
-    return NotSimulated(operation);
-  }
-  HRESULT QUILLON_STDCALL LaunchUriAsync(abi::IUriRuntimeClass*, abi::LaunchOperation** operation) noexcept override {
-    return NotSimulated(operation);
-  }
-  HRESULT QUILLON_STDCALL LaunchUriWithOptionsAsync(abi::IUriRuntimeClass*, abi::ILauncherOptions*,
-                                                    abi::LaunchOperation** operation) noexcept override {
-    return NotSimulated(operation);
-  }
-};
-template <>
-struct StubOf<abi::ILauncherStatics> {
-  using type = LauncherStaticsStub;
-};
-
-}  // namespace quillon::sim::classes
+#include "sim/classes/stubs/data_transfer.h"
+#include "sim/classes/stubs/foundation.h"
+#include "sim/classes/stubs/launcher.h"
+#include "sim/classes/stubs/search.h"
+#include "sim/classes/stubs/storage.h"
+#include "sim/classes/stubs/stub_of.h"
