@@ -3,28 +3,28 @@
 #include <deque>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <utility>
+#include <vector>
 
 #include "sim/classes/apartments.h"
 #include "sim/classes/classes_control.h"
 #include "sim/classes/workers.h"
+#include "sim/core/state_table.h"
 
 namespace quillon::sim::classes {
 
 namespace {
 
+using Queue = std::deque<std::function<void()>>;
+
 struct ApartmentQueues {
-  std::mutex lock;
-  std::map<std::uintptr_t, std::deque<std::function<void()>>> queues;  // the live ones
+  std::map<std::uintptr_t, Queue> queues;  // the live ones
   std::uintptr_t next = 0;
 };
 
-// Never destroyed: a thread that ends after the statics are gone still leaves its apartment.
-ApartmentQueues& Queues() {
-  static ApartmentQueues* queues = new ApartmentQueues;
-  return *queues;
-}
+// A thread that ends after the statics are gone still leaves its apartment: the table is
+// never destroyed.
+StateTable<ApartmentQueues>& Queues() { return TableOf<ApartmentQueues>(); }
 
 // The calling thread's single-threaded apartment, left when the thread ends.
 struct ThreadApartment {
@@ -43,51 +43,44 @@ bool InSingleThreadedApartment(std::uintptr_t* apartment) noexcept {
 void PrepareApartmentQueue(std::uintptr_t) noexcept {}
 
 bool PostToApartment(std::uintptr_t apartment, std::function<void()> call) noexcept {
-  ApartmentQueues& queues = Queues();
-  std::unique_lock guard(queues.lock);
-  const auto found = queues.queues.find(apartment);
-  if (found == queues.queues.end()) {
-    guard.unlock();
-    call = nullptr;  // released outside the lock
-    return false;
-  }
+  bool posted = false;
   try {
-    found->second.push_back(std::move(call));
-    guard.unlock();
-    Nudge();
-    return true;
+    posted = Queues().With([&](ApartmentQueues& queues) {
+      const auto found = queues.queues.find(apartment);
+      if (found == queues.queues.end()) return false;
+      found->second.push_back(std::move(call));
+      return true;
+    });
   } catch (...) {
-    guard.unlock();
-    call = nullptr;
-    return false;
   }
+  if (posted) Nudge();
+  return posted;  // a call not posted is released here, outside the lock
 }
 
 std::size_t RunApartmentQueueOf(std::uintptr_t apartment, std::size_t most) {
   std::size_t run = 0;
   while (run < most) {
-    std::function<void()> call;
-    {
-      ApartmentQueues& queues = Queues();
-      std::lock_guard guard(queues.lock);
+    std::function<void()> call = Queues().With([&](ApartmentQueues& queues) -> std::function<void()> {
       const auto found = queues.queues.find(apartment);
-      if (found == queues.queues.end() || found->second.empty()) return run;
-      call = std::move(found->second.front());
+      if (found == queues.queues.end() || found->second.empty()) return {};
+      std::function<void()> first = std::move(found->second.front());
       found->second.pop_front();
-    }
+      return first;
+    });
+    if (!call) return run;
     call();
     ++run;
   }
   return run;
 }
 
+// The apartments stay; what waits in their queues is dropped outside the lock.
 void DropApartmentQueues() {
-  std::map<std::uintptr_t, std::deque<std::function<void()>>> dropped;
-  {
-    ApartmentQueues& queues = Queues();
-    std::lock_guard guard(queues.lock);
-    for (auto& [apartment, queue] : queues.queues) dropped[apartment].swap(queue);
-  }
+  const std::vector<Queue> dropped = Queues().With([](ApartmentQueues& queues) {
+    std::vector<Queue> taken;
+    for (auto& [apartment, queue] : queues.queues) taken.push_back(std::exchange(queue, {}));
+    return taken;
+  });
 }
 
 }  // namespace quillon::sim::classes
@@ -97,23 +90,25 @@ namespace quillon::sim {
 void EnterApartment(Apartment apartment) {
   LeaveApartment();
   if (apartment != Apartment::SingleThreaded) return;
-  classes::ApartmentQueues& queues = classes::Queues();
-  std::lock_guard guard(queues.lock);
-  const std::uintptr_t made = ++queues.next;
-  queues.queues[made];
-  classes::current.single = made;
+  classes::current.single = classes::Queues().With([](classes::ApartmentQueues& queues) {
+    const std::uintptr_t made = ++queues.next;
+    queues.queues[made];
+    return made;
+  });
 }
 
 void LeaveApartment() {
   const std::uintptr_t left = std::exchange(classes::current.single, 0);
   if (left == 0) return;
-  std::deque<std::function<void()>> dropped;
-  classes::ApartmentQueues& queues = classes::Queues();
-  std::lock_guard guard(queues.lock);
-  const auto found = queues.queues.find(left);
-  if (found == queues.queues.end()) return;
-  dropped.swap(found->second);
-  queues.queues.erase(found);
+  // What waited for the apartment is dropped outside the lock.
+  const classes::Queue dropped = classes::Queues().With([&](classes::ApartmentQueues& queues) {
+    classes::Queue taken;
+    const auto found = queues.queues.find(left);
+    if (found == queues.queues.end()) return taken;
+    taken.swap(found->second);
+    queues.queues.erase(found);
+    return taken;
+  });
 }
 
 }  // namespace quillon::sim

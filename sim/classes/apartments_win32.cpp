@@ -9,11 +9,12 @@
 
 #include <deque>
 #include <map>
-#include <mutex>
 #include <utility>
+#include <vector>
 
 #include "sim/classes/apartments.h"
 #include "sim/classes/workers.h"
+#include "sim/core/state_table.h"
 
 namespace quillon::sim::classes {
 
@@ -27,15 +28,13 @@ struct ApartmentQueue {
   std::deque<std::function<void()>> calls;
 };
 
+using Calls = std::deque<std::function<void()>>;
+
 struct ApartmentQueues {
-  std::mutex lock;
   std::map<DWORD, ApartmentQueue> byThread;
 };
 
-ApartmentQueues& Queues() {
-  static ApartmentQueues* queues = new ApartmentQueues;
-  return *queues;
-}
+StateTable<ApartmentQueues>& Queues() { return TableOf<ApartmentQueues>(); }
 
 LRESULT CALLBACK ApartmentWindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == RunQueueMessage) {
@@ -81,31 +80,25 @@ bool InSingleThreadedApartment(std::uintptr_t* apartment) noexcept {
 void PrepareApartmentQueue(std::uintptr_t apartment) noexcept {
   static const bool registered = RegisterWindowClass();
   const auto thread = static_cast<DWORD>(apartment);
-  {
-    ApartmentQueues& queues = Queues();
-    std::lock_guard guard(queues.lock);
+  const bool prepared = Queues().With([&](const ApartmentQueues& queues) {
     const auto found = queues.byThread.find(thread);
-    if (found != queues.byThread.end() && OwnWindow(found->second.window, thread)) return;
-  }
-  if (!registered) return;
+    return found != queues.byThread.end() && OwnWindow(found->second.window, thread);
+  });
+  if (prepared || !registered) return;
   const HWND window =
       CreateWindowExW(0, WindowClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, ThisModule(), nullptr);
   if (window == nullptr) return;
-  ApartmentQueues& queues = Queues();
-  std::lock_guard guard(queues.lock);
   try {
-    queues.byThread[thread].window = window;
+    Queues().With([&](ApartmentQueues& queues) { queues.byThread[thread].window = window; });
   } catch (...) {
   }
 }
 
 bool PostToApartment(std::uintptr_t apartment, std::function<void()> call) noexcept {
   const auto thread = static_cast<DWORD>(apartment);
-  std::deque<std::function<void()>> dropped;
+  Calls dropped;
   bool posted = false;
-  {
-    ApartmentQueues& queues = Queues();
-    std::lock_guard guard(queues.lock);
+  Queues().With([&](ApartmentQueues& queues) {
     const auto found = queues.byThread.find(thread);
     if (found != queues.byThread.end()) {
       if (!OwnWindow(found->second.window, thread)) {
@@ -124,7 +117,7 @@ bool PostToApartment(std::uintptr_t apartment, std::function<void()> call) noexc
         }
       }
     }
-  }
+  });
   if (posted) Nudge();
   return posted;  // call and dropped are released here, outside the lock
 }
@@ -133,28 +126,27 @@ std::size_t RunApartmentQueueOf(std::uintptr_t apartment, std::size_t most) {
   const auto thread = static_cast<DWORD>(apartment);
   std::size_t run = 0;
   while (run < most) {
-    std::function<void()> call;
-    {
-      ApartmentQueues& queues = Queues();
-      std::lock_guard guard(queues.lock);
+    std::function<void()> call = Queues().With([&](ApartmentQueues& queues) -> std::function<void()> {
       const auto found = queues.byThread.find(thread);
-      if (found == queues.byThread.end() || found->second.calls.empty()) return run;
-      call = std::move(found->second.calls.front());
+      if (found == queues.byThread.end() || found->second.calls.empty()) return {};
+      std::function<void()> first = std::move(found->second.calls.front());
       found->second.calls.pop_front();
-    }
+      return first;
+    });
+    if (!call) return run;
     call();
     ++run;
   }
   return run;
 }
 
+// The apartments' windows stay; what waits in their queues is dropped outside the lock.
 void DropApartmentQueues() {
-  std::map<DWORD, std::deque<std::function<void()>>> dropped;
-  ApartmentQueues& queues = Queues();
-  {
-    std::lock_guard guard(queues.lock);
-    for (auto& [thread, queue] : queues.byThread) dropped[thread].swap(queue.calls);
-  }
+  const std::vector<Calls> dropped = Queues().With([](ApartmentQueues& queues) {
+    std::vector<Calls> taken;
+    for (auto& [thread, queue] : queues.byThread) taken.push_back(std::exchange(queue.calls, {}));
+    return taken;
+  });
 }
 
 }  // namespace quillon::sim::classes

@@ -1,12 +1,12 @@
 #include "sim/classes/completion_plans.h"
 
 #include <map>
-#include <mutex>
 #include <vector>
 
 #include "sim/classes/apartments.h"
 #include "sim/classes/workers.h"
 #include "sim/core/call_names.h"
+#include "sim/core/state_table.h"
 
 namespace quillon::sim::classes {
 
@@ -26,7 +26,6 @@ struct Held {
 };
 
 struct PlanTable {
-  std::mutex lock;
   CompletionPlan fallback;
   std::vector<ArmedPlan> armed;
   std::map<std::string, unsigned, std::less<>> calls;
@@ -34,50 +33,39 @@ struct PlanTable {
   unsigned nextHeld = 1;
 };
 
-PlanTable& Table() {
-  static PlanTable table;
-  return table;
-}
+StateTable<PlanTable>& Table() { return TableOf<PlanTable>(); }
 
 void Arm(std::string_view call, unsigned occurrence, bool onward, CompletionPlan plan) {
   RequireCallName(call, "a completion plan");
-  PlanTable& table = Table();
-  std::lock_guard guard(table.lock);
-  table.armed.push_back({std::string(call), occurrence, onward, plan});
+  Table().With([&](PlanTable& table) { table.armed.push_back({std::string(call), occurrence, onward, plan}); });
 }
 
 // The held operation with the id, taken out of the table; nothing when none is held.
 std::function<void()> TakeHeld(unsigned id) {
-  PlanTable& table = Table();
-  std::lock_guard guard(table.lock);
-  for (auto entry = table.held.begin(); entry != table.held.end(); ++entry) {
-    if (entry->id != id) continue;
-    std::function<void()> complete = std::move(entry->complete);
-    table.held.erase(entry);
-    return complete;
-  }
-  return {};
+  return Table().With([&](PlanTable& table) -> std::function<void()> {
+    for (auto entry = table.held.begin(); entry != table.held.end(); ++entry) {
+      if (entry->id != id) continue;
+      std::function<void()> complete = std::move(entry->complete);
+      table.held.erase(entry);
+      return complete;
+    }
+    return {};
+  });
 }
 
 }  // namespace
 
 CompletionPlan TakePlan(std::string_view call, const Fault& fault) {
-  PlanTable& table = Table();
-  CompletionPlan plan;
-  {
-    std::lock_guard guard(table.lock);
+  CompletionPlan plan = Table().With([&](PlanTable& table) {
     auto counted = table.calls.find(call);
     if (counted == table.calls.end()) counted = table.calls.emplace(std::string(call), 0).first;
     const unsigned occurrence = ++counted->second;
-    plan = table.fallback;
     for (const ArmedPlan& armed : table.armed) {
       if (armed.call != call) continue;
-      if (occurrence == armed.first || (armed.onward && occurrence > armed.first)) {
-        plan = armed.plan;
-        break;
-      }
+      if (occurrence == armed.first || (armed.onward && occurrence > armed.first)) return armed.plan;
     }
-  }
+    return table.fallback;
+  });
   if (fault && fault.mode == FaultMode::ThroughOperation) {
     plan.failure = fault.failure;
     plan.cancel = false;
@@ -86,37 +74,24 @@ CompletionPlan TakePlan(std::string_view call, const Fault& fault) {
 }
 
 void HoldOperation(std::string call, std::function<void()> complete) noexcept {
-  PlanTable& table = Table();
-  std::lock_guard guard(table.lock);
   try {
-    table.held.push_back({table.nextHeld++, std::move(call), std::move(complete)});
+    Table().With([&](PlanTable& table) {
+      table.held.push_back({table.nextHeld++, std::move(call), std::move(complete)});
+    });
   } catch (...) {
     // Not held: the operation stays running until it is released.
   }
 }
 
-void ResetCompletionPlans() {
-  std::vector<Held> dropped;
-  {
-    PlanTable& table = Table();
-    std::lock_guard guard(table.lock);
-    table.fallback = {};
-    table.armed.clear();
-    table.calls.clear();
-    dropped.swap(table.held);
-    table.nextHeld = 1;
-  }
-  // Dropped outside the lock: releasing an operation may release a handler.
-}
+// The held operations are dropped outside the lock: releasing one may release a handler.
+void ResetCompletionPlans() { Table().Reset(); }
 
 }  // namespace quillon::sim::classes
 
 namespace quillon::sim {
 
 void SetDefaultCompletion(CompletionPlan plan) {
-  classes::PlanTable& table = classes::Table();
-  std::lock_guard guard(table.lock);
-  table.fallback = plan;
+  classes::Table().With([&](classes::PlanTable& table) { table.fallback = plan; });
 }
 
 void PlanCompletion(std::string_view call, unsigned occurrence, CompletionPlan plan) {
@@ -129,19 +104,19 @@ void PlanCompletionsFrom(std::string_view call, unsigned occurrence, CompletionP
 
 void PlanNextCompletion(std::string_view call, CompletionPlan plan) {
   RequireCallName(call, "a completion plan");
-  classes::PlanTable& table = classes::Table();
-  std::lock_guard guard(table.lock);
-  const auto counted = table.calls.find(call);
-  const unsigned next = (counted == table.calls.end() ? 0 : counted->second) + 1;
-  table.armed.insert(table.armed.begin(), {std::string(call), next, false, plan});
+  classes::Table().With([&](classes::PlanTable& table) {
+    const auto counted = table.calls.find(call);
+    const unsigned next = (counted == table.calls.end() ? 0 : counted->second) + 1;
+    table.armed.insert(table.armed.begin(), {std::string(call), next, false, plan});
+  });
 }
 
 std::vector<HeldOperation> HeldOperations() {
-  classes::PlanTable& table = classes::Table();
-  std::lock_guard guard(table.lock);
-  std::vector<HeldOperation> listed;
-  for (const classes::Held& held : table.held) listed.push_back({held.id, held.call});
-  return listed;
+  return classes::Table().With([](const classes::PlanTable& table) {
+    std::vector<HeldOperation> listed;
+    for (const classes::Held& held : table.held) listed.push_back({held.id, held.call});
+    return listed;
+  });
 }
 
 bool CompleteHeld(unsigned id) {

@@ -15,6 +15,7 @@
 #include "sim/core/faults.h"
 #include "sim/core/guarded.h"
 #include "sim/core/journal.h"
+#include "sim/core/state_table.h"
 #include "sim/core/text.h"
 
 namespace quillon::sim::classes {
@@ -230,14 +231,10 @@ class DataTransferManagerObject;
 
 // The managers by window, held without a reference: a manager leaves when released.
 struct ManagerTable {
-  std::mutex lock;
   std::map<HWND, DataTransferManagerObject*> byWindow;
 };
 
-ManagerTable& Managers() {
-  static ManagerTable table;
-  return table;
-}
+StateTable<ManagerTable>& Managers() { return TableOf<ManagerTable>(); }
 
 class DataTransferManagerObject final : public ClassObject<abi::IDataTransferManager> {
  public:
@@ -245,10 +242,10 @@ class DataTransferManagerObject final : public ClassObject<abi::IDataTransferMan
       : ClassObject("Windows.ApplicationModel.DataTransfer.DataTransferManager", Agility::NotAgile), window_(window) {}
 
   ~DataTransferManagerObject() override {
-    ManagerTable& table = Managers();
-    std::lock_guard guard(table.lock);
-    const auto found = table.byWindow.find(window_);
-    if (found != table.byWindow.end() && found->second == this) table.byWindow.erase(found);
+    Managers().With([this](ManagerTable& table) {
+      const auto found = table.byWindow.find(window_);
+      if (found != table.byWindow.end() && found->second == this) table.byWindow.erase(found);
+    });
   }
 
   // Invokes every handler attached now, outside the lock; the number invoked. A handler
@@ -337,18 +334,18 @@ class DataTransferManagerObject final : public ClassObject<abi::IDataTransferMan
 }  // namespace
 
 Ref<abi::IDataTransferManager> ManagerForWindow(HWND window, bool create) noexcept {
-  ManagerTable& table = Managers();
-  std::lock_guard guard(table.lock);
   try {
-    const auto found = table.byWindow.find(window);
-    if (found != table.byWindow.end() && found->second->TryAddRef()) {
-      return Ref<abi::IDataTransferManager>(found->second->DefaultFace());
-    }
-    if (!create) return {};
-    auto* made = new (std::nothrow) DataTransferManagerObject(window);
-    if (made == nullptr) return {};
-    table.byWindow[window] = made;  // replaces a manager on its way out
-    return Ref<abi::IDataTransferManager>(made->DefaultFace());
+    return Managers().With([&](ManagerTable& table) -> Ref<abi::IDataTransferManager> {
+      const auto found = table.byWindow.find(window);
+      if (found != table.byWindow.end() && found->second->TryAddRef()) {
+        return Ref<abi::IDataTransferManager>(found->second->DefaultFace());
+      }
+      if (!create) return {};
+      auto* made = new (std::nothrow) DataTransferManagerObject(window);
+      if (made == nullptr) return {};
+      table.byWindow[window] = made;  // replaces a manager on its way out
+      return Ref<abi::IDataTransferManager>(made->DefaultFace());
+    });
   } catch (...) {
     return {};
   }

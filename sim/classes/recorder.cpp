@@ -1,24 +1,21 @@
 #include "sim/classes/recorder.h"
 
-#include <mutex>
 #include <vector>
+
+#include "sim/core/state_table.h"
 
 namespace quillon::sim::classes {
 
 namespace {
 
 struct Records {
-  std::mutex lock;
   std::vector<SheetRecord> sheets;
   std::vector<LaunchRecord> launches;
   // Bumped by a reset, so that an update for a record of before the reset is dropped.
   std::size_t generation = 0;
 };
 
-Records& Store() {
-  static Records records;
-  return records;
-}
+StateTable<Records>& Store() { return TableOf<Records>(); }
 
 // Indices carry the generation in their high bits.
 constexpr std::size_t GenerationShift = sizeof(std::size_t) * 8 / 2;
@@ -36,37 +33,29 @@ void Update(std::vector<Record>& records, std::size_t generation, std::size_t en
 }  // namespace
 
 std::size_t RecordSheet(SheetRecord record) {
-  Records& store = Store();
-  std::lock_guard guard(store.lock);
-  store.sheets.push_back(std::move(record));
-  return Encode(store.generation, store.sheets.size() - 1);
+  return Store().With([&](Records& store) {
+    store.sheets.push_back(std::move(record));
+    return Encode(store.generation, store.sheets.size() - 1);
+  });
 }
 
 void UpdateSheet(std::size_t index, const std::function<void(SheetRecord&)>& change) {
-  Records& store = Store();
-  std::lock_guard guard(store.lock);
-  Update(store.sheets, store.generation, index, change);
+  Store().With([&](Records& store) { Update(store.sheets, store.generation, index, change); });
 }
 
 std::size_t RecordLaunch(LaunchRecord record) {
-  Records& store = Store();
-  std::lock_guard guard(store.lock);
-  store.launches.push_back(std::move(record));
-  return Encode(store.generation, store.launches.size() - 1);
+  return Store().With([&](Records& store) {
+    store.launches.push_back(std::move(record));
+    return Encode(store.generation, store.launches.size() - 1);
+  });
 }
 
 void UpdateLaunch(std::size_t index, const std::function<void(LaunchRecord&)>& change) {
-  Records& store = Store();
-  std::lock_guard guard(store.lock);
-  Update(store.launches, store.generation, index, change);
+  Store().With([&](Records& store) { Update(store.launches, store.generation, index, change); });
 }
 
 void ResetRecords() {
-  Records& store = Store();
-  std::lock_guard guard(store.lock);
-  store.sheets.clear();
-  store.launches.clear();
-  ++store.generation;
+  Store().Reset([](const Records& old, Records& fresh) { fresh.generation = old.generation + 1; });
 }
 
 }  // namespace quillon::sim::classes
@@ -74,9 +63,7 @@ void ResetRecords() {
 namespace quillon::sim {
 
 std::vector<SheetRecord> Sheets() {
-  classes::Records& store = classes::Store();
-  std::lock_guard guard(store.lock);
-  return store.sheets;
+  return classes::Store().With([](const classes::Records& store) { return store.sheets; });
 }
 
 std::vector<SheetRecord> SheetsForWindow(HWND window) {
@@ -88,9 +75,7 @@ std::vector<SheetRecord> SheetsForWindow(HWND window) {
 }
 
 std::vector<LaunchRecord> Launches() {
-  classes::Records& store = classes::Store();
-  std::lock_guard guard(store.lock);
-  return store.launches;
+  return classes::Store().With([](const classes::Records& store) { return store.launches; });
 }
 
 }  // namespace quillon::sim

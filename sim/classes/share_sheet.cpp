@@ -1,7 +1,6 @@
 // The share sheet: raises the data request of the window's manager inside
 // ShowShareUIForWindow or later on the window's own thread, then reads the items it was
 // given on a thread of its own, recording what it saw.
-#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -17,6 +16,7 @@
 #include "sim/classes/windows.h"
 #include "sim/classes/workers.h"
 #include "sim/core/journal.h"
+#include "sim/core/state_table.h"
 #include "sim/core/text.h"
 
 namespace quillon::sim::classes {
@@ -27,21 +27,15 @@ namespace {
 constexpr std::size_t MostItems = 100000;
 
 struct SheetSettings {
-  std::mutex lock;
   ShareSheetMode mode;
   bool keepItems = false;
   Ref<abi::IIterable<abi::IStorageItem*>> keptItems;
 };
 
-SheetSettings& Settings() {
-  static SheetSettings settings;
-  return settings;
-}
+StateTable<SheetSettings>& Settings() { return TableOf<SheetSettings>(); }
 
 ShareSheetMode CurrentMode() {
-  SheetSettings& settings = Settings();
-  std::lock_guard guard(settings.lock);
-  return settings.mode;
+  return Settings().With([](const SheetSettings& settings) { return settings.mode; });
 }
 
 std::string Hex(HRESULT result) {
@@ -143,11 +137,12 @@ void ReadItems(const Ref<abi::IIterable<abi::IStorageItem*>>& items, std::size_t
 }
 
 void Keep(const Ref<abi::IIterable<abi::IStorageItem*>>& items) {
-  Ref<abi::IIterable<abi::IStorageItem*>> replaced;
-  SheetSettings& settings = Settings();
-  std::lock_guard guard(settings.lock);
-  if (!settings.keepItems) return;
-  replaced = std::exchange(settings.keptItems, items);
+  // The items kept before are released outside the lock.
+  const Ref<abi::IIterable<abi::IStorageItem*>> replaced =
+      Settings().With([&](SheetSettings& settings) -> Ref<abi::IIterable<abi::IStorageItem*>> {
+        if (!settings.keepItems) return {};
+        return std::exchange(settings.keptItems, items);
+      });
 }
 
 void RaiseAndRead(HWND window, std::size_t sheet, ShareSheetMode mode) {
@@ -201,39 +196,24 @@ HRESULT ShowShareSheet(HWND window) noexcept {
   }
 }
 
-void ResetShareSheet() {
-  Ref<abi::IIterable<abi::IStorageItem*>> dropped;
-  SheetSettings& settings = Settings();
-  std::lock_guard guard(settings.lock);
-  settings.mode = {};
-  settings.keepItems = false;
-  dropped = std::move(settings.keptItems);
-}
+void ResetShareSheet() { Settings().Reset(); }
 
 }  // namespace quillon::sim::classes
 
 namespace quillon::sim {
 
 void SetShareSheetMode(ShareSheetMode mode) {
-  classes::SheetSettings& settings = classes::Settings();
-  std::lock_guard guard(settings.lock);
-  settings.mode = mode;
+  classes::Settings().With([&](classes::SheetSettings& settings) { settings.mode = mode; });
 }
 
 void KeepSharedItems(bool keep) {
-  classes::SheetSettings& settings = classes::Settings();
-  std::lock_guard guard(settings.lock);
-  settings.keepItems = keep;
+  classes::Settings().With([&](classes::SheetSettings& settings) { settings.keepItems = keep; });
 }
 
 abi::IIterable<abi::IStorageItem*>* TakeSharedItems() {
-  classes::Ref<abi::IIterable<abi::IStorageItem*>> taken;
-  {
-    classes::SheetSettings& settings = classes::Settings();
-    std::lock_guard guard(settings.lock);
-    taken = std::move(settings.keptItems);
-  }
-  return taken.Detach();
+  return classes::Settings()
+      .With([](classes::SheetSettings& settings) { return std::move(settings.keptItems); })
+      .Detach();
 }
 
 }  // namespace quillon::sim

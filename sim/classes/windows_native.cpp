@@ -5,12 +5,12 @@
 #include <cstdint>
 #include <deque>
 #include <map>
-#include <mutex>
 #include <thread>
 
 #include "sim/classes/apartments.h"
 #include "sim/classes/classes_control.h"
 #include "sim/classes/thread_rules.h"
+#include "sim/core/state_table.h"
 
 namespace quillon::sim::classes {
 
@@ -22,39 +22,33 @@ struct WindowState {
 };
 
 struct WindowTable {
-  std::mutex lock;
   std::map<HWND, WindowState> windows;
-  std::uintptr_t next = 0x51D00000;
+  std::uintptr_t next = 0x51D00000;  // carried over a reset: a handle is never made twice
 };
 
-WindowTable& Table() {
-  static WindowTable table;
-  return table;
-}
+StateTable<WindowTable>& Table() { return TableOf<WindowTable>(); }
 
 }  // namespace
 
 bool PostToWindow(HWND window, std::function<void()> work) {
-  WindowTable& table = Table();
-  std::lock_guard guard(table.lock);
-  const auto found = table.windows.find(window);
-  if (found == table.windows.end()) return false;
-  found->second.queue.push_back(std::move(work));
-  return true;
+  return Table().With([&](WindowTable& table) {
+    const auto found = table.windows.find(window);
+    if (found == table.windows.end()) return false;
+    found->second.queue.push_back(std::move(work));
+    return true;
+  });
 }
 
 bool OnWindowThread(HWND window) {
-  WindowTable& table = Table();
-  std::lock_guard guard(table.lock);
-  const auto found = table.windows.find(window);
-  return found != table.windows.end() && found->second.owner == std::this_thread::get_id();
+  return Table().With([&](const WindowTable& table) {
+    const auto found = table.windows.find(window);
+    return found != table.windows.end() && found->second.owner == std::this_thread::get_id();
+  });
 }
 
+// What waits in the queues is dropped outside the lock.
 void ResetWindows() {
-  std::map<HWND, WindowState> dropped;
-  WindowTable& table = Table();
-  std::lock_guard guard(table.lock);
-  dropped.swap(table.windows);
+  Table().Reset([](const WindowTable& old, WindowTable& fresh) { fresh.next = old.next; });
 }
 
 }  // namespace quillon::sim::classes
@@ -62,11 +56,11 @@ void ResetWindows() {
 namespace quillon::sim {
 
 HWND CreateThreadWindow() {
-  classes::WindowTable& table = classes::Table();
-  std::lock_guard guard(table.lock);
-  const HWND window = reinterpret_cast<HWND>(table.next += 0x10);
-  table.windows[window].owner = std::this_thread::get_id();
-  return window;
+  return classes::Table().With([](classes::WindowTable& table) {
+    const HWND window = reinterpret_cast<HWND>(table.next += 0x10);
+    table.windows[window].owner = std::this_thread::get_id();
+    return window;
+  });
 }
 
 bool PostToWindowThread(HWND window, std::function<void()> work) {
@@ -78,17 +72,15 @@ std::size_t PumpMessages() {
   // neither starves the other.
   std::size_t run = 0;
   for (;;) {
-    std::function<void()> work;
-    {
-      classes::WindowTable& table = classes::Table();
-      std::lock_guard guard(table.lock);
+    std::function<void()> work = classes::Table().With([](classes::WindowTable& table) -> std::function<void()> {
       for (auto& [window, state] : table.windows) {
         if (state.owner != std::this_thread::get_id() || state.queue.empty()) continue;
-        work = std::move(state.queue.front());
+        std::function<void()> next = std::move(state.queue.front());
         state.queue.pop_front();
-        break;
+        return next;
       }
-    }
+      return {};
+    });
     const bool message = static_cast<bool>(work);
     if (message) {
       work();

@@ -4,7 +4,6 @@
 #include <windows.h>
 
 #include <map>
-#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -12,6 +11,7 @@
 #include "sim/classes/classes_control.h"
 #include "sim/classes/thread_rules.h"
 #include "sim/classes/windows.h"
+#include "sim/core/state_table.h"
 
 namespace quillon::sim::classes {
 
@@ -23,15 +23,11 @@ struct Waiting {
 };
 
 struct WindowQueues {
-  std::mutex lock;
   std::vector<Waiting> waiting;
   std::map<DWORD, HHOOK> hooks;
 };
 
-WindowQueues& Queues() {
-  static WindowQueues* queues = new WindowQueues;
-  return *queues;
-}
+StateTable<WindowQueues>& Queues() { return TableOf<WindowQueues>(); }
 
 UINT WorkMessage() {
   static const UINT message = RegisterWindowMessageW(L"QuillonSimulatedPlatformWork");
@@ -42,17 +38,15 @@ UINT WorkMessage() {
 std::size_t RunWaiting() {
   std::size_t run = 0;
   for (;;) {
-    std::function<void()> work;
-    {
-      WindowQueues& queues = Queues();
-      std::lock_guard guard(queues.lock);
+    std::function<void()> work = Queues().With([](WindowQueues& queues) -> std::function<void()> {
       for (auto entry = queues.waiting.begin(); entry != queues.waiting.end(); ++entry) {
         if (entry->thread != GetCurrentThreadId()) continue;
-        work = std::move(entry->work);
+        std::function<void()> next = std::move(entry->work);
         queues.waiting.erase(entry);
-        break;
+        return next;
       }
-    }
+      return {};
+    });
     if (!work) return run;
     work();
     ++run;
@@ -80,29 +74,22 @@ bool OnWindowThread(HWND window) {
 bool PostToWindow(HWND window, std::function<void()> work) {
   const DWORD thread = GetWindowThreadProcessId(window, nullptr);
   if (thread == 0 || WorkMessage() == 0) return false;
-  {
-    WindowQueues& queues = Queues();
-    std::lock_guard guard(queues.lock);
+  const bool waiting = Queues().With([&](WindowQueues& queues) {
     if (queues.hooks.count(thread) == 0) {
       const HHOOK hook = SetWindowsHookExW(WH_GETMESSAGE, TakeWork, nullptr, thread);
       if (hook == nullptr) return false;
       queues.hooks[thread] = hook;
     }
     queues.waiting.push_back({thread, std::move(work)});
-  }
-  return PostMessageW(window, WorkMessage(), 0, 0) != FALSE;
+    return true;
+  });
+  return waiting && PostMessageW(window, WorkMessage(), 0, 0) != FALSE;
 }
 
+// What waits is dropped and the hooks taken out after the lock is released.
 void ResetWindows() {
-  std::vector<Waiting> dropped;
-  std::map<DWORD, HHOOK> hooks;
-  {
-    WindowQueues& queues = Queues();
-    std::lock_guard guard(queues.lock);
-    dropped.swap(queues.waiting);
-    hooks.swap(queues.hooks);
-  }
-  for (const auto& [thread, hook] : hooks) UnhookWindowsHookEx(hook);
+  const WindowQueues dropped = Queues().Reset();
+  for (const auto& [thread, hook] : dropped.hooks) UnhookWindowsHookEx(hook);
 }
 
 }  // namespace quillon::sim::classes

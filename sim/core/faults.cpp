@@ -1,6 +1,5 @@
 // Faults by name and occurrence, and the count of every simulated call.
 #include <map>
-#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -8,6 +7,7 @@
 #include "sim/core/call_names.h"
 #include "sim/core/faults.h"
 #include "sim/core/state.h"
+#include "sim/core/state_table.h"
 
 namespace quillon::sim {
 
@@ -27,7 +27,6 @@ struct ArmedAction {
 };
 
 struct FaultTable {
-  std::mutex lock;
   std::map<std::string, unsigned, std::less<>> calls;
   std::vector<ArmedFault> armed;
   std::vector<ArmedAction> actions;
@@ -35,16 +34,13 @@ struct FaultTable {
   std::vector<std::string> order;
 };
 
-FaultTable& Faults() {
-  static FaultTable table;
-  return table;
-}
+StateTable<FaultTable>& Faults() { return TableOf<FaultTable>(); }
 
 void Arm(std::string_view name, unsigned occurrence, bool onward, HRESULT failure, FaultMode mode) {
   RequireCallName(name, "arming a fault");
-  FaultTable& table = Faults();
-  std::lock_guard guard(table.lock);
-  table.armed.push_back({std::string(name), occurrence, onward, {failure, mode}});
+  Faults().With([&](FaultTable& table) {
+    table.armed.push_back({std::string(name), occurrence, onward, {failure, mode}});
+  });
 }
 
 }  // namespace
@@ -59,27 +55,25 @@ void FailCallsFrom(std::string_view name, unsigned occurrence, HRESULT failure, 
 
 unsigned CallCount(std::string_view name) {
   RequireCallName(name, "counting calls");
-  FaultTable& table = Faults();
-  std::lock_guard guard(table.lock);
-  const auto found = table.calls.find(name);
-  return found == table.calls.end() ? 0 : found->second;
+  return Faults().With([&](const FaultTable& table) {
+    const auto found = table.calls.find(name);
+    return found == table.calls.end() ? 0u : found->second;
+  });
 }
 
 void DuringCall(std::string_view name, unsigned occurrence, std::function<void()> action) {
-  FaultTable& table = Faults();
-  std::lock_guard guard(table.lock);
-  table.actions.push_back({std::string(name), occurrence, std::move(action)});
+  Faults().With([&](FaultTable& table) {
+    table.actions.push_back({std::string(name), occurrence, std::move(action)});
+  });
 }
 
 Fault TakeFault(std::string_view name) noexcept {
   // A call that is missing from the table could not be armed.
   if (!IsCallName(name, true)) RequireCallName(name, "a call");
   try {
-    FaultTable& table = Faults();
     std::function<void()> action;
     Fault fault;
-    {
-      std::lock_guard guard(table.lock);
+    Faults().With([&](FaultTable& table) {
       auto found = table.calls.find(name);
       if (found == table.calls.end()) found = table.calls.emplace(std::string(name), 0).first;
       const unsigned occurrence = ++found->second;
@@ -97,7 +91,7 @@ Fault TakeFault(std::string_view name) noexcept {
         table.actions.erase(armed);
         break;
       }
-    }
+    });
     // Outside the lock: the action may call the platform, and so count calls, itself.
     if (action) action();
     return fault;
@@ -107,26 +101,16 @@ Fault TakeFault(std::string_view name) noexcept {
 }
 
 void RecordCallOrder(bool on) {
-  FaultTable& table = Faults();
-  std::lock_guard guard(table.lock);
-  table.recordingOrder = on;
-  table.order.clear();
+  Faults().With([&](FaultTable& table) {
+    table.recordingOrder = on;
+    table.order.clear();
+  });
 }
 
 std::vector<std::string> CallOrder() {
-  FaultTable& table = Faults();
-  std::lock_guard guard(table.lock);
-  return table.order;
+  return Faults().With([](const FaultTable& table) { return table.order; });
 }
 
-void ResetFaults() {
-  FaultTable& table = Faults();
-  std::lock_guard guard(table.lock);
-  table.calls.clear();
-  table.armed.clear();
-  table.actions.clear();
-  table.recordingOrder = false;
-  table.order.clear();
-}
+void ResetFaults() { Faults().Reset(); }
 
 }  // namespace quillon::sim

@@ -1,6 +1,6 @@
 #include "sim/provider_client/debug_output_capture.h"
 
-#include <mutex>
+#include "sim/core/state_table.h"
 
 namespace quillon::sim::provider {
 
@@ -10,14 +10,10 @@ constexpr DWORD DebugPrint = 0x40010006;      // DBG_PRINTEXCEPTION_C: length, A
 constexpr DWORD DebugPrintWide = 0x4001000A;  // DBG_PRINTEXCEPTION_WIDE_C: length, UTF-16 text
 
 struct CapturedTexts {
-  std::mutex lock;
   std::vector<std::wstring> texts;
 };
 
-CapturedTexts& Captured() {
-  static CapturedTexts captured;
-  return captured;
-}
+StateTable<CapturedTexts>& Captured() { return TableOf<CapturedTexts>(); }
 
 std::wstring FromAnsi(const char* text, int length) {
   const int size = MultiByteToWideChar(CP_ACP, 0, text, length, nullptr, 0);
@@ -37,29 +33,21 @@ LONG CALLBACK OnException(EXCEPTION_POINTERS* exception) {
       record.ExceptionCode == DebugPrintWide
           ? std::wstring(reinterpret_cast<const wchar_t*>(record.ExceptionInformation[1]), units)
           : FromAnsi(reinterpret_cast<const char*>(record.ExceptionInformation[1]), static_cast<int>(units));
-  CapturedTexts& captured = Captured();
-  std::lock_guard guard(captured.lock);
-  captured.texts.push_back(std::move(text));
+  Captured().With([&](CapturedTexts& captured) { captured.texts.push_back(std::move(text)); });
   // Dismissed: OutputDebugStringW then returns without raising the ANSI form as well.
   return EXCEPTION_CONTINUE_EXECUTION;
 }
 
 }  // namespace
 
-DebugOutputCapture::DebugOutputCapture() : handler_(AddVectoredExceptionHandler(1, OnException)) {
-  CapturedTexts& captured = Captured();
-  std::lock_guard guard(captured.lock);
-  captured.texts.clear();
-}
+DebugOutputCapture::DebugOutputCapture() : handler_(AddVectoredExceptionHandler(1, OnException)) { Captured().Reset(); }
 
 DebugOutputCapture::~DebugOutputCapture() {
   if (handler_ != nullptr) RemoveVectoredExceptionHandler(handler_);
 }
 
 std::vector<std::wstring> DebugOutputCapture::Texts() const {
-  CapturedTexts& captured = Captured();
-  std::lock_guard guard(captured.lock);
-  return captured.texts;
+  return Captured().With([](const CapturedTexts& captured) { return captured.texts; });
 }
 
 }  // namespace quillon::sim::provider

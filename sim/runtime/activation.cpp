@@ -1,13 +1,14 @@
 // Activation by class name from a table of factories that tests fill, and error
 // origination recorded.
 #include <map>
-#include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/runtime_api.h"
 #include "sim/core/faults.h"
 #include "sim/core/guarded.h"
+#include "sim/core/state_table.h"
 #include "sim/core/text.h"
 #include "sim/runtime/control.h"
 #include "sim/runtime/state.h"
@@ -16,26 +17,24 @@ namespace quillon::sim {
 
 namespace {
 
+// The factories, each with the table's reference, and the errors originated.
 struct ActivationTable {
-  std::mutex lock;
   std::map<std::u16string, abi::IInspectable*, std::less<>> factories;
   std::vector<HRESULT> originated;
 };
 
-ActivationTable& Table() {
-  static ActivationTable table;
-  return table;
-}
+StateTable<ActivationTable>& Table() { return TableOf<ActivationTable>(); }
 
 // The factory for a class, with a reference for the caller; null when not registered.
 // Throws only for want of memory.
 abi::IInspectable* FindFactory(abi::HSTRING classId) {
-  ActivationTable& table = Table();
-  std::lock_guard guard(table.lock);
-  const auto found = table.factories.find(TextOf(classId));
-  if (found == table.factories.end()) return nullptr;
-  found->second->AddRef();
-  return found->second;
+  const std::u16string name = TextOf(classId);
+  return Table().With([&](const ActivationTable& table) -> abi::IInspectable* {
+    const auto found = table.factories.find(name);
+    if (found == table.factories.end()) return nullptr;
+    found->second->AddRef();
+    return found->second;
+  });
 }
 
 Fault TakeActivationFault(std::string_view call, abi::HSTRING classId) noexcept {
@@ -51,37 +50,18 @@ Fault TakeActivationFault(std::string_view call, abi::HSTRING classId) noexcept 
 
 void RegisterActivationFactory(std::u16string_view className, abi::IInspectable* factory) {
   factory->AddRef();
-  abi::IInspectable* replaced = nullptr;
-  {
-    ActivationTable& table = Table();
-    std::lock_guard guard(table.lock);
-    abi::IInspectable*& slot = table.factories[std::u16string(className)];
-    replaced = slot;
-    slot = factory;
-  }
+  abi::IInspectable* const replaced = Table().With(
+      [&](ActivationTable& table) { return std::exchange(table.factories[std::u16string(className)], factory); });
   if (replaced != nullptr) replaced->Release();
 }
 
 std::vector<HRESULT> OriginatedErrors() {
-  ActivationTable& table = Table();
-  std::lock_guard guard(table.lock);
-  return table.originated;
+  return Table().With([](const ActivationTable& table) { return table.originated; });
 }
 
 void ResetActivation() {
-  std::map<std::u16string, abi::IInspectable*, std::less<>> released;
-  {
-    ActivationTable& table = Table();
-    std::lock_guard guard(table.lock);
-    released.swap(table.factories);
-  }
-  for (auto& entry : released) entry.second->Release();
-}
-
-void ResetErrors() {
-  ActivationTable& table = Table();
-  std::lock_guard guard(table.lock);
-  table.originated.clear();
+  const ActivationTable released = Table().Reset();
+  for (const auto& entry : released.factories) entry.second->Release();
 }
 
 }  // namespace quillon::sim
@@ -128,9 +108,7 @@ HRESULT QUILLON_STDCALL RoActivateInstance(quillon::abi::HSTRING classId, quillo
 
 BOOL QUILLON_STDCALL RoOriginateError(HRESULT error, quillon::abi::HSTRING) {
   try {
-    quillon::sim::ActivationTable& table = quillon::sim::Table();
-    std::lock_guard guard(table.lock);
-    table.originated.push_back(error);
+    quillon::sim::Table().With([&](quillon::sim::ActivationTable& table) { table.originated.push_back(error); });
     return TRUE;
   } catch (...) {
     return FALSE;

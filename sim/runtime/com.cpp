@@ -2,12 +2,12 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
-#include <mutex>
 #include <new>
 #include <set>
 
 #include "platform/runtime_api.h"
 #include "sim/core/faults.h"
+#include "sim/core/state_table.h"
 #include "sim/runtime/control.h"
 #include "sim/runtime/state.h"
 
@@ -15,27 +15,20 @@ namespace quillon::sim {
 
 namespace {
 
+// The blocks handed out and not yet freed: what the process holds, which no reset frees.
 struct TaskMemory {
-  std::mutex lock;
   std::set<void*> blocks;
 };
 
-TaskMemory& Blocks() {
-  static TaskMemory memory;
-  return memory;
-}
+StateTable<TaskMemory>& Blocks() { return TableOf<TaskMemory>(); }
 
 std::atomic<std::size_t> liveMarshalers{0};
 
 struct MarshalerCalls {
-  std::mutex lock;
   MarshalerCall last;
 };
 
-MarshalerCalls& Calls() {
-  static MarshalerCalls calls;
-  return calls;
-}
+StateTable<MarshalerCalls>& Calls() { return TableOf<MarshalerCalls>(); }
 
 // Stands in for the platform's free-threaded marshaler: it answers IUnknown and IMarshal,
 // and records each IMarshal call so that forwarding can be checked.
@@ -92,9 +85,7 @@ class Marshaler final : public abi::IMarshal {
 
  private:
   static void Record(const char* name, void* pointer, DWORD context, DWORD flags) {
-    MarshalerCalls& calls = Calls();
-    std::lock_guard guard(calls.lock);
-    calls.last = {name, pointer, context, flags};
+    Calls().With([&](MarshalerCalls& calls) { calls.last = {name, pointer, context, flags}; });
   }
 
   std::atomic<ULONG> count_{1};
@@ -103,24 +94,16 @@ class Marshaler final : public abi::IMarshal {
 }  // namespace
 
 std::size_t LiveTaskAllocations() {
-  TaskMemory& memory = Blocks();
-  std::lock_guard guard(memory.lock);
-  return memory.blocks.size();
+  return Blocks().With([](const TaskMemory& memory) { return memory.blocks.size(); });
 }
 
 std::size_t LiveMarshalers() { return liveMarshalers.load(std::memory_order_relaxed); }
 
 MarshalerCall LastMarshalerCall() {
-  MarshalerCalls& calls = Calls();
-  std::lock_guard guard(calls.lock);
-  return calls.last;
+  return Calls().With([](const MarshalerCalls& calls) { return calls.last; });
 }
 
-void ResetCom() {
-  MarshalerCalls& calls = Calls();
-  std::lock_guard guard(calls.lock);
-  calls.last = {};
-}
+void ResetCom() { Calls().Reset(); }
 
 }  // namespace quillon::sim
 
@@ -131,9 +114,7 @@ void* QUILLON_STDCALL CoTaskMemAlloc(SIZE_T size) {
   void* block = std::malloc(size == 0 ? 1 : size);
   if (block == nullptr) return nullptr;
   try {
-    quillon::sim::TaskMemory& memory = quillon::sim::Blocks();
-    std::lock_guard guard(memory.lock);
-    memory.blocks.insert(block);
+    quillon::sim::Blocks().With([&](quillon::sim::TaskMemory& memory) { memory.blocks.insert(block); });
     return block;
   } catch (...) {
     std::free(block);
@@ -143,13 +124,9 @@ void* QUILLON_STDCALL CoTaskMemAlloc(SIZE_T size) {
 
 void QUILLON_STDCALL CoTaskMemFree(void* block) {
   if (block == nullptr) return;
-  {
-    quillon::sim::TaskMemory& memory = quillon::sim::Blocks();
-    std::lock_guard guard(memory.lock);
-    if (memory.blocks.erase(block) == 0) {
-      std::fprintf(stderr, "sim: CoTaskMemFree of memory it did not allocate: %p\n", block);
-      std::abort();
-    }
+  if (quillon::sim::Blocks().With([&](quillon::sim::TaskMemory& memory) { return memory.blocks.erase(block); }) == 0) {
+    std::fprintf(stderr, "sim: CoTaskMemFree of memory it did not allocate: %p\n", block);
+    std::abort();
   }
   std::free(block);
 }

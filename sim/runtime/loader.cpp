@@ -4,12 +4,12 @@
 #include <dlfcn.h>
 
 #include <algorithm>
-#include <mutex>
 #include <string>
 #include <vector>
 
 #include "platform/runtime_api.h"
 #include "sim/core/faults.h"
+#include "sim/core/state_table.h"
 #include "sim/runtime/control.h"
 
 namespace quillon::sim {
@@ -17,28 +17,20 @@ namespace quillon::sim {
 namespace {
 
 struct PinRecord {
-  std::mutex lock;
   std::vector<std::string> modules;
 };
 
-PinRecord& Pins() {
-  static PinRecord record;
-  return record;
-}
+StateTable<PinRecord>& Pins() { return TableOf<PinRecord>(); }
 
 }  // namespace
 
 bool ModulePinned(std::string_view modulePath) {
-  PinRecord& pins = Pins();
-  std::lock_guard guard(pins.lock);
-  return std::find(pins.modules.begin(), pins.modules.end(), modulePath) != pins.modules.end();
+  return Pins().With([&](const PinRecord& pins) {
+    return std::find(pins.modules.begin(), pins.modules.end(), modulePath) != pins.modules.end();
+  });
 }
 
-void DropModulePins() {
-  PinRecord& pins = Pins();
-  std::lock_guard guard(pins.lock);
-  pins.modules.clear();
-}
+void DropModulePins() { Pins().Reset(); }
 
 }  // namespace quillon::sim
 
@@ -54,11 +46,11 @@ BOOL QUILLON_STDCALL GetModuleHandleExW(DWORD flags, LPCWSTR moduleName, HMODULE
     return FALSE;
   }
   try {
-    quillon::sim::PinRecord& pins = quillon::sim::Pins();
-    std::lock_guard guard(pins.lock);
-    if (std::find(pins.modules.begin(), pins.modules.end(), info.dli_fname) == pins.modules.end()) {
-      pins.modules.emplace_back(info.dli_fname);
-    }
+    quillon::sim::Pins().With([&](quillon::sim::PinRecord& pins) {
+      if (std::find(pins.modules.begin(), pins.modules.end(), info.dli_fname) == pins.modules.end()) {
+        pins.modules.emplace_back(info.dli_fname);
+      }
+    });
   } catch (...) {
     return FALSE;
   }

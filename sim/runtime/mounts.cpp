@@ -5,8 +5,8 @@
 
 #include <algorithm>
 #include <map>
-#include <mutex>
 
+#include "sim/core/state_table.h"
 #include "sim/core/text.h"
 #include "sim/runtime/control.h"
 #include "sim/runtime/state.h"
@@ -15,15 +15,12 @@ namespace quillon::sim {
 
 namespace {
 
+// At start Z: is /, as Wine has it.
 struct MountTable {
-  std::mutex lock;
-  std::map<std::u16string, std::string> roots;  // upper-cased root -> host folder
+  std::map<std::u16string, std::string> roots{{u"Z:", "/"}};  // upper-cased root -> host folder
 };
 
-MountTable& Mounts() {
-  static MountTable table;
-  return table;
-}
+StateTable<MountTable>& Mounts() { return TableOf<MountTable>(); }
 
 char16_t Folded(char16_t unit) { return unit >= u'a' && unit <= u'z' ? static_cast<char16_t>(unit - 32) : unit; }
 
@@ -85,22 +82,19 @@ std::optional<std::pair<std::u16string, std::u16string_view>> SplitRoot(std::u16
 }  // namespace
 
 void Mount(std::u16string_view root, std::string hostFolder) {
-  MountTable& table = Mounts();
-  std::lock_guard guard(table.lock);
-  table.roots[FoldedText(root)] = std::move(hostFolder);
+  Mounts().With([&](MountTable& table) { table.roots[FoldedText(root)] = std::move(hostFolder); });
 }
 
 std::optional<std::string> HostPath(std::u16string_view windowsPath) {
   const auto split = SplitRoot(windowsPath);
   if (!split) return std::nullopt;
-  std::string folder;
-  {
-    MountTable& table = Mounts();
-    std::lock_guard guard(table.lock);
+  std::optional<std::string> mounted = Mounts().With([&](const MountTable& table) -> std::optional<std::string> {
     const auto found = table.roots.find(split->first);
     if (found == table.roots.end()) return std::nullopt;
-    folder = found->second;
-  }
+    return found->second;
+  });
+  if (!mounted) return std::nullopt;
+  std::string folder = std::move(*mounted);
   std::u16string_view rest = split->second;
   while (!rest.empty()) {
     const std::size_t end = rest.find(u'\\');
@@ -123,9 +117,7 @@ std::optional<std::string> HostPath(std::u16string_view windowsPath) {
 std::u16string WindowsPath(std::string_view hostPath) {
   std::u16string bestRoot;
   std::string bestFolder;
-  {
-    MountTable& table = Mounts();
-    std::lock_guard guard(table.lock);
+  Mounts().With([&](const MountTable& table) {
     for (const auto& [root, folder] : table.roots) {
       const std::string prefix = folder.empty() || folder.back() == '/' ? folder : folder + "/";
       const bool under = hostPath.substr(0, prefix.size()) == prefix || hostPath == folder;
@@ -134,7 +126,7 @@ std::u16string WindowsPath(std::string_view hostPath) {
         bestFolder = folder;
       }
     }
-  }
+  });
   if (bestRoot.empty()) return {};
   std::string_view rest = hostPath.substr(std::min(hostPath.size(), bestFolder.size()));
   while (!rest.empty() && rest.front() == '/') rest.remove_prefix(1);
@@ -143,11 +135,6 @@ std::u16string WindowsPath(std::string_view hostPath) {
   return path;
 }
 
-void ResetMounts() {
-  MountTable& table = Mounts();
-  std::lock_guard guard(table.lock);
-  table.roots.clear();
-  table.roots.insert_or_assign(u"Z:", std::string(1, '/'));
-}
+void ResetMounts() { Mounts().Reset(); }
 
 }  // namespace quillon::sim

@@ -4,20 +4,13 @@
 
 namespace quillon::sim {
 
-namespace {
-// The mount table starts with Z: as /, as Wine has it.
-const bool mountedAtLoad = (ResetMounts(), true);
-}  // namespace
-
 void Reset() {
   ResetFaults();
   ResetJournal();
   ResetActivation();
-  ResetErrors();
   ResetCom();
   ResetSystem();
   ResetMounts();
-  (void)mountedAtLoad;
 }
 
 }  // namespace quillon::sim

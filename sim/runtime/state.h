@@ -3,8 +3,7 @@
 
 namespace quillon::sim {
 
-void ResetActivation();
-void ResetErrors();
+void ResetActivation();  // the originated errors too
 void ResetCom();
 void ResetSystem();
 void ResetMounts();

@@ -4,12 +4,12 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <mutex>
 #include <vector>
 
 #include "platform/runtime_api.h"
 #include "platform/text.h"
 #include "sim/core/faults.h"
+#include "sim/core/state_table.h"
 #include "sim/runtime/control.h"
 #include "sim/runtime/state.h"
 
@@ -18,36 +18,23 @@ namespace quillon::sim {
 namespace {
 
 struct SystemRecord {
-  std::mutex lock;
   std::vector<PostedMessage> messages;
   std::vector<std::u16string> debugOutput;
 };
 
-SystemRecord& Record() {
-  static SystemRecord record;
-  return record;
-}
+StateTable<SystemRecord>& Record() { return TableOf<SystemRecord>(); }
 
 }  // namespace
 
 std::vector<PostedMessage> PostedMessages() {
-  SystemRecord& record = Record();
-  std::lock_guard guard(record.lock);
-  return record.messages;
+  return Record().With([](const SystemRecord& record) { return record.messages; });
 }
 
 std::vector<std::u16string> DebugOutput() {
-  SystemRecord& record = Record();
-  std::lock_guard guard(record.lock);
-  return record.debugOutput;
+  return Record().With([](const SystemRecord& record) { return record.debugOutput; });
 }
 
-void ResetSystem() {
-  SystemRecord& record = Record();
-  std::lock_guard guard(record.lock);
-  record.messages.clear();
-  record.debugOutput.clear();
-}
+void ResetSystem() { Record().Reset(); }
 
 }  // namespace quillon::sim
 
@@ -56,9 +43,9 @@ extern "C" {
 BOOL QUILLON_STDCALL PostMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (quillon::sim::TakeFault("PostMessageW")) return FALSE;
   try {
-    quillon::sim::SystemRecord& record = quillon::sim::Record();
-    std::lock_guard guard(record.lock);
-    record.messages.push_back({window, message, wParam, lParam});
+    quillon::sim::Record().With([&](quillon::sim::SystemRecord& record) {
+      record.messages.push_back({window, message, wParam, lParam});
+    });
     return TRUE;
   } catch (...) {
     return FALSE;
@@ -67,9 +54,8 @@ BOOL QUILLON_STDCALL PostMessageW(HWND window, UINT message, WPARAM wParam, LPAR
 
 void QUILLON_STDCALL OutputDebugStringW(LPCWSTR text) {
   try {
-    quillon::sim::SystemRecord& record = quillon::sim::Record();
-    std::lock_guard guard(record.lock);
-    record.debugOutput.emplace_back(text == nullptr ? u"" : text);
+    quillon::sim::Record().With(
+        [&](quillon::sim::SystemRecord& record) { record.debugOutput.emplace_back(text == nullptr ? u"" : text); });
   } catch (...) {
     // Lost, as output is when no debugger listens.
   }
