@@ -18,9 +18,9 @@
 namespace quillon::sim {
 
 // --- Installation ------------------------------------------------------------------------
-// Called after sim::Reset(): waits for outstanding workers, clears the plans, the share
-// sheet's mode and the records, drops held operations, and registers every class in the
-// activation table.
+// Registers every class in the activation table of the native build, which sim::Reset()
+// empties (under Wine the system finds them through the registry, and this does nothing).
+// Every other state of the classes is sim::Reset()'s, in both builds.
 void InstallRuntimeClasses();
 // The activation factory of a class ("DllGetActivationFactory" can be failed), with a
 // reference for the caller; REGDB_E_CLASSNOTREG for a class the simulation lacks.

@@ -1,22 +1,15 @@
 // The control API that the test host reaches with GetProcAddress.
 #include <string>
 
-#include "sim/classes/classes_control.h"
+#include "sim/classes/reset.h"
 #include "sim/core/faults.h"
 #include "sim/core/journal.h"
-#include "sim/core/state.h"
 #include "sim/provider/control_api.h"
 #include "sim/provider/text_out.h"
 
 extern "C" {
 
-void SimReset() noexcept {
-  // The classes first: their reset waits for the workers, which may still take faults
-  // and write to the journal.
-  quillon::sim::InstallRuntimeClasses();
-  quillon::sim::ResetFaults();
-  quillon::sim::ResetJournal();
-}
+void SimReset() noexcept { quillon::sim::classes::ResetClassesAndCore(); }
 
 void SimFailCall(const char* name, unsigned occurrence, std::int32_t failure, int mode, int onward) noexcept {
   const quillon::sim::FaultMode faultMode =

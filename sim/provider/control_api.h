@@ -8,7 +8,9 @@
 
 extern "C" {
 
-// Faults, call counts and the journal back to their state at load.
+// Everything back to its state at load, as sim::Reset natively: faults, call counts, the
+// journal, completion plans and the default completion, held operations, the share sheet's
+// mode and kept items, strict threads, delivery and the records (sim/classes/reset.h).
 using SimResetFunction = void (*)();
 // The occurrence-th call (counting from 1) of the named call fails with failure; with
 // onward set, every call from that one on. mode: SimFaultAtOnce or SimFaultThroughOperation.

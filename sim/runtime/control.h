@@ -14,8 +14,12 @@
 
 namespace quillon::sim {
 
-// Everything back to its state at start: faults, call counts, factories, queues, the
-// journal, captured output and the mount table (Z: is / again).
+// Everything back to its state at start: what sim/classes/reset.h lists (the classes' state,
+// faults, call counts and the journal), and the runtime's own: the activation table, empty
+// again (sim::InstallRuntimeClasses fills it), the originated errors, the posted messages,
+// the captured debug output, the last marshaler call and the mount table (Z: is / again).
+// What the process holds stays: live objects, strings and task memory, and module pins
+// (sim::DropModulePins).
 void Reset();
 
 // --- Activation ---------------------------------------------------------------------------

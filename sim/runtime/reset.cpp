@@ -1,12 +1,11 @@
-#include "sim/core/state.h"
+#include "sim/classes/reset.h"
 #include "sim/runtime/control.h"
 #include "sim/runtime/state.h"
 
 namespace quillon::sim {
 
 void Reset() {
-  ResetFaults();
-  ResetJournal();
+  classes::ResetClassesAndCore();
   ResetActivation();
   ResetCom();
   ResetSystem();
