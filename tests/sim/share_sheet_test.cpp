@@ -7,6 +7,7 @@
 
 #include "sim/classes/data_transfer.h"
 #include "sim/core/journal.h"
+#include "tests/sim/share_fakes.h"
 #include "tests/sim/sim_fixture.h"
 #include "tests/support/fake_storage_item.h"
 
@@ -20,102 +21,7 @@ using test_support::FakeStorageItem;
 using test_support::ItemKind;
 using test_support::LiveFakes;
 
-struct IteratorCalls {
-  std::atomic<int> moveNext{0};
-  std::atomic<int> getMany{0};
-};
-
-class FakeIterator final : public FakeObject<abi::IIterator<abi::IStorageItem*>> {
- public:
-  FakeIterator(std::vector<abi::IStorageItem*> items, IteratorCalls& calls) : items_(std::move(items)), calls_(calls) {
-    for (abi::IStorageItem* item : items_) item->AddRef();
-  }
-  ~FakeIterator() override {
-    for (abi::IStorageItem* item : items_) item->Release();
-  }
-  HRESULT QUILLON_STDCALL get_Current(abi::IStorageItem** current) noexcept override {
-    *current = nullptr;
-    if (next_ >= items_.size()) return E_BOUNDS;
-    *current = items_[next_];
-    (*current)->AddRef();
-    return S_OK;
-  }
-  HRESULT QUILLON_STDCALL get_HasCurrent(abi::boolean* has) noexcept override {
-    *has = next_ < items_.size();
-    return S_OK;
-  }
-  HRESULT QUILLON_STDCALL MoveNext(abi::boolean* has) noexcept override {
-    ++calls_.moveNext;
-    if (next_ < items_.size()) ++next_;
-    *has = next_ < items_.size();
-    return S_OK;
-  }
-  HRESULT QUILLON_STDCALL GetMany(UINT32 capacity, abi::IStorageItem** items, UINT32* actual) noexcept override {
-    ++calls_.getMany;
-    *actual = 0;
-    while (*actual < capacity && next_ < items_.size()) {
-      items[*actual] = items_[next_++];
-      items[(*actual)++]->AddRef();
-    }
-    return S_OK;
-  }
-
- private:
-  std::vector<abi::IStorageItem*> items_;
-  std::size_t next_ = 0;
-  IteratorCalls& calls_;
-};
-
-class FakeIterable final : public FakeObject<abi::IIterable<abi::IStorageItem*>> {
- public:
-  explicit FakeIterable(std::vector<abi::IStorageItem*> items) : items_(std::move(items)) {}
-  ~FakeIterable() override {
-    for (abi::IStorageItem* item : items_) item->Release();
-  }
-  HRESULT QUILLON_STDCALL First(abi::IIterator<abi::IStorageItem*>** first) noexcept override {
-    *first = new FakeIterator(items_, calls);
-    return S_OK;
-  }
-  IteratorCalls calls;
-
- private:
-  std::vector<abi::IStorageItem*> items_;  // owned references
-};
-
 constexpr HRESULT WrongThread = static_cast<HRESULT>(0x8001010Eu);  // RPC_E_WRONG_THREAD
-
-// Fills the data package as a share application does.
-class RequestHandler final : public FakeObject<abi::DataRequestedHandler> {
- public:
-  std::optional<std::u16string> title;
-  std::optional<std::u16string> description;
-  abi::IIterable<abi::IStorageItem*>* items = nullptr;  // borrowed
-  std::atomic<int> invocations{0};
-  std::thread::id thread;
-  HRESULT answer = S_OK;
-  // Run inside the request, before it is answered.
-  std::function<void()> during;
-
-  HRESULT QUILLON_STDCALL Invoke(abi::IDataTransferManager*, abi::IDataRequestedEventArgs* args) noexcept override {
-    thread = std::this_thread::get_id();
-    ++invocations;
-    if (during) during();
-    if (abi::Failed(answer)) return answer;
-    abi::IDataRequest* request = nullptr;
-    if (abi::Failed(args->get_Request(&request))) return S_OK;
-    abi::IDataPackage* package = nullptr;
-    request->get_Data(&package);
-    abi::IDataPackagePropertySet* properties = nullptr;
-    package->get_Properties(&properties);
-    if (title) properties->put_Title(Text(*title).Get());
-    if (description) properties->put_Description(Text(*description).Get());
-    if (items != nullptr) package->SetStorageItemsReadOnly(items);
-    properties->Release();
-    package->Release();
-    request->Release();
-    return S_OK;
-  }
-};
 
 class ShareSheetTest : public SimTest {
  protected:
