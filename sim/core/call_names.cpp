@@ -27,7 +27,8 @@ constexpr std::string_view CallNames[] = {
     "DllGetActivationFactory",
     "RoActivateInstance",
     "RoGetActivationFactory",
-    // The library's own non-throwing allocations, in the modules that count them.
+    // The library's own non-throwing allocations, in the programs and modules that link
+    // tests/support/failing_allocation.cpp.
     "LibraryAllocation",
     // Asynchronous operations.
     "Cancel",

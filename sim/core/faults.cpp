@@ -61,6 +61,13 @@ unsigned CallCount(std::string_view name) {
   });
 }
 
+void ClearFaults(std::string_view name) {
+  RequireCallName(name, "clearing faults");
+  Faults().With([&](FaultTable& table) {
+    std::erase_if(table.armed, [&](const ArmedFault& armed) { return armed.name == name; });
+  });
+}
+
 void DuringCall(std::string_view name, unsigned occurrence, std::function<void()> action) {
   Faults().With([&](FaultTable& table) {
     table.actions.push_back({std::string(name), occurrence, std::move(action)});

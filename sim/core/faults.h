@@ -21,6 +21,8 @@ void FailCall(std::string_view name, unsigned occurrence, HRESULT failure, Fault
 // Every call of the name from the occurrence-th on fails.
 void FailCallsFrom(std::string_view name, unsigned occurrence, HRESULT failure, FaultMode mode = FaultMode::AtOnce);
 unsigned CallCount(std::string_view name);
+// Takes back every fault armed on the name; its count stays.
+void ClearFaults(std::string_view name);
 
 // The occurrence-th call of the name runs action on its own thread before it goes on, as a
 // platform call that takes long would let other threads run meanwhile. Cleared by a reset.

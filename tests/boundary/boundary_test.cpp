@@ -17,6 +17,7 @@
 #include "sim/runtime/control.h"
 #include "tests/boundary/probe_access.h"
 #include "tests/support/counted_fake.h"
+#include "tests/support/failing_allocation.h"
 #include "tests/support/library_module.h"
 
 namespace {
@@ -192,10 +193,13 @@ TEST_F(BoundaryTest, RunningOutOfMemoryHandsNothingOver) {
   unsigned failures = 0;
   for (unsigned occurrence = 1;; ++occurrence) {
     SCOPED_TRACE("allocation " + std::to_string(occurrence));
-    state_->failAllocation(occurrence);
-    const int result = Share(Window(0x20), u"C:\\new.txt", u"new title", u"new description");
-    const bool failed = state_->allocationFailed();
-    state_->failAllocation(0);
+    int result = 0;
+    bool failed = false;
+    {
+      const quillon::test_support::FailingAllocation failing(occurrence);
+      result = Share(Window(0x20), u"C:\\new.txt", u"new title", u"new description");
+      failed = failing.Happened();
+    }
     if (!failed) {
       EXPECT_EQ(result, 1);
       break;

@@ -44,10 +44,6 @@ struct Access {
   // The library's pin of its own module, and a collection of the library to hand out.
   bool (*pinModule)();
   HRESULT (*createVector)(abi::IVector<abi::IStorageItem*>** vector);
-
-  // The occurrence-th non-throwing allocation of the module from now fails (0: none).
-  void (*failAllocation)(unsigned occurrence);
-  bool (*allocationFailed)();
 };
 
 using AccessFunction = Access* (*)();

@@ -13,7 +13,6 @@
 #include "sim/core/journal.h"
 #include "sim/core/text.h"
 #include "tests/boundary/probe_access.h"
-#include "tests/support/failing_allocation.h"
 
 namespace {
 
@@ -80,8 +79,6 @@ extern "C" QUILLON_EXPORT quillon::boundary_probe::Access* QuillonProbeAccess() 
       .addBinding = &AddBinding,
       .pinModule = &quillon::platform::PinModule,
       .createVector = &quillon::collection::CreateStorageItemVector,
-      .failAllocation = &quillon::test_support::FailAllocation,
-      .allocationFailed = &quillon::test_support::AllocationFailed,
   };
   return &access;
 }

@@ -11,7 +11,6 @@
 #include "sim/classes/classes_control.h"
 #include "sim/core/text.h"
 #include "sim/runtime/control.h"
-#include "tests/faults/fault_probe.h"
 
 namespace quillon::fault_sweep {
 
@@ -214,13 +213,6 @@ std::optional<Outcome> FaultSweep::Run(const Export& call, Schedule schedule, co
     ADD_FAILURE() << module.Failure();
     return std::nullopt;
   }
-  const auto countAllocations =
-      reinterpret_cast<fault_probe::CountAllocationsFunction>(module.Find(fault_probe::CountAllocationsName));
-  if (countAllocations == nullptr) {
-    ADD_FAILURE() << "the fault probe does not count its allocations";
-    return std::nullopt;
-  }
-  countAllocations();
   if (standing_) standing_();
   if (fault) sim::FailCall(fault->site.name, fault->site.occurrence, Failure, fault->mode);
   if (recording != nullptr) sim::RecordCallOrder(true);

@@ -8,6 +8,7 @@
 #include "tests/launch/launch_fixture.h"
 #include "tests/scenarios/scenario_tables.h"
 #include "tests/scenarios/sim_completion.h"
+#include "tests/support/failing_allocation.h"
 
 namespace quillon::launchtest {
 namespace {
@@ -185,10 +186,11 @@ TEST_F(LaunchTest, AChainThatCannotMakeItsNextHandlerReportsIt) {
     const std::size_t messages = sim::PostedMessages().size();
     const std::size_t launches = sim::Launches().size();
     ASSERT_EQ(Launch(u"C:\\Photos\\b.jpg"), 1);
-    slots_->failAllocation(allocation);
-    CompleteHeldInOrder();
-    EXPECT_TRUE(slots_->allocationFailed());
-    slots_->failAllocation(0);
+    {
+      const test_support::FailingAllocation failing(allocation);
+      CompleteHeldInOrder();
+      EXPECT_TRUE(failing.Happened());
+    }
     EXPECT_EQ(sim::PostedMessages().size(), messages + 1);
     // The launch itself was started when only its handler was missing.
     EXPECT_EQ(sim::Launches().size(), launches + (allocation == 2 ? 1u : 0u));

@@ -5,6 +5,7 @@
 
 #include "platform/abi/launcher.h"
 #include "tests/launch/launch_fixture.h"
+#include "tests/support/failing_allocation.h"
 #include "tests/support/fake_object.h"
 
 namespace quillon::launchtest {
@@ -72,7 +73,7 @@ auto Fail(const char* name) {
   return [name](const launch_probe::Access&) { FailNext(name); };
 }
 auto FailAllocation(unsigned occurrence) {
-  return [occurrence](const launch_probe::Access& slots) { slots.failAllocation(occurrence); };
+  return [occurrence](const launch_probe::Access&) { test_support::FailAllocation(occurrence); };
 }
 
 INSTANTIATE_TEST_SUITE_P(

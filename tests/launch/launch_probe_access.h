@@ -1,5 +1,6 @@
 // The launch probe: the library module as shipped, with the launch's process-wide slots
-// in reach and its non-throwing allocation able to fail.
+// in reach; its non-throwing allocations are the simulated call LibraryAllocation
+// (tests/support/failing_allocation.h).
 #pragma once
 
 #include "boundary/process_state.h"
@@ -13,10 +14,6 @@ struct Access {
   platform::SharedSlot<abi::ILauncherOptions>* launchOptions;
   platform::SharedSlot<abi::IQueryOptions>* neighbourQueryOptions;
   platform::SharedSlot<abi::FileOperation>* pendingFileOperation;
-
-  // The occurrence-th non-throwing allocation of the module from now fails (0: none).
-  void (*failAllocation)(unsigned occurrence);
-  bool (*allocationFailed)();
 };
 
 using AccessFunction = Access* (*)();

@@ -3,7 +3,6 @@
 #include "boundary/process_state.h"
 #include "platform/export.h"
 #include "tests/launch/launch_probe_access.h"
-#include "tests/support/failing_allocation.h"
 
 extern "C" QUILLON_EXPORT quillon::launch_probe::Access* QuillonLaunchProbeAccess() {
   static quillon::launch_probe::Access access{
@@ -13,8 +12,6 @@ extern "C" QUILLON_EXPORT quillon::launch_probe::Access* QuillonLaunchProbeAcces
       .launchOptions = &quillon::state::LaunchOptions,
       .neighbourQueryOptions = &quillon::state::NeighbourQueryOptions,
       .pendingFileOperation = &quillon::state::PendingFileOperation,
-      .failAllocation = &quillon::test_support::FailAllocation,
-      .allocationFailed = &quillon::test_support::AllocationFailed,
   };
   return &access;
 }

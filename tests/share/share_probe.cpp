@@ -6,8 +6,6 @@
 extern "C" QUILLON_EXPORT quillon::share_probe::Access* QuillonShareProbeAccess() {
   static quillon::share_probe::Access access{
       .folderStatics = &quillon::state::FolderStatics,
-      .failAllocation = &quillon::test_support::FailAllocation,
-      .allocationFailed = &quillon::test_support::AllocationFailed,
       .observeAllocations = &quillon::test_support::ObserveAllocations,
   };
   return &access;

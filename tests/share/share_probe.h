@@ -1,5 +1,6 @@
 // The share probe: the library module as shipped, with the state that a failed viewer
-// launch changes in reach, and non-throwing allocation that can be made to fail.
+// launch changes in reach; its non-throwing allocations are the simulated call
+// LibraryAllocation (tests/support/failing_allocation.h), which it can be told to watch.
 #pragma once
 
 #include <cstddef>
@@ -10,11 +11,8 @@ namespace quillon::share_probe {
 
 struct Access {
   platform::SharedSlot<abi::IStorageFolderStatics>* folderStatics;
-  // The occurrence-th non-throwing allocation of the module from now fails (0: none).
-  void (*failAllocation)(unsigned occurrence);
-  bool (*allocationFailed)();
-  // Asks fails(size) on every non-throwing allocation of the module (null: none).
-  void (*observeAllocations)(bool (*fails)(std::size_t size));
+  // Asks observe(size) before every non-throwing allocation of the module (null: none).
+  void (*observeAllocations)(void (*observe)(std::size_t size));
 };
 
 using AccessFunction = Access* (*)();

@@ -2,6 +2,7 @@
 // and each allocation of the library failed in turn.
 #include "tests/share/share_probe.h"
 #include "tests/share/share_fixture.h"
+#include "tests/support/failing_allocation.h"
 
 namespace quillon::share_test {
 namespace {
@@ -72,11 +73,14 @@ TEST_P(ShareProbeAllocation, EveryFailedAllocationIsAFailedStepAndLeaksNothing) 
   for (unsigned occurrence = 1;; ++occurrence) {
     SCOPED_TRACE("allocation " + std::to_string(occurrence));
     const std::size_t sheetsBefore = sim::Sheets().size();
-    probe_->failAllocation(occurrence);
-    const int result = Share(Window(0x10), u"C:\\d\\a.txt C:\\d\\b.txt C:\\d\\a.txt");
-    sim::WaitUntilIdle();
-    const bool failed = probe_->allocationFailed();
-    probe_->failAllocation(0);
+    int result = 0;
+    bool failed = false;
+    {
+      const test_support::FailingAllocation failing(occurrence);
+      result = Share(Window(0x10), u"C:\\d\\a.txt C:\\d\\b.txt C:\\d\\a.txt");
+      sim::WaitUntilIdle();
+      failed = failing.Happened();
+    }
     const std::vector<sim::SheetRecord> sheets = sim::Sheets();
     if (!failed) {
       EXPECT_EQ(result, 1);
@@ -128,12 +132,11 @@ class ShareProbeChangedText : public ShareProbe, public testing::WithParamInterf
   static inline char16_t* changed_ = nullptr;
   static inline std::size_t measured_ = 0;  // units before the terminator
 
-  static bool OverwriteTerminator(std::size_t size) {
+  static void OverwriteTerminator(std::size_t size) {
     if (changed_ != nullptr && size == (measured_ + 1) * sizeof(char16_t)) {
       changed_[measured_] = u'x';
       changed_ = nullptr;
     }
-    return false;
   }
 };
 

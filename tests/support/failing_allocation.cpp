@@ -9,27 +9,24 @@
 
 namespace {
 
-std::atomic<unsigned> countdown{0};  // 0: nothing armed
-std::atomic<bool> happened{false};
-std::atomic<bool (*)(std::size_t)> observer{nullptr};
+std::atomic<std::size_t> largestRefused{0};
+std::atomic<void (*)(std::size_t)> observer{nullptr};
 
-bool ThisOneFails(std::size_t size) {
-  if (bool (*fails)(std::size_t) = observer.load(); fails != nullptr && fails(size)) return true;
-  unsigned left = countdown.load();
-  while (left != 0) {
-    if (countdown.compare_exchange_weak(left, left - 1)) {
-      if (left != 1) return false;
-      happened.store(true);
-      return true;
+bool Refused(std::size_t size) {
+  if (void (*observe)(std::size_t) = observer.load(); observe != nullptr) observe(size);
+  if (static_cast<std::uint64_t>(size) >= quillon::test_support::RefusedAllocationSize) {
+    std::size_t largest = largestRefused.load();
+    while (size > largest && !largestRefused.compare_exchange_weak(largest, size)) {
     }
+    return true;
   }
-  return false;
+  return static_cast<bool>(quillon::sim::TakeFault(quillon::test_support::LibraryAllocationCall));
 }
 
 }  // namespace
 
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-  if (ThisOneFails(size)) return nullptr;
+  if (Refused(size)) return nullptr;
   try {
     return ::operator new(size);
   } catch (...) {
@@ -38,7 +35,7 @@ void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
 }
 
 void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-  if (ThisOneFails(size)) return nullptr;
+  if (Refused(size)) return nullptr;
   try {
     return ::operator new[](size);
   } catch (...) {
@@ -48,13 +45,8 @@ void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
 
 namespace quillon::test_support {
 
-void FailAllocation(unsigned occurrence) {
-  happened.store(false);
-  countdown.store(occurrence);
-}
+std::size_t LargestRefusedAllocation() { return largestRefused.exchange(0); }
 
-bool AllocationFailed() { return happened.load(); }
-
-void ObserveAllocations(bool (*fails)(std::size_t)) { observer.store(fails); }
+void ObserveAllocations(void (*observe)(std::size_t)) { observer.store(observe); }
 
 }  // namespace quillon::test_support

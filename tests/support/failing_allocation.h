@@ -1,30 +1,48 @@
-// Makes one non-throwing allocation (new (std::nothrow), which the library's objects use)
-// fail, to reach every "yields nothing on failure" path. Linking failing_allocation.cpp
-// into a program or module replaces its non-throwing operator new.
+// The library's non-throwing allocations (new (std::nothrow), which its objects use) as a
+// simulated call: linking failing_allocation.cpp into a program or module replaces its
+// non-throwing operator new, and each allocation there is the call LibraryAllocation,
+// counted, noted in the call order and failed like any other simulated call
+// (sim::FailCall, sim::CallCount). The same in both builds.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+
+#include "sim/core/faults.h"
 
 namespace quillon::test_support {
 
-// The occurrence-th non-throwing allocation from now (1 = the next) fails; 0 arms none.
-void FailAllocation(unsigned occurrence);
-// Whether the chosen allocation came and failed.
-bool AllocationFailed();
+inline constexpr char LibraryAllocationCall[] = "LibraryAllocation";
 
-// Asks fails(size) on every non-throwing allocation, before the countdown: true makes that
-// allocation fail. Null asks nothing.
-void ObserveAllocations(bool (*fails)(std::size_t size));
+// A block of this size or more is refused uncounted, as a machine short of memory would:
+// a test never touches gigabytes. The size of the largest refused since the last ask (0: none).
+inline constexpr std::uint64_t RefusedAllocationSize = std::uint64_t{1} << 32;
+std::size_t LargestRefusedAllocation();
 
-// Arms FailAllocation for its lifetime.
+// Asks observe(size) before every allocation of the module, for a test that acts while the
+// library allocates (null asks nothing).
+void ObserveAllocations(void (*observe)(std::size_t size));
+
+// The occurrence-th library allocation from now (1 = the next) fails; the count it comes at.
+inline unsigned FailAllocation(unsigned occurrence) {
+  const unsigned failing = sim::CallCount(LibraryAllocationCall) + occurrence;
+  sim::FailCall(LibraryAllocationCall, failing, E_OUTOFMEMORY);
+  return failing;
+}
+
+// The same for its lifetime.
 class FailingAllocation {
  public:
-  explicit FailingAllocation(unsigned occurrence) { FailAllocation(occurrence); }
-  ~FailingAllocation() { FailAllocation(0); }
+  explicit FailingAllocation(unsigned occurrence) : failing_(FailAllocation(occurrence)) {}
+  ~FailingAllocation() { sim::ClearFaults(LibraryAllocationCall); }
   FailingAllocation(const FailingAllocation&) = delete;
   FailingAllocation& operator=(const FailingAllocation&) = delete;
 
-  bool Happened() const { return AllocationFailed(); }
+  // Whether the chosen allocation came, and so failed.
+  bool Happened() const { return sim::CallCount(LibraryAllocationCall) >= failing_; }
+
+ private:
+  const unsigned failing_;
 };
 
 }  // namespace quillon::test_support

@@ -18,6 +18,7 @@ inline std::vector<std::string> PlatformCalls() {
       "CoTaskMemAlloc",         "CoCreateFreeThreadedMarshaler",
       "GetModuleHandleExW",     "RoGetActivationFactory",
       "RoActivateInstance",     "ActivateInstance",
+      "LibraryAllocation",
   };
   std::vector<std::string> calls;
   for (const std::string& call : sim::CallOrder()) {
