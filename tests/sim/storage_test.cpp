@@ -165,3 +165,43 @@ TEST_F(StorageTest, FaultsHitTheChosenOccurrenceAtOnceOrThroughTheOperation) {
 
 }  // namespace
 }  // namespace quillon::simtest
+
+namespace quillon::simtest {
+namespace {
+
+// A slot the simulation does not simulate answers E_NOTIMPL and empties what it would hand
+// out, whatever the caller left there, so a caller that releases or frees it on return
+// touches nothing.
+TEST_F(StorageTest, ASlotThatIsNotSimulatedAnswersNotImplementedAndHandsOutNothing) {
+  abi::IStorageFile* file = File(u"C:\\notes.txt");
+  abi::IStorageFolder* folder = Folder(u"C:\\Photos");
+  ASSERT_NE(file, nullptr);
+  ASSERT_NE(folder, nullptr);
+  abi::IStorageItem* item = As<abi::IStorageItem>(file);
+  abi::IStorageFolderQueryOperations* queries = As<abi::IStorageFolderQueryOperations>(folder);
+  ASSERT_NE(item, nullptr);
+  ASSERT_NE(queries, nullptr);
+  void* const left = reinterpret_cast<void*>(std::uintptr_t{0xBAD});
+
+  auto* string = static_cast<abi::HSTRING>(left);
+  EXPECT_EQ(file->get_ContentType(&string), E_NOTIMPL);
+  EXPECT_EQ(string, nullptr);
+  auto* action = static_cast<abi::IAsyncAction*>(left);
+  EXPECT_EQ(item->DeleteAsyncOverloadDefaultOptions(&action), E_NOTIMPL);
+  EXPECT_EQ(action, nullptr);
+  auto* folderQuery = static_cast<abi::IStorageFolderQueryResult*>(left);
+  EXPECT_EQ(queries->CreateFolderQueryOverloadDefault(&folderQuery), E_NOTIMPL);
+  EXPECT_EQ(folderQuery, nullptr);
+  abi::boolean supported = 1;
+  EXPECT_EQ(queries->IsCommonFileQuerySupported(abi::CommonFileQuery::DefaultQuery, &supported), E_NOTIMPL);
+  EXPECT_EQ(supported, 0);
+  EXPECT_EQ(file->MoveAndReplaceAsync(nullptr, nullptr), E_NOTIMPL);
+
+  queries->Release();
+  item->Release();
+  folder->Release();
+  file->Release();
+}
+
+}  // namespace
+}  // namespace quillon::simtest
