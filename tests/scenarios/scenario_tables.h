@@ -8,9 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/platform_control.h"
+
 namespace quillon::scenarios {
 
-enum class When { Worker, AfterAttach, BeforeAttach, Inline, Held };
+using When = control::Completion;
 
 struct Fault {
   const char* call;
