@@ -84,6 +84,12 @@ const std::vector<ChainRow> ChainRows = {
      .launched = true,
      .withOptions = true,
      .neighbours = AllNeighbours},
+    // The file's lookup done before the folder's: the launch still waits for the query.
+    {.name = "FileLookupCompletesFirst",
+     .plans = {{"GetFileFromPathAsync", When::BeforeAttach}, {"GetFolderFromPathAsync", When::AfterAttach}},
+     .launched = true,
+     .withOptions = true,
+     .neighbours = AllNeighbours},
     // A chain that cannot attach its next handler reports it.
     {.name = "FileHandlerNotAttached", .faults = {{"put_Completed", 2}}, .posted = true},
     {.name = "LaunchHandlerNotAttached",

@@ -1,7 +1,7 @@
 // The viewer launch of the shipped Quillon.dll under Wine, through its export by ordinal:
-// every early exit that the platform can be made to take, each row of the chain's failure
-// table with the message that reaches the host's window or not, the filters and the
-// neighbours that the launched viewer can step through. Each test runs in a process of its
+// every early exit that the platform can be made to take, the filters and the neighbours
+// that the launched viewer can step through (the chain's failure table runs in both builds:
+// tests/launch/launch_table_test.cpp). Each test runs in a process of its
 // own, since a launch pins the library there.
 #include <gtest/gtest.h>
 
@@ -25,16 +25,6 @@ using test_support::LibraryModule;
 
 using quillon::launch::LaunchFailureMessage;
 constexpr DWORD QuietPeriod = 300;
-
-// The build's modules, when ctest has not named them.
-const bool modulesNamed = [] {
-  if (GetEnvironmentVariableW(L"QUILLON_DLL", nullptr, 0) == 0)
-    SetEnvironmentVariableA("QUILLON_DLL", QUILLON_DLL_PATH);
-  if (GetEnvironmentVariableW(L"QUILLON_SIM_PROVIDER", nullptr, 0) == 0) {
-    SetEnvironmentVariableA("QUILLON_SIM_PROVIDER", QUILLON_SIM_PROVIDER_PATH);
-  }
-  return true;
-}();
 
 std::string Utf8(const std::wstring& text) {
   std::string out;
@@ -231,83 +221,6 @@ INSTANTIATE_TEST_SUITE_P(
                     FilterCase{"CompleteFilter", L"System.FileExtension:(=\".jpg\" OR =\".gif\")", {"b.jpg", "C.gif"}},
                     FilterCase{"Unquoted", L".png", {"a.png"}}),
     [](const testing::TestParamInfo<FilterCase>& info) { return info.param.name; });
-
-// --- The chain's failure table ---------------------------------------------------------------
-
-struct ChainCase {
-  const char* name;
-  std::function<void(const SimProvider&)> arrange;
-  bool launched;
-  bool withOptions;
-  std::vector<std::string> neighbours;
-  bool posted;
-};
-void PrintTo(const ChainCase& c, std::ostream* out) { *out << c.name; }
-
-class ChainRow : public LaunchScenario, public testing::WithParamInterface<ChainCase> {};
-
-TEST_P(ChainRow, LaunchesAndReportsAsTheTableSays) {
-  const ChainCase& c = GetParam();
-  c.arrange(provider_);
-  ASSERT_EQ(Launch(Photo(L"b.jpg")), 1);
-  provider_.WaitUntilIdle();
-  std::vector<Launched> launches;
-  if (c.launched) launches.push_back({Photo(L"b.jpg"), c.withOptions, c.neighbours});
-  EXPECT_EQ(provider_.Record(), RecordOf(launches));
-  EXPECT_EQ(Messages(), c.posted ? std::vector<UINT>{LaunchFailureMessage} : std::vector<UINT>{});
-}
-
-auto FailThroughOperation(const char* name, unsigned occurrence = 1) {
-  return [=](const SimProvider& provider) { provider.FailCall(name, occurrence, E_FAIL, SimFaultThroughOperation); };
-}
-auto FailAt(const char* name, unsigned occurrence = 1) {
-  return [=](const SimProvider& provider) { provider.FailCall(name, occurrence, E_FAIL); };
-}
-void Nothing(const SimProvider&) {}
-
-INSTANTIATE_TEST_SUITE_P(
-    Rows, ChainRow,
-    testing::Values(
-        ChainCase{"Launched", Nothing, true, true, AllNeighbours, false},
-        ChainCase{"FolderLookupFailed", FailThroughOperation("GetFolderFromPathAsync"), false, false, {}, true},
-        ChainCase{
-            "NoQueryOperationsView", FailAt("QueryInterface:IStorageFolderQueryOperations"), false, false, {}, true},
-        ChainCase{"FileQueryNotMade", FailAt("CreateFileQueryWithOptions"), true, true, {}, false},
-        ChainCase{"NoSecondOptionsView", FailAt("QueryInterface:ILauncherOptions2"), true, true, {}, false},
-        ChainCase{"NeighbouringFilesQueryRefused", FailAt("put_NeighboringFilesQuery"), true, true, {}, false},
-        ChainCase{"FileLookupFailed", FailThroughOperation("GetFileFromPathAsync"), false, false, {}, true},
-        ChainCase{"LaunchWithOptionsRefused", FailAt("LaunchFileWithOptionsAsync"), true, false, {}, false},
-        ChainCase{"BothLaunchesRefused",
-                  [](const SimProvider& provider) {
-                    FailAt("LaunchFileWithOptionsAsync")(provider);
-                    FailAt("LaunchFileAsync")(provider);
-                  },
-                  false,
-                  false,
-                  {},
-                  true},
-        ChainCase{"LaunchEndedInError",
-                  [](const SimProvider& provider) {
-                    provider.PlanCompletion("LaunchFileWithOptionsAsync", 1, SimCompleteOnWorker, E_ACCESSDENIED);
-                  },
-                  true, true, AllNeighbours, true},
-        ChainCase{"LaunchEndedFalse",
-                  [](const SimProvider& provider) {
-                    provider.PlanCompletion("LaunchFileWithOptionsAsync", 1, SimCompleteInline, S_OK, false, false);
-                  },
-                  true, true, AllNeighbours, false},
-        ChainCase{"FileHandlerNotAttached", FailAt("put_Completed", 2), false, false, {}, true},
-        ChainCase{"LaunchHandlerNotAttached", FailAt("put_Completed", 3), true, true, AllNeighbours, true},
-        ChainCase{"FileLookupCompletesFirst",
-                  [](const SimProvider& provider) {
-                    provider.PlanCompletion("GetFileFromPathAsync", 1, SimCompleteBeforeAttach);
-                    provider.PlanCompletion("GetFolderFromPathAsync", 1, SimCompleteAfterAttach);
-                  },
-                  true, true, AllNeighbours, false},
-        ChainCase{"EverythingInline",
-                  [](const SimProvider& provider) { provider.SetDefaultCompletion(SimCompleteInline); }, true, true,
-                  AllNeighbours, false}),
-    [](const testing::TestParamInfo<ChainCase>& info) { return info.param.name; });
 
 TEST_F(LaunchScenario, AFileInADriveRootIsLaunchedWithItsNeighbours) {
   const std::wstring root = L"C:\\quillon-root-" + std::to_wstring(GetCurrentProcessId()) + L".qroot";
