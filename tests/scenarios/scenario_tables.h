@@ -70,4 +70,24 @@ struct ChainRow {
 };
 extern const std::vector<ChainRow> ChainRows;
 
+// The preparation's early exits: each step the launch takes before its first handler runs,
+// failed. The call returns 0, starts nothing and reports nothing back, and the library can
+// be unloaded unless the step failed after it pinned itself.
+struct ExitRow {
+  const char* name;
+  const char16_t* path;  // under C:, or null
+  // What fails, once: a platform call by name, or the factory of a class, or an instance
+  // of a class that could not be activated; none of them for a row without a fault.
+  const char* call = nullptr;
+  const char* factoryOf = nullptr;
+  const char* instanceOf = nullptr;
+  bool fileNotFound = false;
+  bool pins = false;
+  // The library's launch slots this call refreshes (in the preparation's order) and the one
+  // it leaves empty (-1: none), as the native build can see them.
+  int refreshed = 0;
+  int emptied = -1;
+};
+extern const std::vector<ExitRow> ExitRows;
+
 }  // namespace quillon::scenarios

@@ -32,6 +32,10 @@ enum class FaultMode {
 void FailCall(std::string_view call, unsigned occurrence, HRESULT failure, FaultMode mode = FaultMode::AtOnce);
 void FailCallsFrom(std::string_view call, unsigned occurrence, HRESULT failure, FaultMode mode = FaultMode::AtOnce);
 unsigned CallCount(std::string_view call);
+// The call names that fail the factory of a class and the activation of an instance of it
+// (under Wine both are the provider's factory request for the class, which combase makes).
+std::string FactoryRequestOf(std::string_view className);
+std::string ActivationOf(std::string_view className);
 // The simulation's journal of notable events, in order.
 std::vector<std::string> Journal();
 // How many of the journal's events are this one.
@@ -135,7 +139,7 @@ class MountedTree {
   ~MountedTree();
 
   void Create(const std::string& relative) const;
-  // The text with every "C:\" made the tree's.
+  // The text with every "C:\" (or "C:/") made the tree's.
   Text Path(std::u16string_view text) const;
   const std::filesystem::path& Root() const { return root_; }
 

@@ -47,6 +47,8 @@ void FailCallsFrom(std::string_view call, unsigned occurrence, HRESULT failure, 
 }
 unsigned CallCount(std::string_view call) { return sim::CallCount(call); }
 std::vector<std::string> Journal() { return sim::Journal(); }
+std::string FactoryRequestOf(std::string_view className) { return "RoGetActivationFactory:" + std::string(className); }
+std::string ActivationOf(std::string_view className) { return "RoActivateInstance:" + std::string(className); }
 
 void SetDefaultCompletion(Plan plan) { sim::SetDefaultCompletion(SimPlan(plan)); }
 void PlanCompletion(std::string_view call, unsigned occurrence, Plan plan) {

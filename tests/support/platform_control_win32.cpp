@@ -112,6 +112,10 @@ void FailCallsFrom(std::string_view call, unsigned occurrence, HRESULT failure, 
 }
 unsigned CallCount(std::string_view call) { return Provider().CallCount(std::string(call)); }
 std::vector<std::string> Journal() { return Provider().Journal(); }
+std::string FactoryRequestOf(std::string_view className) {
+  return wine_tier::SimProvider::FactoryRequestOf(std::string(className));
+}
+std::string ActivationOf(std::string_view className) { return FactoryRequestOf(className); }
 
 void SetDefaultCompletion(Plan plan) {
   Provider().SetDefaultCompletion(ProviderCompletion(plan.when), plan.failure, plan.cancel, plan.launchResult);
@@ -225,8 +229,17 @@ void MountedTree::Create(const std::string& relative) const {
 Text MountedTree::Path(std::u16string_view text) const {
   Text path = TextOf(text);
   const Text root = root_.wstring();
-  for (std::size_t at = path.find(L"C:\\"); at != Text::npos; at = path.find(L"C:\\", at + root.size() + 1)) {
-    path.replace(at, 3, root + L"\\");
+  for (std::size_t at = path.find(L"C:"); at != Text::npos; at = path.find(L"C:", at + 1)) {
+    if (at + 2 >= path.size() || (path[at + 2] != L'\\' && path[at + 2] != L'/')) continue;
+    // The tree's root in the separator the text uses there.
+    Text rooted = root;
+    if (path[at + 2] == L'/') {
+      for (wchar_t& unit : rooted) {
+        if (unit == L'\\') unit = L'/';
+      }
+    }
+    path.replace(at, 2, rooted);
+    at += rooted.size();
   }
   return path;
 }

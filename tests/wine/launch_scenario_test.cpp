@@ -1,7 +1,7 @@
 // The viewer launch of the shipped Quillon.dll under Wine, through its export by ordinal:
-// every early exit that the platform can be made to take, the filters and the neighbours
-// that the launched viewer can step through (the chain's failure table runs in both builds:
-// tests/launch/launch_table_test.cpp). Each test runs in a process of its
+// the filters and the neighbours that the launched viewer can step through, a file in a
+// drive's root, and what each launch lets go of (the preparation's exits and the chain's
+// failure table run in both builds: tests/launch). Each test runs in a process of its
 // own, since a launch pins the library there.
 #include <gtest/gtest.h>
 
@@ -115,65 +115,6 @@ class LaunchScenario : public testing::Test {
 };
 
 const std::vector<std::string> AllNeighbours{"a.png", "b.jpg", "C.gif", "notes.txt"};
-
-// --- The preparation's early exits ---------------------------------------------------------
-
-struct ExitCase {
-  const char* name;
-  std::function<void(const SimProvider&)> fault;
-  const wchar_t* photo;  // in Photos; null for a null path
-  bool fileNotFound = false;
-  bool pins = false;  // the step fails after the library pinned itself: its slots stay at the free
-};
-void PrintTo(const ExitCase& c, std::ostream* out) { *out << c.name; }
-
-class PreparationExit : public LaunchScenario, public testing::WithParamInterface<ExitCase> {};
-
-TEST_P(PreparationExit, ReturnsZeroAndNothingReportsBack) {
-  const ExitCase& c = GetParam();
-  const unsigned before = provider_.LiveObjects();
-  c.fault(provider_);
-  const int result = c.photo == nullptr ? library_.LaunchImageViewer(window_.Handle(), nullptr, L"\".jpg\"")
-                                        : Launch(Photo(c.photo), L"\".jpg\"");
-  EXPECT_EQ(result, 0);
-  provider_.WaitUntilIdle();
-  EXPECT_EQ(provider_.Record(), RecordOf({}));
-  EXPECT_TRUE(Messages().empty());
-  const std::vector<std::wstring> output = debugOutput_.Texts();
-  EXPECT_EQ(output, c.fileNotFound ? std::vector<std::wstring>{L"File not found\n"} : std::vector<std::wstring>{});
-  EXPECT_EQ(provider_.CallCount("GetResults"), 0u) << "a handler of the launch ran";
-  // A step that fails after the pin leaves the library in the process, with its slots.
-  EXPECT_EQ(library_.Unload(), !c.pins);
-  provider_.WaitUntilIdle();
-  if (c.pins) return;
-  EXPECT_EQ(provider_.LiveObjects(), before) << "the unload left objects behind";
-}
-
-auto FailFactory(const char* className) {
-  return [className](const SimProvider& provider) {
-    provider.FailCall(SimProvider::FactoryRequestOf(className), 1, E_FAIL);
-  };
-}
-auto Fail(const char* name) {
-  return [name](const SimProvider& provider) { provider.FailCall(name, 1, E_FAIL); };
-}
-void None(const SimProvider&) {}
-
-INSTANTIATE_TEST_SUITE_P(Exits, PreparationExit,
-                         testing::Values(ExitCase{"NullPath", None, nullptr},
-                                         ExitCase{"FolderFactoryRefused", FailFactory(StorageFolderClass), L"b.jpg"},
-                                         ExitCase{"MissingFile", None, L"missing.jpg", true},
-                                         ExitCase{"FileFactoryRefused", FailFactory(StorageFileClass), L"b.jpg"},
-                                         ExitCase{"LauncherFactoryRefused", FailFactory(LauncherClass), L"b.jpg"},
-                                         ExitCase{"LauncherOptionsNotActivated", FailFactory(LauncherOptionsClass),
-                                                  L"b.jpg"},
-                                         ExitCase{"QueryOptionsNotActivated", FailFactory(QueryOptionsClass), L"b.jpg"},
-                                         ExitCase{"FolderDepthRefused", Fail("put_FolderDepth"), L"b.jpg"},
-                                         ExitCase{"SearchFilterRefused", Fail("put_ApplicationSearchFilter"), L"b.jpg"},
-                                         ExitCase{"FolderLookupNotStarted", Fail("GetFolderFromPathAsync"), L"b.jpg"},
-                                         ExitCase{"FileLookupNotStarted", Fail("GetFileFromPathAsync"), L"b.jpg"},
-                                         ExitCase{"HandlerNotAttached", Fail("put_Completed"), L"b.jpg", false, true}),
-                         [](const testing::TestParamInfo<ExitCase>& info) { return info.param.name; });
 
 TEST_F(LaunchScenario, APathWithoutABackslashPassesTheCheckAndReturnsZero) {
   std::wstring forward = Photo(L"b.jpg");
