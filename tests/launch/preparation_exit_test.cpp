@@ -42,8 +42,7 @@ TEST_P(PreparationExitOutcome, ReturnsZeroAndNothingReportsBack) {
   if (!gone) return;
   module_.reset();
   control::PumpUntilIdle();
-  EXPECT_EQ(control::LiveObjects(), liveAtStart_)
-      << "the unload left objects behind: " << control::LiveObjectsListing();
+  EXPECT_EQ(control::Held(), heldAtStart_) << "the unload left something behind";
 }
 
 INSTANTIATE_TEST_SUITE_P(Exits, PreparationExitOutcome, testing::ValuesIn(scenarios::ExitRows),

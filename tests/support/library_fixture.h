@@ -2,7 +2,7 @@
 // tree mounted as C:, a window of the test's thread, the library loaded afresh. At the end every held operation
 // completes, the platform goes idle, the library is unloaded for good where it can be
 // (natively always, ending its pin; under Wine only while it has not pinned itself), and
-// then every simulated object that it was handed must have been released.
+// then everything that it was handed must have been released (control::Holdings).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -28,7 +28,7 @@ class LibraryFixture : public testing::Test {
     ASSERT_TRUE(Ready()) << "the simulated platform cannot be driven (QUILLON_SIM_PROVIDER)";
     Reset();
     window_.emplace();
-    liveAtStart_ = LiveObjects();
+    heldAtStart_ = Held();
     module_ = std::make_unique<test_support::LibraryModule>();
     ASSERT_TRUE(module_->Loaded()) << module_->Failure();
   }
@@ -41,7 +41,7 @@ class LibraryFixture : public testing::Test {
     PumpUntilIdle();
     LeaveApartment();
     if (gone) {
-      EXPECT_EQ(LiveObjects(), liveAtStart_) << "still alive after unload: " << LiveObjectsListing();
+      EXPECT_EQ(Held(), heldAtStart_) << "left behind after unload";
     }
     Reset();
   }
@@ -71,7 +71,7 @@ class LibraryFixture : public testing::Test {
   MountedTree tree_;
   std::optional<TestWindow> window_;
   std::unique_ptr<test_support::LibraryModule> module_;
-  std::size_t liveAtStart_ = 0;
+  Holdings heldAtStart_;
 };
 
 }  // namespace quillon::control

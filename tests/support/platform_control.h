@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -85,12 +86,13 @@ int OnAThreadOfTheMultithreadedApartment(const std::function<int()>& call);
 
 // --- What the platform received and holds ----------------------------------------------------------
 std::vector<sim::SheetRecord> Sheets();
-// Whether a sheet's record says that it has read everything it will (natively; the
-// provider's record does not carry it, and its idle wait covers it).
+// Whether a sheet's record also says whether its items were set and whether it has read
+// everything it will (natively; the provider's record carries neither, and its idle wait
+// covers the second).
 #if defined(_WIN32)
-inline constexpr bool RecordsSayFinished = false;
+inline constexpr bool SheetRecordsInFull = false;
 #else
-inline constexpr bool RecordsSayFinished = true;
+inline constexpr bool SheetRecordsInFull = true;
 #endif
 std::vector<sim::LaunchRecord> Launches();
 // What the library wrote to the debugger since the last reset.
@@ -98,6 +100,18 @@ std::vector<std::u16string> DebugOutput();
 // Objects of the simulated classes alive now, and which they are where the build can say.
 std::size_t LiveObjects();
 std::string LiveObjectsListing();
+// What the library may leave behind, as far as the build can count it: natively the
+// simulated objects, runtime strings, task allocations and free-threaded marshalers alive;
+// under Wine the objects (the others are the system's own there).
+struct Holdings {
+  std::size_t objects = 0;
+  std::size_t strings = 0;
+  std::size_t taskAllocations = 0;
+  std::size_t marshalers = 0;
+  bool operator==(const Holdings&) const = default;
+};
+Holdings Held();
+std::ostream& operator<<(std::ostream& out, const Holdings& holdings);
 
 // Whether the platform can be driven (under Wine: the provider's control API was found).
 bool Ready();

@@ -81,6 +81,12 @@ std::vector<sim::LaunchRecord> Launches() { return sim::Launches(); }
 std::vector<std::u16string> DebugOutput() { return sim::DebugOutput(); }
 std::size_t LiveObjects() { return sim::LiveObjects(); }
 std::string LiveObjectsListing() { return sim::LiveObjectsListing(); }
+Holdings Held() { return {sim::LiveObjects(), sim::LiveStrings(), sim::LiveTaskAllocations(), sim::LiveMarshalers()}; }
+std::ostream& operator<<(std::ostream& out, const Holdings& holdings) {
+  return out << holdings.objects << " objects (" << sim::LiveObjectsListing() << "), " << holdings.strings
+             << " strings, " << holdings.taskAllocations << " task allocations, " << holdings.marshalers
+             << " marshalers";
+}
 
 bool Ready() { return true; }
 

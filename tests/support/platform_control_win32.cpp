@@ -3,6 +3,7 @@
 #include <objbase.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -164,6 +165,8 @@ std::vector<std::u16string> DebugOutput() {
 }
 std::size_t LiveObjects() { return Provider().LiveObjects(); }
 std::string LiveObjectsListing() { return std::to_string(Provider().LiveObjects()) + " objects"; }
+Holdings Held() { return {.objects = Provider().LiveObjects()}; }
+std::ostream& operator<<(std::ostream& out, const Holdings& holdings) { return out << holdings.objects << " objects"; }
 
 bool Ready() { return Provider().Loaded() && Debugger().capture.Installed(); }
 
@@ -227,19 +230,25 @@ void MountedTree::Create(const std::string& relative) const {
 }
 
 Text MountedTree::Path(std::u16string_view text) const {
-  Text path = TextOf(text);
+  // One pass: a list of a million entries is rewritten in linear time.
   const Text root = root_.wstring();
-  for (std::size_t at = path.find(L"C:"); at != Text::npos; at = path.find(L"C:", at + 1)) {
-    if (at + 2 >= path.size() || (path[at + 2] != L'\\' && path[at + 2] != L'/')) continue;
-    // The tree's root in the separator the text uses there.
-    Text rooted = root;
-    if (path[at + 2] == L'/') {
-      for (wchar_t& unit : rooted) {
-        if (unit == L'\\') unit = L'/';
-      }
+  Text forwardRoot = root;
+  std::replace(forwardRoot.begin(), forwardRoot.end(), L'\\', L'/');
+  Text path;
+  path.reserve(text.size());
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    const bool drive = text[at] == u'C' && at + 2 < text.size() && text[at + 1] == u':';
+    if (drive && text[at + 2] == u'\\') {
+      path += root;
+      ++at;
+      continue;
     }
-    path.replace(at, 2, rooted);
-    at += rooted.size();
+    if (drive && text[at + 2] == u'/') {
+      path += forwardRoot;
+      ++at;
+      continue;
+    }
+    path += static_cast<wchar_t>(text[at]);
   }
   return path;
 }

@@ -79,7 +79,7 @@ class ThreadMatrix : public testing::TestWithParam<Cell> {
   // no handle is reused), the cell's form and rules.
   void Begin() {
     control::Reset();
-    liveAtStart_ = control::LiveObjects();
+    heldAtStart_ = control::Held();
     control::SetDelivery(GetParam().delivery);
     control::EnterSingleThreadedApartment();
     windows_.push_back(std::make_unique<control::TestWindow>());
@@ -104,7 +104,7 @@ class ThreadMatrix : public testing::TestWithParam<Cell> {
     module_.reset();
     control::PumpUntilIdle();
     if (gone) {
-      EXPECT_EQ(control::LiveObjects(), liveAtStart_) << row << ": still alive: " << control::LiveObjectsListing();
+      EXPECT_EQ(control::Held(), heldAtStart_) << row << ": left behind";
     }
     control::LeaveApartment();
   }
@@ -144,7 +144,7 @@ class ThreadMatrix : public testing::TestWithParam<Cell> {
       std::vector<std::u16string> names;
       for (const sim::SharedItem& item : sheets[0].items) names.push_back(item.name);
       if (names != scenario.shown || sheets[0].title != u"Holiday" || sheets[0].window != window_->Handle() ||
-          (control::RecordsSayFinished && !sheets[0].finished)) {
+          (control::SheetRecordsInFull && !sheets[0].finished)) {
         deviation = "other items";
       }
     }
@@ -190,7 +190,7 @@ class ThreadMatrix : public testing::TestWithParam<Cell> {
   std::vector<std::unique_ptr<control::TestWindow>> windows_;
   control::TestWindow* window_ = nullptr;
   std::unique_ptr<test_support::LibraryModule> module_;
-  std::size_t liveAtStart_ = 0;
+  control::Holdings heldAtStart_;
 };
 
 TEST_P(ThreadMatrix, FromTheUiThreadInItsApartmentAndWithoutTheRulesEveryRowIsNormal) {
