@@ -90,12 +90,15 @@ INSTANTIATE_TEST_SUITE_P(OnTheCompletingThread, ChainRow, testing::ValuesIn(Rows
 
 // The same table under the platform's thread rules, where the launcher refuses a launch
 // called off the owner window's thread with E_ILLEGAL_METHOD_CALL. The chain launches from a
-// completion handler: on the host's thread only when every operation completes before or
-// inside the call that attaches its handler; otherwise on a platform thread, where both
-// launch calls are refused and the failure is posted, once, as for a launch the platform
-// refused. Operations here complete after the attach unless the row says otherwise. The
-// table is about the completing-thread form, which it keeps: called back in their
-// apartment instead, from the window's thread, every row is normal (the thread matrix).
+// completion handler: on the host's thread when every operation completes before or inside
+// the call that attaches its handler; otherwise on a platform thread, where both launch
+// calls are refused and the failure is posted, once, as for a launch the platform refused.
+// A completion on a worker, even one started by put_Completed, may beat put_Completed's
+// return, and then the attaching thread, the host's, runs the chain on: so with those the
+// chain ends on either thread, and each way must hold in full. Operations here complete
+// after the attach unless the row says otherwise. The table is about the completing-thread
+// form, which it keeps: called back in their apartment instead, from the window's thread,
+// every row is normal (the thread matrix).
 class StrictChainRow : public LaunchTable, public testing::WithParamInterface<ChainCase> {};
 
 TEST_P(StrictChainRow, OffTheWindowsThreadEveryRowEndsInOneFailureMessage) {
@@ -104,26 +107,40 @@ TEST_P(StrictChainRow, OffTheWindowsThreadEveryRowEndsInOneFailureMessage) {
   control::SetStrictThreads(Window());
   control::SetDefaultCompletion({control::Completion::AfterAttach});
   Arrange(c);
+  const auto launchCalls = [] {
+    return control::CallCount("LaunchFileWithOptionsAsync") + control::CallCount("LaunchFileAsync");
+  };
   ASSERT_EQ(LaunchTheFile(), 1);
+  const unsigned launchCallsInTheCall = launchCalls();
   control::PumpUntilIdle();
 
   const std::vector<sim::LaunchRecord> launches = control::Launches();
   const std::vector<control::Message> posted = Messages();
-  const bool launched = c.onHostThread && c.launched;
-  ASSERT_EQ(launches.size(), launched ? 1u : 0u);
-  if (launched) {
-    EXPECT_EQ(launches[0].withOptions, c.withOptions);
-    EXPECT_EQ(launches[0].neighbours, c.neighbours);
-  }
-  const bool reported = c.onHostThread ? c.posted : true;
-  ASSERT_EQ(posted.size(), reported ? 1u : 0u);
-  if (reported) {
-    EXPECT_EQ(posted[0].message, LaunchFailureMessage);
-  }
   // Each refused launch call was made, and refused from the call itself.
   const std::size_t refusals = control::JournalCount("launch refused off the owner window's thread");
-  EXPECT_EQ(refusals == 0, c.onHostThread || !c.launched);
   EXPECT_TRUE(control::DebugOutput().empty());
+  if (refusals == 0) {
+    // On the host's thread, so inside the host's call, the only time the library runs
+    // there (a chain that never launches ends the same way on either thread).
+    if (c.launched) {
+      EXPECT_EQ(launchCalls(), launchCallsInTheCall) << "a launch off the window's thread was not refused";
+    }
+    ASSERT_EQ(launches.size(), c.launched ? 1u : 0u);
+    if (c.launched) {
+      EXPECT_EQ(launches[0].withOptions, c.withOptions);
+      EXPECT_EQ(launches[0].neighbours, c.neighbours);
+    }
+    ASSERT_EQ(posted.size(), c.posted ? 1u : 0u);
+  } else {
+    // On a platform thread: refused, and reported once.
+    EXPECT_FALSE(c.onHostThread);
+    EXPECT_TRUE(c.launched);
+    EXPECT_TRUE(launches.empty());
+    ASSERT_EQ(posted.size(), 1u);
+  }
+  if (!posted.empty()) {
+    EXPECT_EQ(posted[0].message, LaunchFailureMessage);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(StrictRows, StrictChainRow, testing::ValuesIn(scenarios::ChainRows),
