@@ -12,8 +12,9 @@
 #include <vector>
 
 #include "launch/launch_failure_message.h"
-#include "sim/provider_client/debug_output_capture.h"
+#include "tests/scenarios/scenario_tables.h"
 #include "tests/support/library_module.h"
+#include "tests/support/provider_fixture.h"
 #include "tests/wine/message_window.h"
 #include "tests/wine/registered_classes.h"
 #include "tests/wine/sim_provider.h"
@@ -57,42 +58,21 @@ void CreateSample(const std::wstring& path) {
   CloseHandle(file);
 }
 
-class LaunchScenario : public testing::Test {
+class LaunchScenario : public ProviderFixture {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(provider_.Loaded()) << "the provider's control API is missing (QUILLON_SIM_PROVIDER)";
-    ASSERT_TRUE(provider_.ServesClasses());
-    ASSERT_TRUE(debugOutput_.Installed());
-    ASSERT_NE(window_.Handle(), nullptr);
-    ASSERT_TRUE(library_.Loaded()) << library_.Failure();
-    provider_.Reset();
-    wchar_t temp[MAX_PATH] = {};
-    ASSERT_NE(GetTempPathW(MAX_PATH, temp), 0u);
-    folder_ = std::wstring(temp) + L"quillon-launch-" + std::to_wstring(GetCurrentProcessId());
-    photos_ = folder_ + L"\\Photos";
-    CreateDirectoryW(folder_.c_str(), nullptr);
-    CreateDirectoryW(photos_.c_str(), nullptr);
-    CreateDirectoryW((photos_ + L"\\sub").c_str(), nullptr);
-    for (const wchar_t* name : {L"b.jpg", L"a.png", L"C.gif", L"notes.txt", L"sub\\deep.jpg"}) {
-      CreateSample(photos_ + L"\\" + name);
-    }
+    ProviderFixture::SetUp();
+    Create(scenarios::LaunchTree);
   }
-
   void TearDown() override {
     provider_.CompleteAllHeld();
-    provider_.WaitUntilIdle();
-    for (const wchar_t* name : {L"b.jpg", L"a.png", L"C.gif", L"notes.txt", L"sub\\deep.jpg"}) {
-      DeleteFileW((photos_ + L"\\" + name).c_str());
-    }
-    RemoveDirectoryW((photos_ + L"\\sub").c_str());
-    RemoveDirectoryW(photos_.c_str());
-    RemoveDirectoryW(folder_.c_str());
+    ProviderFixture::TearDown();
   }
 
-  std::wstring Photo(const wchar_t* name) const { return photos_ + L"\\" + name; }
+  std::wstring Photo(const wchar_t* name) const { return Path(std::wstring(L"Photos\\") + name); }
 
   int Launch(const std::wstring& path, const wchar_t* filter = nullptr) {
-    return library_.LaunchImageViewer(window_.Handle(), path.c_str(), filter);
+    return library_->LaunchImageViewer(window_.Handle(), path.c_str(), filter);
   }
 
   // The failure messages that reached the window, waiting a while for any late one.
@@ -105,13 +85,6 @@ class LaunchScenario : public testing::Test {
     }
     return messages;
   }
-
-  SimProvider provider_;
-  sim::provider::DebugOutputCapture debugOutput_;
-  MessageWindow window_;
-  LibraryModule library_;
-  std::wstring folder_;
-  std::wstring photos_;
 };
 
 const std::vector<std::string> AllNeighbours{"a.png", "b.jpg", "C.gif", "notes.txt"};
@@ -184,7 +157,7 @@ TEST_F(LaunchScenario, APathNamingAFolderFailsInTheChain) {
 
 TEST_F(LaunchScenario, AFailureWithoutAWindowIsNotReported) {
   provider_.FailCall("GetFolderFromPathAsync", 1, E_FAIL, SimFaultThroughOperation);
-  ASSERT_EQ(library_.LaunchImageViewer(nullptr, Photo(L"b.jpg").c_str(), nullptr), 1);
+  ASSERT_EQ(library_->LaunchImageViewer(nullptr, Photo(L"b.jpg").c_str(), nullptr), 1);
   provider_.WaitUntilIdle();
   EXPECT_TRUE(Messages().empty());
 }
@@ -208,8 +181,8 @@ TEST_F(LaunchScenario, FreeingTheLibraryWhileAChainIsPendingDoesNotCrash) {
   provider_.SetDefaultCompletion(SimCompleteHeld);
   ASSERT_EQ(Launch(Photo(L"b.jpg"), L"\".jpg\""), 1);
   // The host's FreeLibrary leaves a pinned library in the process.
-  EXPECT_FALSE(library_.Unload());
-  EXPECT_TRUE(library_.InProcess()) << "unloaded with a handler attached";
+  EXPECT_FALSE(library_->Unload());
+  EXPECT_TRUE(library_->InProcess()) << "unloaded with a handler attached";
   // The lookups, then the launch.
   for (int round = 0; round < 3; ++round) {
     provider_.CompleteAllHeld();
