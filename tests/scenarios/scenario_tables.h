@@ -1,6 +1,7 @@
-// The share scenario table and the launch chain table as plain data, so that the native
-// tests and the Wine tier run the same rows: what each row arranges on the platform (faults
-// and completion plans by call name) and the normal outcome it expects.
+// The share scenario table, the launch chain table and the preparation's exits as plain
+// data, so that both builds run the same rows: what each row arranges on the platform
+// (faults and completion plans by call name, in the control surface's vocabulary) and the
+// normal outcome it expects.
 #pragma once
 
 #include <cstdint>
