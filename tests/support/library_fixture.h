@@ -43,7 +43,7 @@ class LibraryFixture : public testing::Test {
     if (gone) {
       EXPECT_EQ(Held(), heldAtStart_) << "left behind after unload";
     }
-    Reset();
+    End();
   }
 
   void Create(const std::vector<std::string>& relatives) const {

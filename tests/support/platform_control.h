@@ -113,6 +113,9 @@ struct Holdings {
 Holdings Held();
 std::ostream& operator<<(std::ostream& out, const Holdings& holdings);
 
+// The end of a test: everything back to its state at start, the simulated classes let go
+// of too (natively they would otherwise outlive the process's last test).
+void End();
 // Whether the platform can be driven (under Wine: the provider's control API was found).
 bool Ready();
 // Faults, plans, counts, the journal, the records, the delivery, the thread rules and the

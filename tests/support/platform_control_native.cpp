@@ -111,6 +111,11 @@ bool UnloadForGood(test_support::LibraryModule& module) {
   return gone;
 }
 
+void End() {
+  sim::DropModulePins();
+  sim::Reset();
+}
+
 TestWindow::TestWindow() : window_(sim::CreateThreadWindow()) {}
 TestWindow::~TestWindow() = default;
 

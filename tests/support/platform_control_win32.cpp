@@ -175,6 +175,9 @@ void Reset() {
   Debugger().atReset = Debugger().capture.Texts().size();
 }
 
+// The provider's classes are the provider's to let go of, when the process ends.
+void End() { Reset(); }
+
 bool UnloadForGood(test_support::LibraryModule& module) {
   // A module that pinned itself stays until the process ends.
   return module.Unload();

@@ -72,7 +72,7 @@ class ThreadMatrix : public testing::TestWithParam<Cell> {
   void TearDown() override {
     control::CompleteAllHeld();
     control::PumpUntilIdle();
-    control::Reset();
+    control::End();
   }
 
   // A fresh platform and library, a window of this thread's own (each row's kept, so that
