@@ -6,12 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "launch/launch_failure_message.h"
 #include "tests/support/library_fixture.h"
 
 namespace quillon::fault_sweep {
 namespace {
 
-constexpr UINT LaunchFailureMessage = 0x0463;
+using quillon::launch::LaunchFailureMessage;
 // What the platform answers for a handle that names no window.
 constexpr HRESULT InvalidWindowHandle = static_cast<HRESULT>(0x80070578);
 HWND NotAWindow() { return reinterpret_cast<HWND>(std::uintptr_t{0xBAD0}); }

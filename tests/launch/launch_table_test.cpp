@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "launch/launch_failure_message.h"
 #include "tests/scenarios/arrange.h"
 #include "tests/scenarios/scenario_tables.h"
 #include "tests/support/library_fixture.h"
@@ -15,7 +16,7 @@ namespace {
 
 using ChainCase = scenarios::ChainRow;
 
-constexpr UINT LaunchFailureMessage = 0x0463;
+using quillon::launch::LaunchFailureMessage;
 
 // Puts the row's faults and plans on the platform.
 void Arrange(const ChainCase& c) {

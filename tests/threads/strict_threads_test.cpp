@@ -11,12 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "launch/launch_failure_message.h"
 #include "tests/support/library_fixture.h"
 
 namespace quillon::threadmatrix {
 namespace {
 
-constexpr UINT LaunchFailureMessage = 0x0463;
+using quillon::launch::LaunchFailureMessage;
 
 struct StrictCase {
   const char* name;
