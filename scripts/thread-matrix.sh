@@ -15,5 +15,5 @@ for preset in native pe32 pe64; do
 done
 build/native/tests/threads/thread_tests --gtest_filter='Cells/ThreadMatrix.*' | grep '^matrix '
 for preset in pe32 pe64; do
-  ctest --preset "$preset" -R '^wine\.matrix\.' -V | sed -n 's/^[0-9]*: \(matrix .*\)/\1/p' | sort
+  ctest --preset "$preset" -R '^wine\.thread_tests\.Cells/' -V | sed -n 's/^[0-9]*: \(matrix .*\)/\1/p' | sort
 done

@@ -2,9 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
 #include <map>
-#include <random>
 #include <set>
 
 #include "launch/launch_failure_message.h"
@@ -174,31 +172,20 @@ std::string Describe(const Outcome& outcome) {
   return text;
 }
 
-void FaultSweep::SetUp() {
-  std::random_device random;
-  root_ = std::filesystem::temp_directory_path() / ("quillon-faults-" + std::to_string(random()));
-  std::filesystem::create_directories(root_);
-}
+void FaultSweep::SetUp() {}
 
 void FaultSweep::TearDown() {
   sim::Reset();
   sim::DropModulePins();
-  std::filesystem::remove_all(root_);
 }
 
 void FaultSweep::Create(const std::vector<std::string>& relatives) {
-  for (const std::string& relative : relatives) {
-    const std::filesystem::path path = root_ / relative;
-    std::filesystem::create_directories(path.parent_path());
-    std::ofstream(path) << relative;
-  }
+  for (const std::string& relative : relatives) tree_.Create(relative);
 }
 
 std::optional<Outcome> FaultSweep::Run(const Export& call, Schedule schedule, const std::optional<Fault>& fault,
                                        Recording* recording) {
-  sim::Reset();
-  sim::InstallRuntimeClasses();
-  sim::Mount(u"C:", root_.string());
+  control::Reset();
   sim::SetDefaultCompletion(PlanOf(schedule));
   if (sheetThread_ == SheetThread::Window) {
     sim::SetShareSheetMode({.thread = sim::ShareSheetThread::WindowThread});

@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
-#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -17,6 +16,7 @@
 
 #include "sim/core/faults.h"
 #include "tests/support/library_module.h"
+#include "tests/support/platform_control.h"
 
 namespace quillon::fault_sweep {
 
@@ -134,7 +134,7 @@ class FaultSweep : public testing::Test {
   std::optional<Outcome> Run(const Export& call, Schedule schedule, const std::optional<Fault>& fault,
                              Recording* recording);
 
-  std::filesystem::path root_;
+  control::MountedTree tree_;
   std::function<void()> standing_;
   SheetThread sheetThread_ = SheetThread::Calling;
 };

@@ -1,92 +1,19 @@
-// The launch chain through the export: each row of its failure table with the message
-// posted or not, at most once; the order that puts the query on the options before the
-// launch; and a host that frees the library while a chain is pending.
+// The launch chain through the export, observed natively: lookups that give nothing, the
+// order that puts the query on the options before the launch, the window the failure goes
+// to, a chain that cannot make its handler, and a host that frees the library while a
+// chain is pending.
 #include <algorithm>
 #include <functional>
 #include <optional>
 
 #include "tests/launch/launch_fixture.h"
 #include "tests/scenarios/scenario_tables.h"
-#include "tests/scenarios/sim_completion.h"
 #include "tests/support/failing_allocation.h"
 
 namespace quillon::launchtest {
 namespace {
 
 using Names = std::vector<std::u16string>;
-using ChainCase = scenarios::ChainRow;
-const Names& AllNeighbours = scenarios::AllNeighbours;
-
-// Puts the row's faults and plans on the platform.
-void Arrange(const ChainCase& c) {
-  if (c.everything) sim::SetDefaultCompletion({scenarios::SimCompletionOf(*c.everything)});
-  for (const scenarios::Fault& fault : c.faults) {
-    sim::FailCall(fault.call, fault.occurrence, scenarios::LaunchFailure,
-                  fault.throughOperation ? sim::FaultMode::ThroughOperation : sim::FaultMode::AtOnce);
-  }
-  for (const scenarios::Plan& plan : c.plans) {
-    sim::PlanCompletion(plan.call, 1,
-                        {scenarios::SimCompletionOf(plan.when), plan.failure, plan.cancel, plan.launchResult});
-  }
-}
-
-// A row, and the form in which handlers are called when the launch is made from a
-// single-threaded apartment that pumps where it waits (none: from the test's own thread).
-struct FormCase {
-  const ChainCase* row;
-  std::optional<sim::Delivery> delivery;
-};
-void PrintTo(const FormCase& c, std::ostream* out) { *out << c.row->name; }
-
-class ChainRow : public LaunchTest, public testing::WithParamInterface<FormCase> {
- protected:
-  void TearDown() override {
-    LaunchTest::TearDown();
-    sim::LeaveApartment();
-  }
-};
-
-TEST_P(ChainRow, LaunchesAndReportsAsTheTableSays) {
-  const ChainCase& c = *GetParam().row;
-  if (GetParam().delivery) {
-    sim::SetDelivery(*GetParam().delivery);
-    sim::EnterApartment(sim::Apartment::SingleThreaded);
-  }
-  Arrange(c);
-  ASSERT_EQ(Launch(scenarios::LaunchedFile), 1);
-  sim::WaitUntilIdle();
-
-  const std::vector<sim::LaunchRecord> launches = sim::Launches();
-  ASSERT_EQ(launches.size(), c.launched ? 1u : 0u);
-  if (c.launched) {
-    EXPECT_EQ(launches[0].file, scenarios::LaunchedFile);
-    EXPECT_EQ(launches[0].withOptions, c.withOptions);
-    EXPECT_EQ(launches[0].neighbours, c.neighbours);
-  }
-  const std::vector<sim::PostedMessage> posted = sim::PostedMessages();
-  ASSERT_EQ(posted.size(), c.posted ? 1u : 0u);
-  if (c.posted) {
-    EXPECT_EQ(posted[0].window, Window(0x100));
-    EXPECT_EQ(posted[0].message, LaunchFailureMessage);
-    EXPECT_EQ(posted[0].wParam, 0u);
-    EXPECT_EQ(posted[0].lParam, 0);
-  }
-}
-
-std::vector<FormCase> Rows(std::optional<sim::Delivery> delivery) {
-  std::vector<FormCase> rows;
-  for (const ChainCase& row : scenarios::ChainRows) rows.push_back({&row, delivery});
-  return rows;
-}
-
-INSTANTIATE_TEST_SUITE_P(Rows, ChainRow, testing::ValuesIn(Rows({})),
-                         [](const testing::TestParamInfo<FormCase>& info) { return info.param.row->name; });
-// The same table from the thread of a single-threaded apartment, in each form in which the
-// platform may call the handlers: the same outcome in both.
-INSTANTIATE_TEST_SUITE_P(InItsApartment, ChainRow, testing::ValuesIn(Rows(sim::Delivery::RegisteringApartment)),
-                         [](const testing::TestParamInfo<FormCase>& info) { return info.param.row->name; });
-INSTANTIATE_TEST_SUITE_P(OnTheCompletingThread, ChainRow, testing::ValuesIn(Rows(sim::Delivery::CompletingThread)),
-                         [](const testing::TestParamInfo<FormCase>& info) { return info.param.row->name; });
 
 // A lookup that succeeds without a result is a lookup that failed: nothing is launched, and
 // the failure is posted once.
@@ -103,49 +30,6 @@ TEST_P(LookupGivingNothing, IsAFailedLookup) {
 INSTANTIATE_TEST_SUITE_P(Lookups, LookupGivingNothing,
                          testing::Values("GetFolderFromPathAsync", "GetFileFromPathAsync"),
                          [](const testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
-
-// The same table in the simulation's strict mode, where the launcher refuses a launch called
-// off the owner window's thread with E_ILLEGAL_METHOD_CALL. The chain launches from a
-// completion handler: on the host's thread only when every operation completes before or
-// inside the call that attaches its handler; otherwise on a platform thread, where both
-// launch calls are refused and the failure is posted, once, as for a launch the platform
-// refused. Operations here complete after the attach unless the row says otherwise. The
-// table is about the completing-thread form, which it keeps: called back in their
-// apartment instead, from the window's thread, every row is normal (tests/threads).
-class StrictChainRow : public LaunchTest, public testing::WithParamInterface<ChainCase> {};
-
-TEST_P(StrictChainRow, OffTheWindowsThreadEveryRowEndsInOneFailureMessage) {
-  const ChainCase& c = GetParam();
-  sim::SetDelivery(sim::Delivery::CompletingThread);
-  const HWND window = sim::CreateThreadWindow();
-  sim::SetStrictThreads(window);
-  sim::SetDefaultCompletion({sim::Completion::AfterAttach});
-  Arrange(c);
-  ASSERT_EQ(Launch(scenarios::LaunchedFile, nullptr, window), 1);
-  sim::WaitUntilIdle();
-
-  const std::vector<sim::LaunchRecord> launches = sim::Launches();
-  const std::vector<sim::PostedMessage> posted = sim::PostedMessages();
-  const bool launched = c.onHostThread && c.launched;
-  ASSERT_EQ(launches.size(), launched ? 1u : 0u);
-  if (launched) {
-    EXPECT_EQ(launches[0].withOptions, c.withOptions);
-    EXPECT_EQ(launches[0].neighbours, c.neighbours);
-  }
-  const bool reported = c.onHostThread ? c.posted : true;
-  ASSERT_EQ(posted.size(), reported ? 1u : 0u);
-  if (reported) {
-    EXPECT_EQ(posted[0].window, window);
-    EXPECT_EQ(posted[0].message, LaunchFailureMessage);
-  }
-  // Each refused launch call was made, and refused from the call itself.
-  const std::vector<std::string> journal = sim::Journal();
-  const auto refusals = std::count(journal.begin(), journal.end(), "launch refused off the owner window's thread");
-  EXPECT_EQ(refusals == 0, c.onHostThread || !c.launched);
-}
-
-INSTANTIATE_TEST_SUITE_P(StrictRows, StrictChainRow, testing::ValuesIn(scenarios::ChainRows),
-                         [](const testing::TestParamInfo<ChainCase>& info) { return info.param.name; });
 
 TEST_F(LaunchTest, FileLookupThatCompletesFirstStillWaitsForTheQuery) {
   sim::PlanCompletion("GetFileFromPathAsync", 1, {sim::Completion::BeforeAttach});

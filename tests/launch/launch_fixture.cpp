@@ -1,24 +1,15 @@
 #include "tests/launch/launch_fixture.h"
 
-#include <fstream>
-#include <random>
-
 #include "platform/runtime_api.h"
+#include "tests/scenarios/scenario_tables.h"
 
 namespace quillon::launchtest {
 
 HWND Window(std::uintptr_t value) { return reinterpret_cast<HWND>(value); }
 
 void LaunchTest::SetUp() {
-  sim::Reset();
-  sim::InstallRuntimeClasses();
-  std::random_device random;
-  root_ = std::filesystem::temp_directory_path() / ("quillon-launch-" + std::to_string(random()));
-  std::filesystem::create_directories(root_);
-  sim::Mount(u"C:", root_.string());
-  for (const char* name : {"Photos/b.jpg", "Photos/a.png", "Photos/C.gif", "Photos/notes.txt", "Photos/sub/deep.jpg"}) {
-    Create(name);
-  }
+  control::Reset();
+  for (const std::string& name : scenarios::LaunchTree) Create(name);
   liveStrings_ = sim::LiveStrings();
 
   module_ = std::make_unique<test_support::LibraryModule>(QUILLON_LAUNCH_PROBE_PATH);
@@ -40,18 +31,9 @@ void LaunchTest::TearDown() {
   EXPECT_EQ(sim::LiveStrings(), liveStrings_) << "strings left behind";
   sim::Reset();  // releases the factories in the activation table
   EXPECT_EQ(sim::LiveObjects(), 0u) << "still alive: " << sim::LiveObjectsListing();
-  std::filesystem::remove_all(root_);
 }
 
-void LaunchTest::Create(const std::string& relative) {
-  const std::filesystem::path path = root_ / relative;
-  if (!relative.empty() && relative.back() == '/') {
-    std::filesystem::create_directories(path);
-    return;
-  }
-  std::filesystem::create_directories(path.parent_path());
-  std::ofstream(path) << "x";
-}
+void LaunchTest::Create(const std::string& relative) { tree_.Create(relative); }
 
 std::size_t LaunchTest::CompleteHeldInOrder() {
   std::size_t completed = 0;

@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,6 +18,7 @@
 #include "sim/runtime/control.h"
 #include "tests/launch/launch_probe_access.h"
 #include "tests/support/library_module.h"
+#include "tests/support/platform_control.h"
 
 namespace quillon::launchtest {
 
@@ -49,7 +49,7 @@ class LaunchTest : public testing::Test {
   std::u16string QueryFilter() const;
   std::vector<UINT> Messages() const;
 
-  std::filesystem::path root_;
+  control::MountedTree tree_;
   std::unique_ptr<test_support::LibraryModule> module_;
   launch_probe::Access* slots_ = nullptr;
   std::size_t liveStrings_ = 0;

@@ -5,8 +5,10 @@
 
 #include "platform/abi/launcher.h"
 #include "tests/launch/launch_fixture.h"
+#include "tests/scenarios/scenario_tables.h"
 #include "tests/support/failing_allocation.h"
 #include "tests/support/fake_object.h"
+#include "tests/support/platform_control.h"
 
 namespace quillon::launchtest {
 namespace {
@@ -68,39 +70,32 @@ TEST_P(PreparationExit, ReturnsZeroStartsNothingAndLeavesTheSlotsAsItsStepSays) 
   }
 }
 
-void None(const launch_probe::Access&) {}
-auto Fail(const char* name) {
-  return [name](const launch_probe::Access&) { FailNext(name); };
-}
 auto FailAllocation(unsigned occurrence) {
   return [occurrence](const launch_probe::Access&) { test_support::FailAllocation(occurrence); };
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Exits, PreparationExit,
-    testing::Values(ExitCase{"NullPath", nullptr, None, 0, -1},
-                    ExitCase{"FolderFactoryRefused", u"C:\\Photos\\b.jpg",
-                             Fail("RoGetActivationFactory:Windows.Storage.StorageFolder"), 0, 0},
-                    ExitCase{"MissingFile", u"C:\\Photos\\missing.jpg", None, 1, -1, true},
-                    // A file that exists, named without a backslash: the split ends it.
-                    ExitCase{"NoBackslash", u"C:/Photos/b.jpg", None, 1, -1},
-                    ExitCase{"FileFactoryRefused", u"C:\\Photos\\b.jpg",
-                             Fail("RoGetActivationFactory:Windows.Storage.StorageFile"), 1, 1},
-                    ExitCase{"LauncherFactoryRefused", u"C:\\Photos\\b.jpg",
-                             Fail("RoGetActivationFactory:Windows.System.Launcher"), 2, 2},
-                    ExitCase{"LauncherOptionsNotActivated", u"C:\\Photos\\b.jpg",
-                             Fail("RoActivateInstance:Windows.System.LauncherOptions"), 3, 3},
-                    ExitCase{"QueryOptionsNotActivated", u"C:\\Photos\\b.jpg",
-                             Fail("RoActivateInstance:Windows.Storage.Search.QueryOptions"), 4, 4},
-                    ExitCase{"FolderDepthRefused", u"C:\\Photos\\b.jpg", Fail("put_FolderDepth"), 5, -1},
-                    ExitCase{"SearchFilterRefused", u"C:\\Photos\\b.jpg", Fail("put_ApplicationSearchFilter"), 5, -1},
-                    ExitCase{"ComposedFilterNotAllocated", u"C:\\Photos\\b.jpg", FailAllocation(1), 5, -1},
-                    ExitCase{"FolderLookupNotStarted", u"C:\\Photos\\b.jpg", Fail("GetFolderFromPathAsync"), 5, -1},
-                    ExitCase{"FileLookupNotStarted", u"C:\\Photos\\b.jpg", Fail("GetFileFromPathAsync"), 6, 5},
-                    ExitCase{"ChainNotAllocated", u"C:\\Photos\\b.jpg", FailAllocation(2), 6, -1},
-                    ExitCase{"HandlerNotAllocated", u"C:\\Photos\\b.jpg", FailAllocation(3), 6, -1},
-                    ExitCase{"HandlerNotAttached", u"C:\\Photos\\b.jpg", Fail("put_Completed"), 6, -1}),
-    [](const testing::TestParamInfo<ExitCase>& info) { return info.param.name; });
+// The exits of the table of both builds, and those that only the library's own allocations
+// can show.
+std::vector<ExitCase> Exits() {
+  std::vector<ExitCase> exits;
+  for (const scenarios::ExitRow& row : scenarios::ExitRows) {
+    std::string fault = row.call != nullptr ? row.call : "";
+    if (row.factoryOf != nullptr) fault = control::FactoryRequestOf(row.factoryOf);
+    if (row.instanceOf != nullptr) fault = control::ActivationOf(row.instanceOf);
+    exits.push_back({row.name, row.path,
+                     [fault](const launch_probe::Access&) {
+                       if (!fault.empty()) FailNext(fault);
+                     },
+                     row.refreshed, row.emptied, row.fileNotFound});
+  }
+  exits.push_back({"ComposedFilterNotAllocated", u"C:\\Photos\\b.jpg", FailAllocation(1), 5, -1});
+  exits.push_back({"ChainNotAllocated", u"C:\\Photos\\b.jpg", FailAllocation(2), 6, -1});
+  exits.push_back({"HandlerNotAllocated", u"C:\\Photos\\b.jpg", FailAllocation(3), 6, -1});
+  return exits;
+}
+
+INSTANTIATE_TEST_SUITE_P(Exits, PreparationExit, testing::ValuesIn(Exits()),
+                         [](const testing::TestParamInfo<ExitCase>& info) { return info.param.name; });
 
 TEST_F(LaunchTest, NullPathMakesNoPlatformCallAtAll) {
   EXPECT_EQ(Launch(nullptr), 0);

@@ -1,6 +1,7 @@
-// The share scenario table and the launch chain table as plain data, so that the native
-// tests and the Wine tier run the same rows: what each row arranges on the platform (faults
-// and completion plans by call name) and the normal outcome it expects.
+// The share scenario table, the launch chain table and the preparation's exits as plain
+// data, so that both builds run the same rows: what each row arranges on the platform
+// (faults and completion plans by call name, in the control surface's vocabulary) and the
+// normal outcome it expects.
 #pragma once
 
 #include <cstdint>
@@ -8,9 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/platform_control.h"
+
 namespace quillon::scenarios {
 
-enum class When { Worker, AfterAttach, BeforeAttach, Inline, Held };
+using When = control::Completion;
 
 struct Fault {
   const char* call;
@@ -67,5 +70,25 @@ struct ChainRow {
   bool onHostThread = false;
 };
 extern const std::vector<ChainRow> ChainRows;
+
+// The preparation's early exits: each step the launch takes before its first handler runs,
+// failed. The call returns 0, starts nothing and reports nothing back, and the library can
+// be unloaded unless the step failed after it pinned itself.
+struct ExitRow {
+  const char* name;
+  const char16_t* path;  // under C:, or null
+  // What fails, once: a platform call by name, or the factory of a class, or an instance
+  // of a class that could not be activated; none of them for a row without a fault.
+  const char* call = nullptr;
+  const char* factoryOf = nullptr;
+  const char* instanceOf = nullptr;
+  bool fileNotFound = false;
+  bool pins = false;
+  // The library's launch slots this call refreshes (in the preparation's order) and the one
+  // it leaves empty (-1: none), as the native build can see them.
+  int refreshed = 0;
+  int emptied = -1;
+};
+extern const std::vector<ExitRow> ExitRows;
 
 }  // namespace quillon::scenarios

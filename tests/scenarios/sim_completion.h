@@ -1,5 +1,6 @@
-// The simulation's completion for a scenario table's When, for the native tests that drive
-// the tables over sim:: (the Wine tier maps When onto the provider's own constants).
+// The simulation's completion for a scenario table's When, for the native tests that plan
+// completions over sim:: beyond the control surface of both builds (a lookup that
+// completes without a result).
 #pragma once
 
 #include "sim/classes/classes_control.h"

@@ -1,8 +1,5 @@
 #include "tests/share/share_fixture.h"
 
-#include <fstream>
-#include <random>
-
 namespace quillon::share_test {
 
 std::vector<std::u16string> NamesOf(const sim::SheetRecord& sheet) {
@@ -12,13 +9,8 @@ std::vector<std::u16string> NamesOf(const sim::SheetRecord& sheet) {
 }
 
 void ShareFixture::SetUp() {
-  sim::Reset();
-  sim::InstallRuntimeClasses();
+  control::Reset();
   liveAtStart_ = sim::LiveObjects();
-  std::random_device random;
-  root_ = std::filesystem::temp_directory_path() / ("quillon-share-" + std::to_string(random()));
-  std::filesystem::create_directories(root_);
-  sim::Mount(u"C:", root_.string());
   module_ = std::make_unique<test_support::LibraryModule>();
   ASSERT_TRUE(module_->Loaded()) << module_->Failure();
 }
@@ -50,19 +42,10 @@ void ShareFixture::TearDown() {
   EXPECT_EQ(sim::LiveObjects(), liveAtStart_) << "still alive after unload: " << sim::LiveObjectsListing();
   sim::DropModulePins();
   sim::Reset();
-  std::filesystem::remove_all(root_);
 }
 
 void ShareFixture::Create(const std::vector<std::string>& relatives) {
-  for (const std::string& relative : relatives) {
-    const std::filesystem::path path = root_ / relative;
-    if (!relative.empty() && relative.back() == '/') {
-      std::filesystem::create_directories(path);
-      continue;
-    }
-    std::filesystem::create_directories(path.parent_path());
-    std::ofstream(path) << relative;
-  }
+  for (const std::string& relative : relatives) tree_.Create(relative);
 }
 
 }  // namespace quillon::share_test

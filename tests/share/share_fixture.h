@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +17,7 @@
 #include "sim/core/text.h"
 #include "sim/runtime/control.h"
 #include "tests/support/library_module.h"
+#include "tests/support/platform_control.h"
 
 namespace quillon::share_test {
 
@@ -40,7 +40,7 @@ class ShareFixture : public testing::Test {
   // Unloads the library after the platform has finished; true when it went.
   bool Unload();
 
-  std::filesystem::path root_;
+  control::MountedTree tree_;
   std::unique_ptr<test_support::LibraryModule> module_;
   std::size_t liveAtStart_ = 0;
 };

@@ -1,6 +1,6 @@
-// Shares through the exports, as a host makes them: what the walk looked up, what the
-// sheet received, and the accounting after unload, for each completion the platform may
-// choose and with faults injected at every step.
+// Shares through the exports, as a host makes them, observed natively: lookups that give
+// nothing, the binding failed step by step, the folder cache, the sheet's window, the
+// objects the data request and the bindings hold, and the accounting after unload.
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,18 +13,8 @@
 namespace quillon::share_test {
 namespace {
 
-using Scenario = scenarios::ShareScenario;
-
 const std::vector<std::string>& Tree = scenarios::ShareTree;
 const HRESULT Failure = scenarios::ShareFailure;
-
-struct Case {
-  const Scenario* scenario;
-  sim::Completion completion;
-  // In which form handlers are called; the share is made from a single-threaded apartment
-  // that pumps where it waits.
-  std::optional<sim::Delivery> delivery = {};
-};
 
 std::string CompletionName(sim::Completion completion) {
   for (const scenarios::When when : {scenarios::When::Worker, scenarios::When::AfterAttach,
@@ -33,141 +23,6 @@ std::string CompletionName(sim::Completion completion) {
   }
   return "unknown";
 }
-
-void FailAsTheRowSays(const Scenario& scenario) {
-  for (const scenarios::Fault& fault : scenario.faults) {
-    sim::FailCall(fault.call, fault.occurrence, Failure,
-                  fault.throughOperation ? sim::FaultMode::ThroughOperation : sim::FaultMode::AtOnce);
-  }
-}
-
-class ShareScenario : public ShareFixture, public testing::WithParamInterface<Case> {};
-
-TEST_P(ShareScenario, LooksUpInListOrderAndShowsWhatWasFound) {
-  const Scenario& scenario = *GetParam().scenario;
-  Create(Tree);
-  if (GetParam().delivery) {
-    sim::SetDelivery(*GetParam().delivery);
-    sim::EnterApartment(sim::Apartment::SingleThreaded);
-  }
-  sim::SetDefaultCompletion({.when = GetParam().completion});
-  FailAsTheRowSays(scenario);
-
-  EXPECT_EQ(Share(Window(0x10), scenario.list, u"Holiday", u"Two photos"), 1);
-  sim::WaitUntilIdle();
-
-  EXPECT_EQ(sim::CallCount("GetFolderFromPathAsync"), scenario.folderLookups);
-  EXPECT_EQ(sim::CallCount("GetItemAsync"), scenario.itemLookups);
-  const std::vector<sim::SheetRecord> sheets = sim::Sheets();
-  if (scenario.shown.empty()) {
-    EXPECT_TRUE(sheets.empty());
-    return;
-  }
-  ASSERT_EQ(sheets.size(), 1u);
-  const sim::SheetRecord& sheet = sheets[0];
-  EXPECT_EQ(sheet.window, Window(0x10));
-  EXPECT_EQ(sheet.failure, "");
-  EXPECT_TRUE(sheet.finished);
-  EXPECT_EQ(sheet.title, u"Holiday");
-  EXPECT_EQ(sheet.description, u"Two photos");
-  EXPECT_TRUE(sheet.descriptionSet);
-  EXPECT_EQ(NamesOf(sheet), scenario.shown);
-}
-
-std::vector<Case> AllCases() {
-  std::vector<Case> cases;
-  for (const Scenario& scenario : scenarios::ShareScenarios) {
-    for (const scenarios::When when : scenarios::ShareCompletions)
-      cases.push_back({&scenario, scenarios::SimCompletionOf(when)});
-  }
-  return cases;
-}
-
-INSTANTIATE_TEST_SUITE_P(Shares, ShareScenario, testing::ValuesIn(AllCases()),
-                         [](const testing::TestParamInfo<Case>& info) {
-                           return std::string(info.param.scenario->label) + "_" + CompletionName(info.param.completion);
-                         });
-
-// The same table from the thread of a single-threaded apartment, in each form in which the
-// platform may call the handlers: the same outcome in both.
-std::vector<Case> CasesInEachForm() {
-  std::vector<Case> cases;
-  for (const sim::Delivery delivery : {sim::Delivery::RegisteringApartment, sim::Delivery::CompletingThread}) {
-    for (Case row : AllCases()) {
-      row.delivery = delivery;
-      cases.push_back(row);
-    }
-  }
-  return cases;
-}
-
-INSTANTIATE_TEST_SUITE_P(FromAnApartment, ShareScenario, testing::ValuesIn(CasesInEachForm()),
-                         [](const testing::TestParamInfo<Case>& info) {
-                           const bool registering = info.param.delivery == sim::Delivery::RegisteringApartment;
-                           return std::string(info.param.scenario->label) + "_" +
-                                  CompletionName(info.param.completion) +
-                                  (registering ? "_registering_apartment" : "_completing_thread");
-                         });
-
-// The same table in the simulation's strict mode, where the sheet refuses
-// ShowShareUIForWindow off the window's own thread. The walk shows the sheet from the
-// handler that ends it: on the host's thread when every lookup completes inline or before
-// its handler is attached. A completion on a worker, even one started by put_Completed,
-// may beat put_Completed's return, and then the attaching thread runs the walk on: so
-// with those the sheet comes from either thread, and each way must hold in full. The
-// library goes on as it does without the rule: the lookups are the same, the refused
-// sheet is not retried, and nothing is reported (no message, no debug output). The table
-// is about the completing-thread form, which it keeps: called back in their apartment
-// instead, from the window's thread, every row is normal (tests/threads).
-class StrictShareScenario : public ShareScenario {};
-
-TEST_P(StrictShareScenario, ShowsTheSheetOnlyFromTheWindowsThreadAndReportsNothing) {
-  const Scenario& scenario = *GetParam().scenario;
-  const sim::Completion completion = GetParam().completion;
-  Create(Tree);
-  sim::SetDelivery(sim::Delivery::CompletingThread);
-  const HWND window = sim::CreateThreadWindow();
-  sim::SetStrictThreads(window);
-  sim::SetDefaultCompletion({.when = completion});
-  FailAsTheRowSays(scenario);
-
-  EXPECT_EQ(Share(window, scenario.list, u"Holiday", u"Two photos"), 1);
-  sim::WaitUntilIdle();
-  sim::PumpMessages();
-  sim::WaitUntilIdle();
-
-  EXPECT_EQ(sim::CallCount("GetFolderFromPathAsync"), scenario.folderLookups);
-  EXPECT_EQ(sim::CallCount("GetItemAsync"), scenario.itemLookups);
-  EXPECT_TRUE(sim::PostedMessages().empty());
-  EXPECT_TRUE(sim::DebugOutput().empty());
-  const std::vector<sim::SheetRecord> sheets = sim::Sheets();
-  if (scenario.shown.empty()) {
-    EXPECT_TRUE(sheets.empty());
-    return;
-  }
-  ASSERT_EQ(sheets.size(), 1u);
-  const sim::SheetRecord& sheet = sheets[0];
-  EXPECT_EQ(sheet.window, window);
-  EXPECT_TRUE(sheet.finished);
-  const bool alwaysOnWindowThread =
-      completion == sim::Completion::Inline || completion == sim::Completion::BeforeAttach;
-  const bool onWindowThread = alwaysOnWindowThread || sheet.failure.empty();
-  if (!onWindowThread) {
-    EXPECT_EQ(sheet.failure, "refused off the window's thread");
-    EXPECT_FALSE(sheet.titleSet);
-    EXPECT_TRUE(sheet.items.empty());
-    EXPECT_EQ(sim::CallCount("get_Request"), 0u);
-    return;
-  }
-  EXPECT_EQ(sheet.failure, "");
-  EXPECT_EQ(sheet.title, u"Holiday");
-  EXPECT_EQ(NamesOf(sheet), scenario.shown);
-}
-
-INSTANTIATE_TEST_SUITE_P(Strict, StrictShareScenario, testing::ValuesIn(AllCases()),
-                         [](const testing::TestParamInfo<Case>& info) {
-                           return std::string(info.param.scenario->label) + "_" + CompletionName(info.param.completion);
-                         });
 
 // A lookup that succeeds without a result is a lookup that failed: an item is left out,
 // a folder ends the walk without a sheet; for each completion.

@@ -4,14 +4,12 @@
 // every object the library was handed is released all the same.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <random>
 #include <thread>
 
 #include "sim/classes/classes_control.h"
 #include "sim/runtime/control.h"
 #include "tests/support/library_module.h"
+#include "tests/support/platform_control.h"
 
 namespace quillon::threadmatrix {
 namespace {
@@ -26,22 +24,15 @@ void PrintTo(const GoneCase& c, std::ostream* out) { *out << c.name; }
 class ApartmentGone : public testing::TestWithParam<GoneCase> {
  protected:
   void SetUp() override {
-    sim::Reset();
-    sim::InstallRuntimeClasses();
-    std::random_device random;
-    root_ = std::filesystem::temp_directory_path() / ("quillon-gone-" + std::to_string(random()));
-    std::filesystem::create_directories(root_ / "d");
-    for (const char* name : {"a.jpg", "b.jpg"}) std::ofstream(root_ / "d" / name) << name;
-    sim::Mount(u"C:", root_.string());
+    control::Reset();
     liveAtStart_ = sim::LiveObjects();
   }
   void TearDown() override {
     sim::DropModulePins();
     sim::Reset();
-    std::filesystem::remove_all(root_);
   }
 
-  std::filesystem::path root_;
+  control::MountedTree tree_{{"d/a.jpg", "d/b.jpg"}};
   std::size_t liveAtStart_ = 0;
 };
 

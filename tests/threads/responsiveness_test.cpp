@@ -5,15 +5,13 @@
 
 #include <atomic>
 #include <chrono>
-#include <filesystem>
-#include <fstream>
-#include <random>
 #include <thread>
 
 #include "sim/classes/classes_control.h"
 #include "sim/core/faults.h"
 #include "sim/runtime/control.h"
 #include "tests/support/library_module.h"
+#include "tests/support/platform_control.h"
 
 namespace quillon::threadmatrix {
 namespace {
@@ -23,13 +21,7 @@ constexpr unsigned Entries = 10000;
 class Responsiveness : public testing::Test {
  protected:
   void SetUp() override {
-    sim::Reset();
-    sim::InstallRuntimeClasses();
-    std::random_device random;
-    root_ = std::filesystem::temp_directory_path() / ("quillon-responsive-" + std::to_string(random()));
-    std::filesystem::create_directories(root_ / "d");
-    std::ofstream(root_ / "d" / "a.txt") << "a";
-    sim::Mount(u"C:", root_.string());
+    control::Reset();
     module_ = std::make_unique<test_support::LibraryModule>();
     ASSERT_TRUE(module_->Loaded()) << module_->Failure();
   }
@@ -44,10 +36,9 @@ class Responsiveness : public testing::Test {
     sim::LeaveApartment();
     sim::DropModulePins();
     sim::Reset();
-    std::filesystem::remove_all(root_);
   }
 
-  std::filesystem::path root_;
+  control::MountedTree tree_{{"d/a.txt"}};
   std::unique_ptr<test_support::LibraryModule> module_;
 };
 

@@ -14,8 +14,8 @@
 #include "platform/abi/collections.h"
 #include "platform/abi/storage.h"
 #include "platform/runtime_api.h"
-#include "sim/provider_client/debug_output_capture.h"
 #include "tests/support/library_module.h"
+#include "tests/support/provider_fixture.h"
 #include "tests/wine/apartments.h"
 #include "tests/wine/message_window.h"
 #include "tests/wine/sim_provider.h"
@@ -67,37 +67,13 @@ std::vector<std::wstring> NamesIn(Items* items) {
   return names;
 }
 
-class WineApartment : public testing::Test {
+class WineApartment : public ProviderFixture {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(provider_.Loaded()) << "the provider's control API is missing (QUILLON_SIM_PROVIDER)";
-    ASSERT_TRUE(provider_.ServesClasses());
-    ASSERT_TRUE(debugOutput_.Installed());
-    ASSERT_NE(window_.Handle(), nullptr);
-    provider_.Reset();
-    wchar_t temp[MAX_PATH] = {};
-    ASSERT_NE(GetTempPathW(MAX_PATH, temp), 0u);
-    folder_ = std::wstring(temp) + L"quillon-apartment-" + std::to_wstring(GetCurrentProcessId());
-    ASSERT_TRUE(CreateDirectoryW(folder_.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS);
-    for (const wchar_t* name : {L"a.txt", L"b.txt"}) {
-      const HANDLE file =
-          CreateFileW(Path(name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-      ASSERT_NE(file, INVALID_HANDLE_VALUE);
-      CloseHandle(file);
-    }
+    ProviderFixture::SetUp();
+    Create({"a.txt", "b.txt"});
     list_ = Path(L"a.txt") + L" " + Path(L"b.txt");
-    library_ = std::make_unique<LibraryModule>();
-    ASSERT_TRUE(library_->Loaded()) << library_->Failure();
   }
-
-  void TearDown() override {
-    provider_.WaitUntilIdle();
-    library_.reset();
-    for (const wchar_t* name : {L"a.txt", L"b.txt"}) DeleteFileW(Path(name).c_str());
-    RemoveDirectoryW(folder_.c_str());
-  }
-
-  std::wstring Path(const wchar_t* name) const { return folder_ + L"\\" + name; }
 
 #if defined(__i386__) || defined(_M_IX86)
   // Each export removes its own arguments: the call measures what it left on the stack.
@@ -135,12 +111,7 @@ class WineApartment : public testing::Test {
            ",\"with_options\":true,\"neighbours\":[\"a.txt\",\"b.txt\"]}]}";
   }
 
-  SimProvider provider_;
-  sim::provider::DebugOutputCapture debugOutput_;
-  MessageWindow window_;
-  std::wstring folder_;
   std::wstring list_;
-  std::unique_ptr<LibraryModule> library_;
 };
 
 // On a thread that never initialised COM, Windows activates nothing (CO_E_NOTINITIALIZED);

@@ -1,7 +1,7 @@
 // The viewer launch of the shipped Quillon.dll under Wine, through its export by ordinal:
-// every early exit that the platform can be made to take, each row of the chain's failure
-// table with the message that reaches the host's window or not, the filters and the
-// neighbours that the launched viewer can step through. Each test runs in a process of its
+// the filters and the neighbours that the launched viewer can step through, a file in a
+// drive's root, and what each launch lets go of (the preparation's exits and the chain's
+// failure table run in both builds: tests/launch). Each test runs in a process of its
 // own, since a launch pins the library there.
 #include <gtest/gtest.h>
 
@@ -12,8 +12,9 @@
 #include <vector>
 
 #include "launch/launch_failure_message.h"
-#include "sim/provider_client/debug_output_capture.h"
+#include "tests/scenarios/scenario_tables.h"
 #include "tests/support/library_module.h"
+#include "tests/support/provider_fixture.h"
 #include "tests/wine/message_window.h"
 #include "tests/wine/registered_classes.h"
 #include "tests/wine/sim_provider.h"
@@ -25,16 +26,6 @@ using test_support::LibraryModule;
 
 using quillon::launch::LaunchFailureMessage;
 constexpr DWORD QuietPeriod = 300;
-
-// The build's modules, when ctest has not named them.
-const bool modulesNamed = [] {
-  if (GetEnvironmentVariableW(L"QUILLON_DLL", nullptr, 0) == 0)
-    SetEnvironmentVariableA("QUILLON_DLL", QUILLON_DLL_PATH);
-  if (GetEnvironmentVariableW(L"QUILLON_SIM_PROVIDER", nullptr, 0) == 0) {
-    SetEnvironmentVariableA("QUILLON_SIM_PROVIDER", QUILLON_SIM_PROVIDER_PATH);
-  }
-  return true;
-}();
 
 std::string Utf8(const std::wstring& text) {
   std::string out;
@@ -67,42 +58,21 @@ void CreateSample(const std::wstring& path) {
   CloseHandle(file);
 }
 
-class LaunchScenario : public testing::Test {
+class LaunchScenario : public ProviderFixture {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(provider_.Loaded()) << "the provider's control API is missing (QUILLON_SIM_PROVIDER)";
-    ASSERT_TRUE(provider_.ServesClasses());
-    ASSERT_TRUE(debugOutput_.Installed());
-    ASSERT_NE(window_.Handle(), nullptr);
-    ASSERT_TRUE(library_.Loaded()) << library_.Failure();
-    provider_.Reset();
-    wchar_t temp[MAX_PATH] = {};
-    ASSERT_NE(GetTempPathW(MAX_PATH, temp), 0u);
-    folder_ = std::wstring(temp) + L"quillon-launch-" + std::to_wstring(GetCurrentProcessId());
-    photos_ = folder_ + L"\\Photos";
-    CreateDirectoryW(folder_.c_str(), nullptr);
-    CreateDirectoryW(photos_.c_str(), nullptr);
-    CreateDirectoryW((photos_ + L"\\sub").c_str(), nullptr);
-    for (const wchar_t* name : {L"b.jpg", L"a.png", L"C.gif", L"notes.txt", L"sub\\deep.jpg"}) {
-      CreateSample(photos_ + L"\\" + name);
-    }
+    ProviderFixture::SetUp();
+    Create(scenarios::LaunchTree);
   }
-
   void TearDown() override {
     provider_.CompleteAllHeld();
-    provider_.WaitUntilIdle();
-    for (const wchar_t* name : {L"b.jpg", L"a.png", L"C.gif", L"notes.txt", L"sub\\deep.jpg"}) {
-      DeleteFileW((photos_ + L"\\" + name).c_str());
-    }
-    RemoveDirectoryW((photos_ + L"\\sub").c_str());
-    RemoveDirectoryW(photos_.c_str());
-    RemoveDirectoryW(folder_.c_str());
+    ProviderFixture::TearDown();
   }
 
-  std::wstring Photo(const wchar_t* name) const { return photos_ + L"\\" + name; }
+  std::wstring Photo(const wchar_t* name) const { return Path(std::wstring(L"Photos\\") + name); }
 
   int Launch(const std::wstring& path, const wchar_t* filter = nullptr) {
-    return library_.LaunchImageViewer(window_.Handle(), path.c_str(), filter);
+    return library_->LaunchImageViewer(window_.Handle(), path.c_str(), filter);
   }
 
   // The failure messages that reached the window, waiting a while for any late one.
@@ -115,75 +85,9 @@ class LaunchScenario : public testing::Test {
     }
     return messages;
   }
-
-  SimProvider provider_;
-  sim::provider::DebugOutputCapture debugOutput_;
-  MessageWindow window_;
-  LibraryModule library_;
-  std::wstring folder_;
-  std::wstring photos_;
 };
 
 const std::vector<std::string> AllNeighbours{"a.png", "b.jpg", "C.gif", "notes.txt"};
-
-// --- The preparation's early exits ---------------------------------------------------------
-
-struct ExitCase {
-  const char* name;
-  std::function<void(const SimProvider&)> fault;
-  const wchar_t* photo;  // in Photos; null for a null path
-  bool fileNotFound = false;
-  bool pins = false;  // the step fails after the library pinned itself: its slots stay at the free
-};
-void PrintTo(const ExitCase& c, std::ostream* out) { *out << c.name; }
-
-class PreparationExit : public LaunchScenario, public testing::WithParamInterface<ExitCase> {};
-
-TEST_P(PreparationExit, ReturnsZeroAndNothingReportsBack) {
-  const ExitCase& c = GetParam();
-  const unsigned before = provider_.LiveObjects();
-  c.fault(provider_);
-  const int result = c.photo == nullptr ? library_.LaunchImageViewer(window_.Handle(), nullptr, L"\".jpg\"")
-                                        : Launch(Photo(c.photo), L"\".jpg\"");
-  EXPECT_EQ(result, 0);
-  provider_.WaitUntilIdle();
-  EXPECT_EQ(provider_.Record(), RecordOf({}));
-  EXPECT_TRUE(Messages().empty());
-  const std::vector<std::wstring> output = debugOutput_.Texts();
-  EXPECT_EQ(output, c.fileNotFound ? std::vector<std::wstring>{L"File not found\n"} : std::vector<std::wstring>{});
-  EXPECT_EQ(provider_.CallCount("GetResults"), 0u) << "a handler of the launch ran";
-  // A step that fails after the pin leaves the library in the process, with its slots.
-  EXPECT_EQ(library_.Unload(), !c.pins);
-  provider_.WaitUntilIdle();
-  if (c.pins) return;
-  EXPECT_EQ(provider_.LiveObjects(), before) << "the unload left objects behind";
-}
-
-auto FailFactory(const char* className) {
-  return [className](const SimProvider& provider) {
-    provider.FailCall(SimProvider::FactoryRequestOf(className), 1, E_FAIL);
-  };
-}
-auto Fail(const char* name) {
-  return [name](const SimProvider& provider) { provider.FailCall(name, 1, E_FAIL); };
-}
-void None(const SimProvider&) {}
-
-INSTANTIATE_TEST_SUITE_P(Exits, PreparationExit,
-                         testing::Values(ExitCase{"NullPath", None, nullptr},
-                                         ExitCase{"FolderFactoryRefused", FailFactory(StorageFolderClass), L"b.jpg"},
-                                         ExitCase{"MissingFile", None, L"missing.jpg", true},
-                                         ExitCase{"FileFactoryRefused", FailFactory(StorageFileClass), L"b.jpg"},
-                                         ExitCase{"LauncherFactoryRefused", FailFactory(LauncherClass), L"b.jpg"},
-                                         ExitCase{"LauncherOptionsNotActivated", FailFactory(LauncherOptionsClass),
-                                                  L"b.jpg"},
-                                         ExitCase{"QueryOptionsNotActivated", FailFactory(QueryOptionsClass), L"b.jpg"},
-                                         ExitCase{"FolderDepthRefused", Fail("put_FolderDepth"), L"b.jpg"},
-                                         ExitCase{"SearchFilterRefused", Fail("put_ApplicationSearchFilter"), L"b.jpg"},
-                                         ExitCase{"FolderLookupNotStarted", Fail("GetFolderFromPathAsync"), L"b.jpg"},
-                                         ExitCase{"FileLookupNotStarted", Fail("GetFileFromPathAsync"), L"b.jpg"},
-                                         ExitCase{"HandlerNotAttached", Fail("put_Completed"), L"b.jpg", false, true}),
-                         [](const testing::TestParamInfo<ExitCase>& info) { return info.param.name; });
 
 TEST_F(LaunchScenario, APathWithoutABackslashPassesTheCheckAndReturnsZero) {
   std::wstring forward = Photo(L"b.jpg");
@@ -232,83 +136,6 @@ INSTANTIATE_TEST_SUITE_P(
                     FilterCase{"Unquoted", L".png", {"a.png"}}),
     [](const testing::TestParamInfo<FilterCase>& info) { return info.param.name; });
 
-// --- The chain's failure table ---------------------------------------------------------------
-
-struct ChainCase {
-  const char* name;
-  std::function<void(const SimProvider&)> arrange;
-  bool launched;
-  bool withOptions;
-  std::vector<std::string> neighbours;
-  bool posted;
-};
-void PrintTo(const ChainCase& c, std::ostream* out) { *out << c.name; }
-
-class ChainRow : public LaunchScenario, public testing::WithParamInterface<ChainCase> {};
-
-TEST_P(ChainRow, LaunchesAndReportsAsTheTableSays) {
-  const ChainCase& c = GetParam();
-  c.arrange(provider_);
-  ASSERT_EQ(Launch(Photo(L"b.jpg")), 1);
-  provider_.WaitUntilIdle();
-  std::vector<Launched> launches;
-  if (c.launched) launches.push_back({Photo(L"b.jpg"), c.withOptions, c.neighbours});
-  EXPECT_EQ(provider_.Record(), RecordOf(launches));
-  EXPECT_EQ(Messages(), c.posted ? std::vector<UINT>{LaunchFailureMessage} : std::vector<UINT>{});
-}
-
-auto FailThroughOperation(const char* name, unsigned occurrence = 1) {
-  return [=](const SimProvider& provider) { provider.FailCall(name, occurrence, E_FAIL, SimFaultThroughOperation); };
-}
-auto FailAt(const char* name, unsigned occurrence = 1) {
-  return [=](const SimProvider& provider) { provider.FailCall(name, occurrence, E_FAIL); };
-}
-void Nothing(const SimProvider&) {}
-
-INSTANTIATE_TEST_SUITE_P(
-    Rows, ChainRow,
-    testing::Values(
-        ChainCase{"Launched", Nothing, true, true, AllNeighbours, false},
-        ChainCase{"FolderLookupFailed", FailThroughOperation("GetFolderFromPathAsync"), false, false, {}, true},
-        ChainCase{
-            "NoQueryOperationsView", FailAt("QueryInterface:IStorageFolderQueryOperations"), false, false, {}, true},
-        ChainCase{"FileQueryNotMade", FailAt("CreateFileQueryWithOptions"), true, true, {}, false},
-        ChainCase{"NoSecondOptionsView", FailAt("QueryInterface:ILauncherOptions2"), true, true, {}, false},
-        ChainCase{"NeighbouringFilesQueryRefused", FailAt("put_NeighboringFilesQuery"), true, true, {}, false},
-        ChainCase{"FileLookupFailed", FailThroughOperation("GetFileFromPathAsync"), false, false, {}, true},
-        ChainCase{"LaunchWithOptionsRefused", FailAt("LaunchFileWithOptionsAsync"), true, false, {}, false},
-        ChainCase{"BothLaunchesRefused",
-                  [](const SimProvider& provider) {
-                    FailAt("LaunchFileWithOptionsAsync")(provider);
-                    FailAt("LaunchFileAsync")(provider);
-                  },
-                  false,
-                  false,
-                  {},
-                  true},
-        ChainCase{"LaunchEndedInError",
-                  [](const SimProvider& provider) {
-                    provider.PlanCompletion("LaunchFileWithOptionsAsync", 1, SimCompleteOnWorker, E_ACCESSDENIED);
-                  },
-                  true, true, AllNeighbours, true},
-        ChainCase{"LaunchEndedFalse",
-                  [](const SimProvider& provider) {
-                    provider.PlanCompletion("LaunchFileWithOptionsAsync", 1, SimCompleteInline, S_OK, false, false);
-                  },
-                  true, true, AllNeighbours, false},
-        ChainCase{"FileHandlerNotAttached", FailAt("put_Completed", 2), false, false, {}, true},
-        ChainCase{"LaunchHandlerNotAttached", FailAt("put_Completed", 3), true, true, AllNeighbours, true},
-        ChainCase{"FileLookupCompletesFirst",
-                  [](const SimProvider& provider) {
-                    provider.PlanCompletion("GetFileFromPathAsync", 1, SimCompleteBeforeAttach);
-                    provider.PlanCompletion("GetFolderFromPathAsync", 1, SimCompleteAfterAttach);
-                  },
-                  true, true, AllNeighbours, false},
-        ChainCase{"EverythingInline",
-                  [](const SimProvider& provider) { provider.SetDefaultCompletion(SimCompleteInline); }, true, true,
-                  AllNeighbours, false}),
-    [](const testing::TestParamInfo<ChainCase>& info) { return info.param.name; });
-
 TEST_F(LaunchScenario, AFileInADriveRootIsLaunchedWithItsNeighbours) {
   const std::wstring root = L"C:\\quillon-root-" + std::to_wstring(GetCurrentProcessId()) + L".qroot";
   CreateSample(root);
@@ -330,7 +157,7 @@ TEST_F(LaunchScenario, APathNamingAFolderFailsInTheChain) {
 
 TEST_F(LaunchScenario, AFailureWithoutAWindowIsNotReported) {
   provider_.FailCall("GetFolderFromPathAsync", 1, E_FAIL, SimFaultThroughOperation);
-  ASSERT_EQ(library_.LaunchImageViewer(nullptr, Photo(L"b.jpg").c_str(), nullptr), 1);
+  ASSERT_EQ(library_->LaunchImageViewer(nullptr, Photo(L"b.jpg").c_str(), nullptr), 1);
   provider_.WaitUntilIdle();
   EXPECT_TRUE(Messages().empty());
 }
@@ -354,8 +181,8 @@ TEST_F(LaunchScenario, FreeingTheLibraryWhileAChainIsPendingDoesNotCrash) {
   provider_.SetDefaultCompletion(SimCompleteHeld);
   ASSERT_EQ(Launch(Photo(L"b.jpg"), L"\".jpg\""), 1);
   // The host's FreeLibrary leaves a pinned library in the process.
-  EXPECT_FALSE(library_.Unload());
-  EXPECT_TRUE(library_.InProcess()) << "unloaded with a handler attached";
+  EXPECT_FALSE(library_->Unload());
+  EXPECT_TRUE(library_->InProcess()) << "unloaded with a handler attached";
   // The lookups, then the launch.
   for (int round = 0; round < 3; ++round) {
     provider_.CompleteAllHeld();

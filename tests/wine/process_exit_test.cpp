@@ -14,6 +14,7 @@
 
 #include "tests/support/library_module.h"
 #include "tests/wine/message_window.h"
+#include "tests/wine/modules.h"
 #include "tests/wine/sim_provider.h"
 #include "tests/wine/watched_child.h"
 
@@ -164,12 +165,8 @@ TEST(Watchdog, AChildThatHangsIsDescribedAndEnded) {
 
 int main(int argc, char** argv) {
   using namespace quillon::wine_tier;
-  // The build's modules, when ctest has not named them; the child inherits them.
-  if (GetEnvironmentVariableW(L"QUILLON_DLL", nullptr, 0) == 0)
-    SetEnvironmentVariableA("QUILLON_DLL", QUILLON_DLL_PATH);
-  if (GetEnvironmentVariableW(L"QUILLON_SIM_PROVIDER", nullptr, 0) == 0) {
-    SetEnvironmentVariableA("QUILLON_SIM_PROVIDER", QUILLON_SIM_PROVIDER_PATH);
-  }
+  // The child inherits them.
+  NameTheBuildsModules();
   if (argc == 2 && std::strncmp(argv[1], ScenarioOption, std::strlen(ScenarioOption)) == 0) {
     const char* name = argv[1] + std::strlen(ScenarioOption);
     for (const Scenario& scenario : Scenarios) {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "tests/support/library_module.h"
+#include "tests/support/provider_fixture.h"
 #include "tests/wine/message_window.h"
 #include "tests/wine/registered_classes.h"
 #include "tests/wine/sim_provider.h"
@@ -35,44 +36,18 @@ std::string FileItem(const std::wstring& folder, const std::wstring& name) {
   return "{\"name\":" + Json(name) + ",\"path\":" + Json(folder + L"\\" + name) + ",\"kind\":\"file\"}";
 }
 
-class WineShare : public testing::Test {
+class WineShare : public ProviderFixture {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(provider_.Loaded()) << "the provider's control API is missing (QUILLON_SIM_PROVIDER)";
-    ASSERT_NE(window_.Handle(), nullptr);
-    provider_.Reset();
-    wchar_t temp[MAX_PATH] = {};
-    ASSERT_NE(GetTempPathW(MAX_PATH, temp), 0u);
-    folder_ = std::wstring(temp) + L"quillon-share-" + std::to_wstring(GetCurrentProcessId());
-    ASSERT_TRUE(CreateDirectoryW(folder_.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS);
-    for (const wchar_t* name : {L"a.txt", L"b.txt", L"c.txt"}) {
-      const HANDLE file = CreateFileW((folder_ + L"\\" + name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                      FILE_ATTRIBUTE_NORMAL, nullptr);
-      ASSERT_NE(file, INVALID_HANDLE_VALUE);
-      CloseHandle(file);
-    }
-    library_ = std::make_unique<LibraryModule>();
-    ASSERT_TRUE(library_->Loaded()) << library_->Failure();
+    ProviderFixture::SetUp();
+    Create({"a.txt", "b.txt", "c.txt"});
   }
 
-  void TearDown() override {
-    provider_.WaitUntilIdle();
-    library_.reset();
-    for (const wchar_t* name : {L"a.txt", L"b.txt", L"c.txt"}) DeleteFileW((folder_ + L"\\" + name).c_str());
-    RemoveDirectoryW(folder_.c_str());
-  }
-
-  std::wstring Path(const wchar_t* name) const { return folder_ + L"\\" + name; }
   std::string Sheet(HWND window, const std::wstring& title, const std::string& items,
                     const std::string& description = "\"\",\"description_set\":false") const {
     return "{\"window\":" + std::to_string(reinterpret_cast<std::uintptr_t>(window)) + ",\"title\":" + Json(title) +
            ",\"title_set\":true,\"description\":" + description + ",\"items\":[" + items + "]}";
   }
-
-  SimProvider provider_;
-  MessageWindow window_;
-  std::wstring folder_;
-  std::unique_ptr<LibraryModule> library_;
 };
 
 TEST_F(WineShare, ThreeEntriesOfOneFolderReachTheSheetInListOrder) {
@@ -83,8 +58,8 @@ TEST_F(WineShare, ThreeEntriesOfOneFolderReachTheSheetInListOrder) {
   EXPECT_EQ(provider_.CallCount("GetItemAsync"), 3u);
   EXPECT_EQ(provider_.Record(), "{\"sheets\":[" +
                                     Sheet(window_.Handle(), L"Holiday",
-                                          FileItem(folder_, L"c.txt") + "," + FileItem(folder_, L"a.txt") + "," +
-                                              FileItem(folder_, L"b.txt"),
+                                          FileItem(Folder(), L"c.txt") + "," + FileItem(Folder(), L"a.txt") + "," +
+                                              FileItem(Folder(), L"b.txt"),
                                           "\"Three notes\",\"description_set\":true") +
                                     "],\"launches\":[]}");
 }
@@ -103,7 +78,7 @@ TEST_F(WineShare, TheExportRemovesItsOwnArguments) {
   EXPECT_EQ(share.bytesLeftOnStack, 0u);
   provider_.WaitUntilIdle();
   EXPECT_EQ(provider_.Record(),
-            "{\"sheets\":[" + Sheet(window_.Handle(), L"T", FileItem(folder_, L"a.txt")) + "],\"launches\":[]}");
+            "{\"sheets\":[" + Sheet(window_.Handle(), L"T", FileItem(Folder(), L"a.txt")) + "],\"launches\":[]}");
 }
 #endif
 
@@ -120,7 +95,7 @@ TEST_F(WineShare, AFailedBindingIsTriedAgainByTheNextShare) {
   EXPECT_EQ(library_->ShareThisList(window_.Handle(), list.c_str(), L"", L""), 1);
   provider_.WaitUntilIdle();
   EXPECT_EQ(provider_.Record(),
-            "{\"sheets\":[" + Sheet(window_.Handle(), L" ", FileItem(folder_, L"b.txt")) + "],\"launches\":[]}");
+            "{\"sheets\":[" + Sheet(window_.Handle(), L" ", FileItem(Folder(), L"b.txt")) + "],\"launches\":[]}");
 }
 
 // An empty list binds and shows nothing; a second window is bound once and its sheet
@@ -140,7 +115,7 @@ TEST_F(WineShare, ASecondWindowIsBoundAndItsSheetReceivesTheData) {
   EXPECT_EQ(provider_.CallCount("GetForWindow"), 2u);
   EXPECT_EQ(provider_.CallCount("add_DataRequested"), 2u);
   const std::string sheet =
-      Sheet(second.Handle(), L"second", FileItem(folder_, L"a.txt") + "," + FileItem(folder_, L"c.txt"));
+      Sheet(second.Handle(), L"second", FileItem(Folder(), L"a.txt") + "," + FileItem(Folder(), L"c.txt"));
   EXPECT_EQ(provider_.Record(), "{\"sheets\":[" + sheet + "," + sheet + "],\"launches\":[]}");
 }
 
@@ -160,7 +135,7 @@ TEST_F(WineShare, ALaterDataRequestAnswersWithTheShareThatOpenedTheSheet) {
   provider_.WaitUntilIdle();
   EXPECT_EQ(provider_.Record(),
             "{\"sheets\":[" +
-                Sheet(window_.Handle(), L"first", FileItem(folder_, L"a.txt") + "," + FileItem(folder_, L"b.txt")) +
+                Sheet(window_.Handle(), L"first", FileItem(Folder(), L"a.txt") + "," + FileItem(Folder(), L"b.txt")) +
                 "],\"launches\":[]}");
   provider_.CompleteOnWorkers();
   provider_.CompleteAllHeld();
@@ -184,8 +159,8 @@ TEST_F(WineShare, AHostThatFreesTheLibraryWhileTheSheetHoldsTheCollection) {
   EXPECT_EQ(provider_.LiveObjects(), before + 6);
   EXPECT_EQ(provider_.Record(), "{\"sheets\":[" +
                                     Sheet(window_.Handle(), L"Holiday",
-                                          FileItem(folder_, L"a.txt") + "," + FileItem(folder_, L"b.txt") + "," +
-                                              FileItem(folder_, L"c.txt")) +
+                                          FileItem(Folder(), L"a.txt") + "," + FileItem(Folder(), L"b.txt") + "," +
+                                              FileItem(Folder(), L"c.txt")) +
                                     "],\"launches\":[]}");
 }
 
@@ -208,7 +183,7 @@ TEST_F(WineShare, AHostThatFreesTheLibraryWhileTheWalkAndTheSheetArePending) {
   EXPECT_EQ(provider_.CallCount("get_Request"), 1u);
   EXPECT_EQ(provider_.Record(),
             "{\"sheets\":[" +
-                Sheet(window_.Handle(), L"Holiday", FileItem(folder_, L"a.txt") + "," + FileItem(folder_, L"b.txt")) +
+                Sheet(window_.Handle(), L"Holiday", FileItem(Folder(), L"a.txt") + "," + FileItem(Folder(), L"b.txt")) +
                 "],\"launches\":[]}");
 }
 

@@ -3,8 +3,8 @@
 // classes from the provider registered in the prefix.
 #include <gtest/gtest.h>
 
-#include "sim/provider_client/debug_output_capture.h"
 #include "tests/support/library_module.h"
+#include "tests/support/provider_fixture.h"
 #include "tests/wine/message_window.h"
 #include "tests/wine/registered_classes.h"
 #include "tests/wine/sim_provider.h"
@@ -28,29 +28,15 @@ std::wstring ModuleFileName(HMODULE module) {
   return std::wstring(path, GetModuleFileNameW(module, path, MAX_PATH));
 }
 
-class LibraryTest : public testing::Test {
- protected:
-  void SetUp() override {
-    ASSERT_TRUE(provider_.Loaded()) << "the provider's control API is missing (QUILLON_SIM_PROVIDER)";
-    ASSERT_TRUE(debugOutput_.Installed());
-    ASSERT_NE(window_.Handle(), nullptr);
-    ASSERT_TRUE(library_.Loaded()) << library_.Failure();
-    provider_.Reset();
-  }
-
-  SimProvider provider_;
-  sim::provider::DebugOutputCapture debugOutput_;
-  MessageWindow window_;
-  // Last, so that it is freed first: the library's teardown runs while the rest lives.
-  LibraryModule library_;
-};
+// No files: what a launch of files that cannot be found does, and what the exports are.
+class LibraryTest : public ProviderFixture {};
 
 TEST_F(LibraryTest, OrdinalsNameTheTwoExports) {
-  EXPECT_EQ(ExportAtOrdinal(library_.Handle(), LaunchImageViewerOrdinal),
-            GetProcAddress(library_.Handle(), "LaunchImageViewer"));
-  EXPECT_EQ(ExportAtOrdinal(library_.Handle(), ShareThisListOrdinal),
-            GetProcAddress(library_.Handle(), "ShareThisList"));
-  EXPECT_EQ(ExportAtOrdinal(library_.Handle(), 3), nullptr);
+  EXPECT_EQ(ExportAtOrdinal(library_->Handle(), LaunchImageViewerOrdinal),
+            GetProcAddress(library_->Handle(), "LaunchImageViewer"));
+  EXPECT_EQ(ExportAtOrdinal(library_->Handle(), ShareThisListOrdinal),
+            GetProcAddress(library_->Handle(), "ShareThisList"));
+  EXPECT_EQ(ExportAtOrdinal(library_->Handle(), 3), nullptr);
 }
 
 #if defined(__i386__) || defined(_M_IX86)
@@ -62,16 +48,16 @@ TEST_F(LibraryTest, TheLaunchExportRemovesItsOwnArguments) {
   const auto window = reinterpret_cast<std::uintptr_t>(window_.Handle());
 
   const MeasuredCall launch =
-      CallPushingArguments(ExportAtOrdinal(library_.Handle(), LaunchImageViewerOrdinal), {window, 0, 0});
+      CallPushingArguments(ExportAtOrdinal(library_->Handle(), LaunchImageViewerOrdinal), {window, 0, 0});
   EXPECT_EQ(launch.result, 0);
   EXPECT_EQ(launch.bytesLeftOnStack, 0u);
 }
 #endif
 
 TEST_F(LibraryTest, EachFreeUnloadsTheModule) {
-  const std::wstring path = ModuleFileName(library_.Handle());
+  const std::wstring path = ModuleFileName(library_->Handle());
   ASSERT_FALSE(path.empty());
-  ASSERT_TRUE(library_.Unload());
+  ASSERT_TRUE(library_->Unload());
   EXPECT_EQ(GetModuleHandleW(path.c_str()), nullptr);
   provider_.FailCallsFrom(SimProvider::FactoryRequestOf(StorageFolderClass), 1, REGDB_E_CLASSNOTREG);
   for (int round = 0; round < 3; ++round) {
@@ -86,7 +72,7 @@ TEST_F(LibraryTest, EachFreeUnloadsTheModule) {
 }
 
 TEST_F(LibraryTest, LaunchWithoutAPathReturnsZeroBeforeAnyPlatformCall) {
-  EXPECT_EQ(library_.LaunchImageViewer(window_.Handle(), nullptr, nullptr), 0);
+  EXPECT_EQ(library_->LaunchImageViewer(window_.Handle(), nullptr, nullptr), 0);
   EXPECT_EQ(provider_.FactoryRequests(), 0u);
   EXPECT_TRUE(window_.WaitFor(1, QuietPeriod).empty());
   EXPECT_TRUE(debugOutput_.Texts().empty());
@@ -96,7 +82,7 @@ TEST_F(LibraryTest, LaunchOfAFileThatCannotBeOpenedReturnsZeroAndStartsNothing) 
   const wchar_t* const paths[] = {L"Z:\\no\\such\\file.jpg", L"no-such-file.jpg", L"Z:/no/such/file.jpg"};
   for (const wchar_t* path : paths) {
     SCOPED_TRACE(testing::Message() << path);
-    EXPECT_EQ(library_.LaunchImageViewer(window_.Handle(), path, L"\".jpg\""), 0);
+    EXPECT_EQ(library_->LaunchImageViewer(window_.Handle(), path, L"\".jpg\""), 0);
   }
   // The existence check speaks for each of them, after the folder factory was acquired.
   EXPECT_EQ(debugOutput_.Texts(), std::vector<std::wstring>(3, L"File not found\n"));
@@ -109,7 +95,7 @@ TEST_F(LibraryTest, LaunchOfAFileThatCannotBeOpenedReturnsZeroAndStartsNothing) 
 
 TEST_F(LibraryTest, LaunchStopsWhenTheFolderFactoryIsRefused) {
   provider_.FailCallsFrom(SimProvider::FactoryRequestOf(StorageFolderClass), 1, E_FAIL);
-  EXPECT_EQ(library_.LaunchImageViewer(window_.Handle(), L"Z:\\no\\such\\file.jpg", nullptr), 0);
+  EXPECT_EQ(library_->LaunchImageViewer(window_.Handle(), L"Z:\\no\\such\\file.jpg", nullptr), 0);
   // The folder factory comes first: no other factory, no existence check.
   EXPECT_EQ(provider_.FactoryRequests(), provider_.FactoryRequests(StorageFolderClass));
   EXPECT_TRUE(debugOutput_.Texts().empty());
@@ -118,12 +104,12 @@ TEST_F(LibraryTest, LaunchStopsWhenTheFolderFactoryIsRefused) {
 
 TEST_F(LibraryTest, UnloadReleasesEverythingTheLibraryHeld) {
   const unsigned before = provider_.LiveObjects();
-  EXPECT_EQ(library_.LaunchImageViewer(window_.Handle(), L"Z:\\no\\such\\file.jpg", nullptr), 0);
+  EXPECT_EQ(library_->LaunchImageViewer(window_.Handle(), L"Z:\\no\\such\\file.jpg", nullptr), 0);
   // A share binds and so pins the module: the share side is accounted for natively, and
   // under Wine by share_test.cpp in processes of their own.
   provider_.WaitUntilIdle();
   EXPECT_TRUE(window_.WaitFor(1, QuietPeriod).empty());
-  ASSERT_TRUE(library_.Unload());
+  ASSERT_TRUE(library_->Unload());
   provider_.WaitUntilIdle();
   EXPECT_EQ(provider_.LiveObjects(), before);
   EXPECT_EQ(provider_.Record(), R"({"sheets":[],"launches":[]})");

@@ -8,22 +8,10 @@
 
 #include <gtest/gtest.h>
 
-namespace {
-
-// The build's modules, where ctest has not named them.
-[[maybe_unused]] void NameModule(const char* variable, const char* path) {
-  if (GetEnvironmentVariableA(variable, nullptr, 0) == 0) SetEnvironmentVariableA(variable, path);
-}
-
-}  // namespace
+#include "tests/wine/modules.h"
 
 int main(int argc, char** argv) {
-#if defined(QUILLON_DLL_PATH)
-  NameModule("QUILLON_DLL", QUILLON_DLL_PATH);
-#endif
-#if defined(QUILLON_SIM_PROVIDER_PATH)
-  NameModule("QUILLON_SIM_PROVIDER", QUILLON_SIM_PROVIDER_PATH);
-#endif
+  quillon::wine_tier::NameTheBuildsModules();
   testing::InitGoogleTest(&argc, argv);
   const HRESULT apartment = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
   if (FAILED(apartment)) {

@@ -1,0 +1,52 @@
+// The preparation's early exits through the export, in both builds (under Wine on the
+// shipped DLL): each step that the launch takes before its first handler runs, failed. The
+// call returns 0, starts nothing and reports nothing back but a missing file, and the
+// library unloads with everything released unless the step failed after it pinned itself.
+#include <string>
+#include <vector>
+
+#include "tests/scenarios/scenario_tables.h"
+#include "tests/support/library_fixture.h"
+
+namespace quillon::launchtest {
+namespace {
+
+using scenarios::ExitRow;
+
+class PreparationExitOutcome : public control::LibraryFixture, public testing::WithParamInterface<ExitRow> {
+ protected:
+  void SetUp() override {
+    LibraryFixture::SetUp();
+    Create(scenarios::LaunchTree);
+  }
+};
+
+TEST_P(PreparationExitOutcome, ReturnsZeroAndNothingReportsBack) {
+  const ExitRow& c = GetParam();
+  if (c.call != nullptr) control::FailCall(c.call, 1, E_FAIL);
+  if (c.factoryOf != nullptr) control::FailCall(control::FactoryRequestOf(c.factoryOf), 1, E_FAIL);
+  if (c.instanceOf != nullptr) control::FailCall(control::ActivationOf(c.instanceOf), 1, E_FAIL);
+  const control::Text filter = control::TextOf(u"\".jpg\"");
+  const int result = c.path == nullptr ? module_->LaunchImageViewer(Window(), nullptr, filter.c_str())
+                                       : Launch(Window(), c.path, filter.c_str());
+  EXPECT_EQ(result, 0);
+  control::PumpUntilIdle();
+  EXPECT_TRUE(control::Launches().empty());
+  EXPECT_TRUE(Messages().empty());
+  EXPECT_EQ(control::DebugOutput(),
+            c.fileNotFound ? std::vector<std::u16string>{u"File not found\n"} : std::vector<std::u16string>{});
+  EXPECT_EQ(control::CallCount("GetResults"), 0u) << "a handler of the launch ran";
+  // A step that fails after the pin leaves the library in the process, with its slots.
+  const bool gone = module_->Unload();
+  EXPECT_EQ(gone, !c.pins);
+  if (!gone) return;
+  module_.reset();
+  control::PumpUntilIdle();
+  EXPECT_EQ(control::Held(), heldAtStart_) << "the unload left something behind";
+}
+
+INSTANTIATE_TEST_SUITE_P(Exits, PreparationExitOutcome, testing::ValuesIn(scenarios::ExitRows),
+                         [](const testing::TestParamInfo<ExitRow>& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace quillon::launchtest

@@ -1,0 +1,167 @@
+// One control surface of the simulated platform for the tests that run in both builds, in
+// one vocabulary: completion plans and fault modes by call name, resets, waiting until the
+// platform is idle, the record of sheets and launches, and the objects alive. Natively it
+// drives sim:: in this process (platform_control_native.cpp); under Wine the provider DLL
+// that combase loaded, through its exports (platform_control_win32.cpp).
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <filesystem>
+#include <functional>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/types.h"
+#include "sim/classes/records.h"
+
+namespace quillon::control {
+
+// The exports' text: UTF-16 natively, wchar_t on Windows.
+using Text = std::basic_string<WCHAR>;
+Text TextOf(std::u16string_view text);
+
+// --- Faults and completions -------------------------------------------------------------------
+enum class FaultMode {
+  AtOnce,            // the call itself returns the failure
+  ThroughOperation,  // the call succeeds; its asynchronous operation completes with the failure
+};
+// The occurrence-th call (counting from 1) of the named call fails; with FailCallsFrom every
+// call from that one on. A name that no simulated call uses fails the test (the process ends).
+void FailCall(std::string_view call, unsigned occurrence, HRESULT failure, FaultMode mode = FaultMode::AtOnce);
+void FailCallsFrom(std::string_view call, unsigned occurrence, HRESULT failure, FaultMode mode = FaultMode::AtOnce);
+unsigned CallCount(std::string_view call);
+// The call names that fail the factory of a class and the activation of an instance of it
+// (under Wine both are the provider's factory request for the class, which combase makes).
+std::string FactoryRequestOf(std::string_view className);
+std::string ActivationOf(std::string_view className);
+// The simulation's journal of notable events, in order.
+std::vector<std::string> Journal();
+// How many of the journal's events are this one.
+inline std::size_t JournalCount(std::string_view event) {
+  const std::vector<std::string> journal = Journal();
+  return static_cast<std::size_t>(std::count(journal.begin(), journal.end(), event));
+}
+
+enum class Completion {
+  Worker,        // on a new worker at once, racing the attach of the handler
+  AfterAttach,   // on a worker started by put_Completed
+  BeforeAttach,  // on a worker that finishes before the starting call returns
+  Inline,        // inside the starting call
+  Held,          // until CompleteAllHeld
+};
+struct Plan {
+  Completion when = Completion::Worker;
+  HRESULT failure = 0;  // negative: the operation ends in error with it
+  bool cancel = false;
+  bool launchResult = true;  // what a successful launch reports
+};
+void SetDefaultCompletion(Plan plan);
+// The plan of the occurrence-th call of the name; a name no call uses fails the test.
+void PlanCompletion(std::string_view call, unsigned occurrence, Plan plan);
+void CompleteAllHeld();
+// Returns once no worker runs; on the thread of a single-threaded apartment it runs the
+// calls that come to the apartment meanwhile.
+void WaitUntilIdle();
+// The UI thread's message loop until the platform is idle and the thread's queue is empty.
+void PumpUntilIdle();
+
+// --- Threads ---------------------------------------------------------------------------------
+enum class Delivery {
+  RegisteringApartment,  // a handler is called in the apartment that attached it
+  CompletingThread,      // on whichever thread completes the operation or raises the event
+};
+void SetDelivery(Delivery delivery);
+// The platform's thread rules: a launch only on the thread of launchOwner, a share sheet
+// only on its window's thread.
+void SetStrictThreads(HWND launchOwner);
+// The test's thread as the window thread of a file manager: a single-threaded apartment
+// that pumps where it waits (under Wine the test host's main thread is one from its start).
+void EnterSingleThreadedApartment();
+void LeaveApartment();
+// Runs call on a thread of the multithreaded apartment and returns its result.
+int OnAThreadOfTheMultithreadedApartment(const std::function<int()>& call);
+
+// --- What the platform received and holds ----------------------------------------------------------
+std::vector<sim::SheetRecord> Sheets();
+// Whether a sheet's record also says whether its items were set and whether it has read
+// everything it will (natively; the provider's record carries neither, and its idle wait
+// covers the second).
+#if defined(_WIN32)
+inline constexpr bool SheetRecordsInFull = false;
+#else
+inline constexpr bool SheetRecordsInFull = true;
+#endif
+std::vector<sim::LaunchRecord> Launches();
+// What the library wrote to the debugger since the last reset.
+std::vector<std::u16string> DebugOutput();
+// Objects of the simulated classes alive now, and which they are where the build can say.
+std::size_t LiveObjects();
+std::string LiveObjectsListing();
+// What the library may leave behind, as far as the build can count it: natively the
+// simulated objects, runtime strings, task allocations and free-threaded marshalers alive;
+// under Wine the objects (the others are the system's own there).
+struct Holdings {
+  std::size_t objects = 0;
+  std::size_t strings = 0;
+  std::size_t taskAllocations = 0;
+  std::size_t marshalers = 0;
+  bool operator==(const Holdings&) const = default;
+};
+Holdings Held();
+std::ostream& operator<<(std::ostream& out, const Holdings& holdings);
+
+// The end of a test: everything back to its state at start, the simulated classes let go
+// of too (natively they would otherwise outlive the process's last test).
+void End();
+// Whether the platform can be driven (under Wine: the provider's control API was found).
+bool Ready();
+// Faults, plans, counts, the journal, the records, the delivery, the thread rules and the
+// debug output back to their state at start; the tree mounted stays mounted.
+void Reset();
+
+// A window of the test's thread, as the host's: what is posted to it waits in the thread's
+// queue until the thread pumps.
+struct Message {
+  UINT message;
+  WPARAM wParam;
+  LPARAM lParam;
+};
+class TestWindow {
+ public:
+  TestWindow();
+  TestWindow(const TestWindow&) = delete;
+  TestWindow& operator=(const TestWindow&) = delete;
+  ~TestWindow();
+
+  HWND Handle() const { return window_; }
+  // Every message posted to the window so far, pumping the thread's queue first.
+  std::vector<Message> Messages();
+
+ private:
+  HWND window_ = nullptr;
+  std::vector<Message> received_;
+};
+
+// A tree of real files in a fresh temporary folder that the tests name under C:. Natively
+// the folder is mounted as C:; under Wine the paths are rewritten into it.
+class MountedTree {
+ public:
+  // Each relative path a file, or with a trailing '/' a folder.
+  explicit MountedTree(const std::vector<std::string>& relatives = {});
+  MountedTree(const MountedTree&) = delete;
+  MountedTree& operator=(const MountedTree&) = delete;
+  ~MountedTree();
+
+  void Create(const std::string& relative) const;
+  // The text with every "C:\" (or "C:/") made the tree's.
+  Text Path(std::u16string_view text) const;
+  const std::filesystem::path& Root() const { return root_; }
+
+ private:
+  std::filesystem::path root_;
+};
+
+}  // namespace quillon::control
