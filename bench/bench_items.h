@@ -4,8 +4,6 @@
 // them directly). The least vector and iterator are in minimal_collection.cpp.
 #pragma once
 
-#include <cstddef>
-
 #include "platform/abi/storage.h"
 
 namespace quillon::bench {
@@ -13,14 +11,10 @@ namespace quillon::bench {
 // A new item with one reference for the caller.
 abi::IStorageItem* NewItem();
 
-// The least any iterator can do through the interface: get_Current hands out the element
-// with a reference, MoveNext steps, over an array that outlives it. It shows what the two
-// calls per element cost by themselves. One reference for the caller.
-abi::IIterator<abi::IStorageItem*>* NewMinimalIterator(abi::IStorageItem* const* items, std::size_t count);
-
 // The least any vector can do through the interface: Append takes a reference and stores,
-// GetAt and GetMany hand out references, IndexOf searches, the last release releases every
-// item; a std::vector underneath. One reference for the caller.
+// GetAt and GetMany hand out references, IndexOf searches, First hands out an iterator that
+// reads the vector's items at each call, the last release releases every item; a
+// std::vector underneath. One reference for the caller.
 abi::IVector<abi::IStorageItem*>* NewMinimalVector();
 
 }  // namespace quillon::bench

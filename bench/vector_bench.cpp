@@ -1,8 +1,10 @@
 // The library's Vector of storage items against two baselines: the least any vector can do
-// through the same interface (bench_items.cpp: a std::vector behind the calls, one AddRef
-// per store and per read, a Release per drop, std::find for the search), which is the
-// target; and, to show what the interface calls cost themselves, an inline std::vector loop
-// with the same reference counting and no call at all.
+// through the same interface (minimal_collection.cpp: a std::vector behind the calls, one
+// AddRef per store and per read, a Release per drop, std::find for the search, an iterator
+// from First that reads the vector as it is), which is the target; and, to show what the
+// interface calls cost themselves, an inline std::vector loop with the same reference
+// counting and no call at all. All three work on the same kind of small counted item
+// (bench_items.cpp), each case on a set of its own made the same way.
 #include <algorithm>
 #include <memory>
 #include <vector>
@@ -26,9 +28,11 @@ class Items {
     for (long i = 0; i < count; ++i) items_.push_back(NewItem());
     absent_ = NewItem();
   }
+  // Every collection made of them is gone by now: an item with a reference left was leaked.
   ~Items() {
-    for (Item item : items_) item->Release();
-    absent_->Release();
+    bool leaked = absent_->Release() != 0;
+    for (Item item : items_) leaked |= item->Release() != 0;
+    if (leaked) Fail("a collection kept a reference to an item");
   }
   const std::vector<Item>& All() const { return items_; }
   Item Absent() const { return absent_; }
@@ -102,9 +106,9 @@ platform::InterfaceHolder<Vector> FilledMinimal(const Items& items) {
   return vector;
 }
 
-void IterateLibrary(benchmark::State& state) {
-  const Items items(state.range(0));
-  const platform::InterfaceHolder<Vector> vector = Filled(items);
+// The walk through First, get_HasCurrent, get_Current and MoveNext, the same for the
+// library's vector and the least one.
+void Iterate(benchmark::State& state, const Items& items, Vector* vector) {
   for (auto _ : state) {
     platform::InterfaceHolder<abi::IIterable<Item>> iterable;
     vector->QueryInterface(abi::IidOf<abi::IIterable<Item>>, iterable.PutVoid());
@@ -125,6 +129,12 @@ void IterateLibrary(benchmark::State& state) {
   }
 }
 
+void IterateLibrary(benchmark::State& state) {
+  const Items items(state.range(0));
+  const platform::InterfaceHolder<Vector> vector = Filled(items);
+  Iterate(state, items, vector.Get());
+}
+
 void IterateBaseline(benchmark::State& state) {
   const Items items(state.range(0));
   std::vector<Item> vector = FilledBaseline(items);
@@ -139,22 +149,10 @@ void IterateBaseline(benchmark::State& state) {
   ReleaseBaseline(vector);
 }
 
-// The same walk through the least any iterator can do.
 void IterateMinimal(benchmark::State& state) {
   const Items items(state.range(0));
-  for (auto _ : state) {
-    platform::InterfaceHolder<abi::IIterator<Item>> iterator;
-    iterator.Attach(NewMinimalIterator(items.All().data(), items.All().size()));
-    abi::boolean hasCurrent = false;
-    iterator->get_HasCurrent(&hasCurrent);
-    while (hasCurrent) {
-      Item item = nullptr;
-      iterator->get_Current(&item);
-      benchmark::DoNotOptimize(item);
-      item->Release();
-      iterator->MoveNext(&hasCurrent);
-    }
-  }
+  const platform::InterfaceHolder<Vector> vector = FilledMinimal(items);
+  Iterate(state, items, vector.Get());
 }
 
 constexpr UINT32 Block = 64;
