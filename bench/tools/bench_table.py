@@ -258,9 +258,10 @@ def main():
     print(f"machine: before the run {load_before}, after it {machine_load()}; {pinning}")
     cached = per_entry("path_list/library", 1000) / per_entry("path_list/baseline", 1000)
     uncached = per_entry("path_list/library", 1000000) / per_entry("path_list/baseline", 1000000)
-    print(f"1: the vectorised scan compares eight units a step, the library's reader one: {cached:.2f}x where the "
-          f"list is in the caches (1,000 entries, about 120 KB), {uncached:.2f}x at 1,000,000 entries, where both "
-          "wait for memory")
+    print(f"1: both readers compare eight units a step in aligned 16-byte blocks (SSE2); the library's reader "
+          f"answers a whole PathRead (its outcome, the folder and name views, where the next entry begins): "
+          f"{cached:.2f}x where the list is in the caches (1,000 entries, about 120 KB), {uncached:.2f}x at "
+          "1,000,000 entries, where both wait for memory")
     inline = ", ".join(f"{case.replace('_', ' ')} {times[f'vector_{case}/library/100000'] / times[f'vector_{case}/baseline/100000']:.3f}x"
                        for case, _ in vector_cases)
     print(f"2: against an inline std::vector loop with the same reference counting and no interface call: {inline}")
