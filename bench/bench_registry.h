@@ -19,11 +19,18 @@ struct Scale {
   std::vector<long> Sizes(std::vector<long> full) const { return tiny ? std::vector<long>{10} : full; }
 };
 
+// How a case is timed. A case whose work all runs on the benchmark's thread is timed by that
+// thread's CPU time, so that a core shared with another program does not count the other's
+// time slices; a case that waits for other threads is timed by the clock on the wall.
+enum class Timing { Wall, ThreadCpu };
+
 template <class Function>
-void Register(const Scale& scale, const std::string& name, const std::vector<long>& sizes, Function function) {
+void Register(const Scale& scale, const std::string& name, const std::vector<long>& sizes, Function function,
+              Timing timing = Timing::Wall) {
   for (const long size : scale.Sizes(sizes)) {
     benchmark::internal::Benchmark* registered = benchmark::RegisterBenchmark(name.c_str(), function)->Arg(size);
-    registered->Unit(benchmark::kMicrosecond)->UseRealTime();
+    registered->Unit(benchmark::kMicrosecond);
+    if (timing == Timing::Wall) registered->UseRealTime();
     if (scale.tiny) registered->Iterations(1)->Repetitions(1);
   }
 }

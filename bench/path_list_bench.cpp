@@ -146,8 +146,8 @@ void ReadBaseline(benchmark::State& state) {
 
 void RegisterPathListBenchmarks(const Scale& scale) {
   const std::vector<long> sizes{1000, 100000, 1000000};
-  Register(scale, "path_list/library", sizes, ReadLibrary);
-  Register(scale, "path_list/baseline", sizes, ReadBaseline);
+  Register(scale, "path_list/library", sizes, ReadLibrary, Timing::ThreadCpu);
+  Register(scale, "path_list/baseline", sizes, ReadBaseline, Timing::ThreadCpu);
 }
 
 }  // namespace quillon::bench

@@ -42,9 +42,18 @@ class Items {
   Item absent_ = nullptr;
 };
 
-platform::InterfaceHolder<Vector> Filled(const Items& items) {
+// The two subjects behind the same interface: the library's vector and the least one.
+Vector* NewLibraryVector() {
+  Vector* vector = nullptr;
+  if (abi::Failed(collection::CreateStorageItemVector(&vector))) std::abort();
+  return vector;
+}
+
+using NewVector = Vector* (*)();
+
+platform::InterfaceHolder<Vector> Filled(const Items& items, NewVector make) {
   platform::InterfaceHolder<Vector> vector;
-  if (abi::Failed(collection::CreateStorageItemVector(vector.Put()))) std::abort();
+  vector.Attach(make());
   for (Item item : items.All()) vector->Append(item);
   return vector;
 }
@@ -64,12 +73,14 @@ void ReleaseBaseline(std::vector<Item>& vector) {
   vector.shrink_to_fit();
 }
 
+// Each case below runs the library's vector and the least one through one function, kept
+// out of line, so that both run the same machine code and only the calls' targets differ.
+
 // Appends to an empty collection, then its release.
-void AppendLibrary(benchmark::State& state) {
+[[gnu::noinline]] void Append(benchmark::State& state, NewVector make) {
   const Items items(state.range(0));
   for (auto _ : state) {
-    Vector* vector = nullptr;
-    if (abi::Failed(collection::CreateStorageItemVector(&vector))) std::abort();
+    Vector* vector = make();
     for (Item item : items.All()) vector->Append(item);
     UINT32 size = 0;
     vector->get_Size(&size);
@@ -77,6 +88,9 @@ void AppendLibrary(benchmark::State& state) {
     vector->Release();
   }
 }
+
+void AppendLibrary(benchmark::State& state) { Append(state, NewLibraryVector); }
+void AppendMinimal(benchmark::State& state) { Append(state, NewMinimalVector); }
 
 void AppendBaseline(benchmark::State& state) {
   const Items items(state.range(0));
@@ -86,29 +100,10 @@ void AppendBaseline(benchmark::State& state) {
   }
 }
 
-void AppendMinimal(benchmark::State& state) {
+// The walk through First, get_HasCurrent, get_Current and MoveNext.
+[[gnu::noinline]] void Iterate(benchmark::State& state, NewVector make) {
   const Items items(state.range(0));
-  for (auto _ : state) {
-    Vector* vector = NewMinimalVector();
-    for (Item item : items.All()) vector->Append(item);
-    UINT32 size = 0;
-    vector->get_Size(&size);
-    if (size != items.All().size()) Fail("the vector did not take every item");
-    vector->Release();
-  }
-}
-
-// A minimal vector holding every item.
-platform::InterfaceHolder<Vector> FilledMinimal(const Items& items) {
-  platform::InterfaceHolder<Vector> vector;
-  vector.Attach(NewMinimalVector());
-  for (Item item : items.All()) vector->Append(item);
-  return vector;
-}
-
-// The walk through First, get_HasCurrent, get_Current and MoveNext, the same for the
-// library's vector and the least one.
-void Iterate(benchmark::State& state, const Items& items, Vector* vector) {
+  const platform::InterfaceHolder<Vector> vector = Filled(items, make);
   for (auto _ : state) {
     platform::InterfaceHolder<abi::IIterable<Item>> iterable;
     vector->QueryInterface(abi::IidOf<abi::IIterable<Item>>, iterable.PutVoid());
@@ -129,11 +124,8 @@ void Iterate(benchmark::State& state, const Items& items, Vector* vector) {
   }
 }
 
-void IterateLibrary(benchmark::State& state) {
-  const Items items(state.range(0));
-  const platform::InterfaceHolder<Vector> vector = Filled(items);
-  Iterate(state, items, vector.Get());
-}
+void IterateLibrary(benchmark::State& state) { Iterate(state, NewLibraryVector); }
+void IterateMinimal(benchmark::State& state) { Iterate(state, NewMinimalVector); }
 
 void IterateBaseline(benchmark::State& state) {
   const Items items(state.range(0));
@@ -149,17 +141,11 @@ void IterateBaseline(benchmark::State& state) {
   ReleaseBaseline(vector);
 }
 
-void IterateMinimal(benchmark::State& state) {
-  const Items items(state.range(0));
-  const platform::InterfaceHolder<Vector> vector = FilledMinimal(items);
-  Iterate(state, items, vector.Get());
-}
-
 constexpr UINT32 Block = 64;
 
-void GetManyLibrary(benchmark::State& state) {
+[[gnu::noinline]] void GetMany(benchmark::State& state, NewVector make) {
   const Items items(state.range(0));
-  const platform::InterfaceHolder<Vector> vector = Filled(items);
+  const platform::InterfaceHolder<Vector> vector = Filled(items, make);
   for (auto _ : state) {
     Item block[Block];
     UINT32 start = 0;
@@ -173,6 +159,9 @@ void GetManyLibrary(benchmark::State& state) {
     if (start != items.All().size()) Fail("GetMany did not copy every item");
   }
 }
+
+void GetManyLibrary(benchmark::State& state) { GetMany(state, NewLibraryVector); }
+void GetManyMinimal(benchmark::State& state) { GetMany(state, NewMinimalVector); }
 
 void GetManyBaseline(benchmark::State& state) {
   const Items items(state.range(0));
@@ -195,26 +184,9 @@ void GetManyBaseline(benchmark::State& state) {
   ReleaseBaseline(vector);
 }
 
-void GetManyMinimal(benchmark::State& state) {
+[[gnu::noinline]] void GetAt(benchmark::State& state, NewVector make) {
   const Items items(state.range(0));
-  const platform::InterfaceHolder<Vector> vector = FilledMinimal(items);
-  for (auto _ : state) {
-    Item block[Block];
-    UINT32 start = 0;
-    for (;;) {
-      UINT32 actual = 0;
-      vector->GetMany(start, Block, block, &actual);
-      if (actual == 0) break;
-      for (UINT32 i = 0; i < actual; ++i) block[i]->Release();
-      start += actual;
-    }
-    if (start != items.All().size()) Fail("GetMany did not copy every item");
-  }
-}
-
-void GetAtLibrary(benchmark::State& state) {
-  const Items items(state.range(0));
-  const platform::InterfaceHolder<Vector> vector = Filled(items);
+  const platform::InterfaceHolder<Vector> vector = Filled(items, make);
   const UINT32 size = static_cast<UINT32>(items.All().size());
   for (auto _ : state) {
     for (UINT32 i = 0; i < size; ++i) {
@@ -225,6 +197,9 @@ void GetAtLibrary(benchmark::State& state) {
     }
   }
 }
+
+void GetAtLibrary(benchmark::State& state) { GetAt(state, NewLibraryVector); }
+void GetAtMinimal(benchmark::State& state) { GetAt(state, NewMinimalVector); }
 
 void GetAtBaseline(benchmark::State& state) {
   const Items items(state.range(0));
@@ -240,23 +215,9 @@ void GetAtBaseline(benchmark::State& state) {
   ReleaseBaseline(vector);
 }
 
-void GetAtMinimal(benchmark::State& state) {
+[[gnu::noinline]] void IndexOf(benchmark::State& state, NewVector make) {
   const Items items(state.range(0));
-  const platform::InterfaceHolder<Vector> vector = FilledMinimal(items);
-  const UINT32 size = static_cast<UINT32>(items.All().size());
-  for (auto _ : state) {
-    for (UINT32 i = 0; i < size; ++i) {
-      Item item = nullptr;
-      vector->GetAt(i, &item);
-      benchmark::DoNotOptimize(item);
-      item->Release();
-    }
-  }
-}
-
-void IndexOfLibrary(benchmark::State& state) {
-  const Items items(state.range(0));
-  const platform::InterfaceHolder<Vector> vector = Filled(items);
+  const platform::InterfaceHolder<Vector> vector = Filled(items, make);
   for (auto _ : state) {
     UINT32 index = 0;
     abi::boolean found = false;
@@ -265,16 +226,8 @@ void IndexOfLibrary(benchmark::State& state) {
   }
 }
 
-void IndexOfMinimal(benchmark::State& state) {
-  const Items items(state.range(0));
-  const platform::InterfaceHolder<Vector> vector = FilledMinimal(items);
-  for (auto _ : state) {
-    UINT32 index = 0;
-    abi::boolean found = false;
-    vector->IndexOf(items.Absent(), &index, &found);
-    if (found) Fail("IndexOf found an absent item");
-  }
-}
+void IndexOfLibrary(benchmark::State& state) { IndexOf(state, NewLibraryVector); }
+void IndexOfMinimal(benchmark::State& state) { IndexOf(state, NewMinimalVector); }
 
 void IndexOfBaseline(benchmark::State& state) {
   const Items items(state.range(0));
@@ -292,21 +245,21 @@ void IndexOfBaseline(benchmark::State& state) {
 
 void RegisterVectorBenchmarks(const Scale& scale) {
   const std::vector<long> sizes{100000};
-  Register(scale, "vector_append_release/library", sizes, AppendLibrary);
-  Register(scale, "vector_append_release/minimal", sizes, AppendMinimal);
-  Register(scale, "vector_append_release/baseline", sizes, AppendBaseline);
-  Register(scale, "vector_iterate/library", sizes, IterateLibrary);
-  Register(scale, "vector_iterate/minimal", sizes, IterateMinimal);
-  Register(scale, "vector_iterate/baseline", sizes, IterateBaseline);
-  Register(scale, "vector_get_many/library", sizes, GetManyLibrary);
-  Register(scale, "vector_get_many/minimal", sizes, GetManyMinimal);
-  Register(scale, "vector_get_many/baseline", sizes, GetManyBaseline);
-  Register(scale, "vector_get_at/library", sizes, GetAtLibrary);
-  Register(scale, "vector_get_at/minimal", sizes, GetAtMinimal);
-  Register(scale, "vector_get_at/baseline", sizes, GetAtBaseline);
-  Register(scale, "vector_index_of/library", sizes, IndexOfLibrary);
-  Register(scale, "vector_index_of/minimal", sizes, IndexOfMinimal);
-  Register(scale, "vector_index_of/baseline", sizes, IndexOfBaseline);
+  Register(scale, "vector_append_release/library", sizes, AppendLibrary, Timing::ThreadCpu);
+  Register(scale, "vector_append_release/minimal", sizes, AppendMinimal, Timing::ThreadCpu);
+  Register(scale, "vector_append_release/baseline", sizes, AppendBaseline, Timing::ThreadCpu);
+  Register(scale, "vector_iterate/library", sizes, IterateLibrary, Timing::ThreadCpu);
+  Register(scale, "vector_iterate/minimal", sizes, IterateMinimal, Timing::ThreadCpu);
+  Register(scale, "vector_iterate/baseline", sizes, IterateBaseline, Timing::ThreadCpu);
+  Register(scale, "vector_get_many/library", sizes, GetManyLibrary, Timing::ThreadCpu);
+  Register(scale, "vector_get_many/minimal", sizes, GetManyMinimal, Timing::ThreadCpu);
+  Register(scale, "vector_get_many/baseline", sizes, GetManyBaseline, Timing::ThreadCpu);
+  Register(scale, "vector_get_at/library", sizes, GetAtLibrary, Timing::ThreadCpu);
+  Register(scale, "vector_get_at/minimal", sizes, GetAtMinimal, Timing::ThreadCpu);
+  Register(scale, "vector_get_at/baseline", sizes, GetAtBaseline, Timing::ThreadCpu);
+  Register(scale, "vector_index_of/library", sizes, IndexOfLibrary, Timing::ThreadCpu);
+  Register(scale, "vector_index_of/minimal", sizes, IndexOfMinimal, Timing::ThreadCpu);
+  Register(scale, "vector_index_of/baseline", sizes, IndexOfBaseline, Timing::ThreadCpu);
 }
 
 }  // namespace quillon::bench

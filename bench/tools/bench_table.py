@@ -66,7 +66,9 @@ def machine_load():
 
 
 def google_benchmarks(native, repetitions):
-    """Median real time (ns) of each benchmark, by its name without the time suffix."""
+    """Median time (ns) of each benchmark, by its name without the time suffix: the wall
+    clock's for a case that waits for other threads (registered with real time), the CPU
+    time of its one thread for any other."""
     with tempfile.NamedTemporaryFile(suffix=".json") as out:
         run([os.path.join(native, "bench", "quillon_bench"), f"--benchmark_repetitions={repetitions}",
              "--benchmark_enable_random_interleaving=true", "--benchmark_report_aggregates_only=false",
@@ -80,7 +82,8 @@ def google_benchmarks(native, repetitions):
         if "error_occurred" in entry and entry["error_occurred"]:
             sys.exit(f"{entry['name']}: {entry.get('error_message')}")
         name = entry["run_name"].removesuffix("/real_time")
-        times.setdefault(name, []).append(entry["real_time"] * scale[entry["time_unit"]])
+        clock = "real_time" if entry["run_name"].endswith("/real_time") else "cpu_time"
+        times.setdefault(name, []).append(entry[clock] * scale[entry["time_unit"]])
     return {name: statistics.median(values) for name, values in times.items()}
 
 
@@ -255,7 +258,8 @@ def main():
     table.print()
 
     print()
-    print(f"machine: before the run {load_before}, after it {machine_load()}; {pinning}")
+    print(f"machine: before the run {load_before}, after it {machine_load()}; {pinning}; rows 1 and 2 timed by "
+          "their thread's CPU time, the others by the wall clock")
     cached = per_entry("path_list/library", 1000) / per_entry("path_list/baseline", 1000)
     uncached = per_entry("path_list/library", 1000000) / per_entry("path_list/baseline", 1000000)
     print(f"1: both readers compare eight units a step in aligned 16-byte blocks (SSE2); the library's reader "
