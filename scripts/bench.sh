@@ -4,7 +4,7 @@
 # whether it is met, with the machine's load beside it. Where taskset exists every run is
 # pinned to the least busy cores (two by default). Fails when a target is missed.
 #
-#   scripts/bench.sh [--repetitions N] [--cores N]
+#   scripts/bench.sh [--repetitions N] [--collection-repetitions N] [--cores N]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

@@ -3,7 +3,7 @@ baseline of the same run (medians of repeated runs in random order), its target,
 whether it is met. Where taskset exists every run is pinned to the least busy cores, and
 the machine's load is printed beside the table. Exits 1 when a target is missed.
 
-    bench_table.py NATIVE_BUILD PE32_BUILD [--repetitions N] [--cores N]
+    bench_table.py NATIVE_BUILD PE32_BUILD [--repetitions N] [--collection-repetitions N] [--cores N]
 """
 
 import argparse
@@ -65,14 +65,19 @@ def machine_load():
     return f"load average {one} {five} {fifteen} on {os.cpu_count()} cores"
 
 
-def google_benchmarks(native, repetitions):
+def google_benchmarks(native, repetitions, cases=None, seconds=None):
     """Median time (ns) of each benchmark, by its name without the time suffix: the wall
     clock's for a case that waits for other threads (registered with real time), the CPU
     time of its one thread for any other."""
     with tempfile.NamedTemporaryFile(suffix=".json") as out:
-        run([os.path.join(native, "bench", "quillon_bench"), f"--benchmark_repetitions={repetitions}",
-             "--benchmark_enable_random_interleaving=true", "--benchmark_report_aggregates_only=false",
-             f"--benchmark_out={out.name}", "--benchmark_out_format=json", "--benchmark_format=json"])
+        command = [os.path.join(native, "bench", "quillon_bench"), f"--benchmark_repetitions={repetitions}",
+                   "--benchmark_enable_random_interleaving=true", "--benchmark_report_aggregates_only=false",
+                   f"--benchmark_out={out.name}", "--benchmark_out_format=json", "--benchmark_format=json"]
+        if cases:
+            command.append(f"--benchmark_filter={cases}")
+        if seconds:
+            command.append(f"--benchmark_min_time={seconds}")
+        run(command)
         report = json.load(open(out.name))
     times = {}
     scale = {"ns": 1, "us": 1e3, "ms": 1e6, "s": 1e9}
@@ -187,6 +192,8 @@ def main():
     parser.add_argument("native")
     parser.add_argument("pe32")
     parser.add_argument("--repetitions", type=int, default=7)
+    parser.add_argument("--collection-repetitions", type=int, default=31,
+                        help="repetitions of the collection's cases, a tenth of a second each")
     parser.add_argument("--wine-rounds", type=int, default=9)
     parser.add_argument("--wine-cycles", type=int, default=200)
     parser.add_argument("--cores", type=int, default=2, help="how many cores to pin the runs to (0: none)")
@@ -207,7 +214,13 @@ def main():
 
     print(f"running the native benchmarks, {arguments.repetitions} repetitions each in random order...",
           file=sys.stderr, flush=True)
-    times = google_benchmarks(arguments.native, arguments.repetitions)
+    times = google_benchmarks(arguments.native, arguments.repetitions, "-^vector_")
+    # The collection's cases differ by a few instructions in tens: they run by themselves,
+    # many short repetitions interleaved, so that the machine's changing load reaches the
+    # library and the least vector alike.
+    print(f"running the collection's benchmarks, {arguments.collection_repetitions} short repetitions each in "
+          "random order...", file=sys.stderr, flush=True)
+    times.update(google_benchmarks(arguments.native, arguments.collection_repetitions, "^vector_", 0.1))
     print("profiling a share under callgrind...", file=sys.stderr, flush=True)
     instructions = share_instructions(arguments.native, 10000)
     user_seconds, system_seconds = share_times(arguments.native, 10000)
