@@ -19,8 +19,10 @@ mkdir -p "$logs"
 # the pe32 and pe64 Wine tiers run against it, pe32-msvc-clang and pe64-msvc-clang, each
 # built after the DLL it tests. msvc-clang-arm64 builds the ARM64 DLL, which nothing here
 # can run: its tests check it as a file.
-tiers=(native-release native native-asan native-tsan pe32 pe32-clang pe64 msvc-clang-x86 pe32-msvc-clang
-       msvc-clang-x64 pe64-msvc-clang msvc-clang-arm64)
+# The Wine tiers come first: their tests take longest, and they run beside the builds that
+# follow; the native tiers' shorter tests end the command.
+tiers=(pe32 pe32-clang pe64 msvc-clang-x86 pe32-msvc-clang msvc-clang-x64 pe64-msvc-clang msvc-clang-arm64
+       native-release native native-asan native-tsan)
 dll_only_tiers=" msvc-clang-x86 msvc-clang-x64 "
 
 # The builds run one after another, each on every core (side by side they would need more
@@ -33,11 +35,28 @@ dll_only_tiers=" msvc-clang-x86 msvc-clang-x64 "
 # directory a compilation runs in, since the trees differ only there. clang-cl's builds go
 # without it (the cache does not know its options; they are small).
 export CCACHE_DIR=$PWD/build/ccache CCACHE_BASEDIR=$PWD CCACHE_NOHASHDIR=1 CCACHE_MAXSIZE=5G
-build_tier() {
+configure_tier() {
   local preset=$1
   local cached=(env CMAKE_C_COMPILER_LAUNCHER=ccache CMAKE_CXX_COMPILER_LAUNCHER=ccache)
   if [[ "$preset" == msvc-clang-* ]]; then cached=(); fi
-  "${cached[@]}" cmake --preset "$preset" >/dev/null && cmake --build --preset "$preset" -j "$jobs"
+  "${cached[@]}" cmake --preset "$preset" >/dev/null
+}
+
+# Configuring is mostly one core's work: every tree that needs nothing built first is
+# configured before the builds begin, side by side (the two that test the MSVC build's DLL
+# need that DLL, and are configured when their turn comes). A tree that failed here is
+# configured again in its turn, into its tier's output.
+for tier in "${tiers[@]}"; do
+  if [[ "$tier" != *-msvc-clang ]]; then
+    (if configure_tier "$tier" >"$logs/$tier.configure" 2>&1; then touch "$logs/$tier.configured"; fi) &
+  fi
+done
+wait
+
+build_tier() {
+  local preset=$1
+  if [ ! -f "$logs/$preset.configured" ]; then configure_tier "$preset" || return; fi
+  cmake --build --preset "$preset" -j "$jobs"
 }
 
 test_tier() {
