@@ -8,6 +8,7 @@
 
 #include "launch/launch_failure_message.h"
 #include "tests/support/library_fixture.h"
+#include "tests/support/shown_text.h"
 
 namespace quillon::fault_sweep {
 namespace {
@@ -38,21 +39,7 @@ std::u16string LongFilter(const std::u16string& jpg, const std::u16string& png, 
   return filter;
 }
 
-// Text as it is, ASCII shown plainly and any other unit as \uXXXX, so that invalid UTF-16
-// shows too.
-std::string Shown(const std::u16string& text) {
-  static const char digits[] = "0123456789ABCDEF";
-  std::string shown;
-  for (const char16_t unit : text) {
-    if (unit >= 0x20 && unit < 0x7F) {
-      shown += static_cast<char>(unit);
-      continue;
-    }
-    shown += "\\u";
-    for (int shift = 12; shift >= 0; shift -= 4) shown += digits[(unit >> shift) & 0xF];
-  }
-  return shown;
-}
+using test_support::Shown;
 
 const std::u16string MillionEntries = Repeated(u"C:\\A\\a?b ", 999999) + u"C:\\A\\x.txt";
 const std::u16string LongQuotedFilter = LongFilter(u"\".jpg\"", u"\".png\"", 100000);

@@ -9,6 +9,7 @@
 #include "sim/classes/classes_control.h"
 #include "sim/core/text.h"
 #include "sim/runtime/control.h"
+#include "tests/support/shown_text.h"
 
 namespace quillon::fault_sweep {
 
@@ -48,21 +49,7 @@ void Drive(Schedule schedule, std::set<std::string>* heldNames) {
   }
 }
 
-// Text as it is, ASCII shown plainly and any other unit as \uXXXX, so that invalid UTF-16
-// shows too.
-std::string Shown(const std::u16string& text) {
-  static const char digits[] = "0123456789ABCDEF";
-  std::string shown;
-  for (const char16_t unit : text) {
-    if (unit >= 0x20 && unit < 0x7F) {
-      shown += static_cast<char>(unit);
-      continue;
-    }
-    shown += "\\u";
-    for (int shift = 12; shift >= 0; shift -= 4) shown += digits[(unit >> shift) & 0xF];
-  }
-  return shown;
-}
+using test_support::Shown;
 
 }  // namespace
 
