@@ -3,6 +3,8 @@
 #include <atomic>
 #include <cstdlib>
 
+#include "sim/classes/stubs/storage.h"
+
 namespace quillon::bench {
 
 namespace {
@@ -10,8 +12,9 @@ namespace {
 // As small as a counted storage item can be: a table pointer and a count, so that a
 // hundred thousand of them take 3 MB rather than the 16 MB of the tests' fakes and the
 // collection rows measure the collections rather than the machine's memory. It answers
-// every call but the three of IUnknown with E_NOTIMPL.
-class CountedItem final : public abi::IStorageItem {
+// every call but the three of IUnknown with E_NOTIMPL (the storage slots from the
+// simulation's stub base).
+class CountedItem final : public sim::classes::StorageItemStub {
  public:
   HRESULT QUILLON_STDCALL QueryInterface(REFIID iid, void** object) noexcept override {
     *object = nullptr;
@@ -42,46 +45,7 @@ class CountedItem final : public abi::IStorageItem {
   }
   HRESULT QUILLON_STDCALL GetTrustLevel(abi::TrustLevel*) noexcept override { return E_NOTIMPL; }
 
-  HRESULT QUILLON_STDCALL RenameAsyncOverloadDefaultOptions(abi::HSTRING,
-                                                            abi::IAsyncAction** operation) noexcept override {
-    return NotImplemented(operation);
-  }
-  HRESULT QUILLON_STDCALL RenameAsync(abi::HSTRING, abi::NameCollisionOption,
-                                      abi::IAsyncAction** operation) noexcept override {
-    return NotImplemented(operation);
-  }
-  HRESULT QUILLON_STDCALL DeleteAsyncOverloadDefaultOptions(abi::IAsyncAction** operation) noexcept override {
-    return NotImplemented(operation);
-  }
-  HRESULT QUILLON_STDCALL DeleteAsync(abi::StorageDeleteOption, abi::IAsyncAction** operation) noexcept override {
-    return NotImplemented(operation);
-  }
-  HRESULT QUILLON_STDCALL
-  GetBasicPropertiesAsync(abi::IAsyncOperation<abi::IBasicProperties*>** operation) noexcept override {
-    return NotImplemented(operation);
-  }
-  HRESULT QUILLON_STDCALL get_Name(abi::HSTRING* value) noexcept override { return NotImplemented(value); }
-  HRESULT QUILLON_STDCALL get_Path(abi::HSTRING* value) noexcept override { return NotImplemented(value); }
-  HRESULT QUILLON_STDCALL get_Attributes(abi::FileAttributes* attributes) noexcept override {
-    *attributes = abi::FileAttributes{};
-    return E_NOTIMPL;
-  }
-  HRESULT QUILLON_STDCALL get_DateCreated(abi::DateTime* date) noexcept override {
-    *date = abi::DateTime{};
-    return E_NOTIMPL;
-  }
-  HRESULT QUILLON_STDCALL IsOfType(abi::StorageItemTypes, abi::boolean* value) noexcept override {
-    *value = false;
-    return E_NOTIMPL;
-  }
-
  private:
-  template <class Out>
-  static HRESULT NotImplemented(Out* out) {
-    *out = Out{};
-    return E_NOTIMPL;
-  }
-
   std::atomic<ULONG> count_{1};
 };
 
