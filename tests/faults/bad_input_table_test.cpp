@@ -118,7 +118,7 @@ class BadInputTable : public control::LibraryFixture, public testing::WithParamI
     for (const sim::SheetRecord& sheet : control::Sheets()) {
       EXPECT_EQ(sheet.window, Window());
       // Every sheet of the table had its items set, when there were none too.
-      if (control::SheetRecordsInFull) {
+      if (control::RecordsInFull) {
         EXPECT_TRUE(sheet.itemsSet);
       }
       text += "; sheet (title ";

@@ -63,7 +63,7 @@ TEST_P(ShareScenario, LooksUpInListOrderAndShowsWhatWasFound) {
   const sim::SheetRecord& sheet = sheets[0];
   EXPECT_EQ(sheet.window, Window());
   EXPECT_EQ(sheet.failure, "");
-  if (control::SheetRecordsInFull) {
+  if (control::RecordsInFull) {
     EXPECT_TRUE(sheet.finished);
   }
   EXPECT_EQ(sheet.title, u"Holiday");
@@ -141,7 +141,7 @@ TEST_P(StrictShareScenario, ShowsTheSheetOnlyFromTheWindowsThreadAndReportsNothi
   ASSERT_EQ(sheets.size(), 1u);
   const sim::SheetRecord& sheet = sheets[0];
   EXPECT_EQ(sheet.window, Window());
-  if (control::SheetRecordsInFull) {
+  if (control::RecordsInFull) {
     EXPECT_TRUE(sheet.finished);
   }
   const bool alwaysOnWindowThread =

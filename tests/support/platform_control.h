@@ -37,6 +37,8 @@ unsigned CallCount(std::string_view call);
 // (under Wine both are the provider's factory request for the class, which combase makes).
 std::string FactoryRequestOf(std::string_view className);
 std::string ActivationOf(std::string_view className);
+// The factory requests made so far, of every simulated class.
+unsigned FactoryRequests();
 // The simulation's journal of notable events, in order.
 std::vector<std::string> Journal();
 // How many of the journal's events are this one.
@@ -67,6 +69,9 @@ void CompleteAllHeld();
 void WaitUntilIdle();
 // The UI thread's message loop until the platform is idle and the thread's queue is empty.
 void PumpUntilIdle();
+// What is in the test thread's queue now, dispatched once, as the host's loop does between
+// two waits (the platform's calls for the thread's apartment among it).
+void PumpMessages();
 
 // --- Threads ---------------------------------------------------------------------------------
 enum class Delivery {
@@ -83,16 +88,19 @@ void EnterSingleThreadedApartment();
 void LeaveApartment();
 // Runs call on a thread of the multithreaded apartment and returns its result.
 int OnAThreadOfTheMultithreadedApartment(const std::function<int()>& call);
+// The share sheet's data request from now on comes later, on its window's own thread, when
+// that thread takes its messages (by default inside ShowShareUIForWindow).
+void RaiseDataRequestsOnTheWindowsThread();
 
 // --- What the platform received and holds ----------------------------------------------------------
 std::vector<sim::SheetRecord> Sheets();
-// Whether a sheet's record also says whether its items were set and whether it has read
-// everything it will (natively; the provider's record carries neither, and its idle wait
-// covers the second).
+// Whether a record also says whether a sheet's items were set, whether the sheet has read
+// everything it will and whether a launch has finished (natively; the provider's record
+// carries none of them, and its idle wait covers the last two).
 #if defined(_WIN32)
-inline constexpr bool SheetRecordsInFull = false;
+inline constexpr bool RecordsInFull = false;
 #else
-inline constexpr bool SheetRecordsInFull = true;
+inline constexpr bool RecordsInFull = true;
 #endif
 std::vector<sim::LaunchRecord> Launches();
 // What the library wrote to the debugger since the last reset.
@@ -100,6 +108,14 @@ std::vector<std::u16string> DebugOutput();
 // Objects of the simulated classes alive now, and which they are where the build can say.
 std::size_t LiveObjects();
 std::string LiveObjectsListing();
+// Whether a factory that the library holds is one of the objects alive on its account:
+// under Wine each factory request makes one, alive while it is held; natively the
+// activation table holds one of each class from the start.
+#if defined(_WIN32)
+inline constexpr bool HeldFactoriesAreLive = true;
+#else
+inline constexpr bool HeldFactoriesAreLive = false;
+#endif
 // What the library may leave behind, as far as the build can count it: natively the
 // simulated objects, runtime strings, task allocations and free-threaded marshalers alive;
 // under Wine the objects (the others are the system's own there).
@@ -162,6 +178,29 @@ class MountedTree {
 
  private:
   std::filesystem::path root_;
+};
+
+// A file in the root of drive C:, which the tree cannot hold under Wine. Natively the tree
+// is C:, and the file is made in it as named. Under Wine it is made in the prefix's own C:\,
+// where the tests of other processes make theirs at the same time: its extension is made
+// this process's own (".jpg" becomes ".jpg" and the process's number), so that a filter of
+// extensions finds no other test's files. Removed at the end.
+class DriveRootFile {
+ public:
+  DriveRootFile(const MountedTree& tree, std::u16string_view stem, std::u16string_view extension);
+  DriveRootFile(const DriveRootFile&) = delete;
+  DriveRootFile& operator=(const DriveRootFile&) = delete;
+  ~DriveRootFile();
+
+  // The file's name, its extension (with its dot) and its path, "C:\" and the name.
+  const std::u16string& Name() const { return name_; }
+  const std::u16string& Extension() const { return extension_; }
+  Text Path() const;
+
+ private:
+  std::u16string extension_;
+  std::u16string name_;
+  std::filesystem::path file_;
 };
 
 }  // namespace quillon::control

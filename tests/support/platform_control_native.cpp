@@ -49,6 +49,7 @@ unsigned CallCount(std::string_view call) { return sim::CallCount(call); }
 std::vector<std::string> Journal() { return sim::Journal(); }
 std::string FactoryRequestOf(std::string_view className) { return "RoGetActivationFactory:" + std::string(className); }
 std::string ActivationOf(std::string_view className) { return "RoActivateInstance:" + std::string(className); }
+unsigned FactoryRequests() { return sim::CallCount("RoGetActivationFactory"); }
 
 void SetDefaultCompletion(Plan plan) { sim::SetDefaultCompletion(SimPlan(plan)); }
 void PlanCompletion(std::string_view call, unsigned occurrence, Plan plan) {
@@ -61,6 +62,7 @@ void PumpUntilIdle() {
     sim::WaitUntilIdle();
   } while (sim::PumpMessages() > 0);
 }
+void PumpMessages() { sim::PumpMessages(); }
 
 void SetDelivery(Delivery delivery) {
   sim::SetDelivery(delivery == Delivery::CompletingThread ? sim::Delivery::CompletingThread
@@ -75,6 +77,8 @@ int OnAThreadOfTheMultithreadedApartment(const std::function<int()>& call) {
   std::thread([&] { result = call(); }).join();
   return result;
 }
+
+void RaiseDataRequestsOnTheWindowsThread() { sim::SetShareSheetMode({.thread = sim::ShareSheetThread::WindowThread}); }
 
 std::vector<sim::SheetRecord> Sheets() { return sim::Sheets(); }
 std::vector<sim::LaunchRecord> Launches() { return sim::Launches(); }
@@ -154,5 +158,19 @@ void MountedTree::Create(const std::string& relative) const {
 }
 
 Text MountedTree::Path(std::u16string_view text) const { return Text(text); }
+
+DriveRootFile::DriveRootFile(const MountedTree& tree, std::u16string_view stem, std::u16string_view extension)
+    : extension_(extension), name_(std::u16string(stem) + extension_) {
+  const std::string name(name_.begin(), name_.end());  // the tests' names are ASCII
+  file_ = tree.Root() / name;
+  tree.Create(name);
+}
+
+DriveRootFile::~DriveRootFile() {
+  std::error_code ignored;
+  std::filesystem::remove(file_, ignored);
+}
+
+Text DriveRootFile::Path() const { return u"C:\\" + name_; }
 
 }  // namespace quillon::control

@@ -117,6 +117,7 @@ std::string FactoryRequestOf(std::string_view className) {
   return wine_tier::SimProvider::FactoryRequestOf(std::string(className));
 }
 std::string ActivationOf(std::string_view className) { return FactoryRequestOf(className); }
+unsigned FactoryRequests() { return Provider().FactoryRequests(); }
 
 void SetDefaultCompletion(Plan plan) {
   Provider().SetDefaultCompletion(ProviderCompletion(plan.when), plan.failure, plan.cancel, plan.launchResult);
@@ -132,6 +133,7 @@ void PumpUntilIdle() {
     Provider().WaitUntilIdle();
   } while (DispatchQueued());
 }
+void PumpMessages() { DispatchQueued(); }
 
 void SetDelivery(Delivery delivery) {
   if (delivery == Delivery::CompletingThread) Provider().DeliverOnTheCompletingThread();
@@ -152,6 +154,8 @@ int OnAThreadOfTheMultithreadedApartment(const std::function<int()>& call) {
   }).join();
   return result;
 }
+
+void RaiseDataRequestsOnTheWindowsThread() { Provider().RaiseDataRequestsOnTheWindowsThread(); }
 
 std::vector<sim::SheetRecord> Sheets() { return Record().sheets; }
 std::vector<sim::LaunchRecord> Launches() { return Record().launches; }
@@ -214,6 +218,21 @@ MountedTree::~MountedTree() {
   std::filesystem::remove_all(root_, ignored);
 }
 
+namespace {
+
+// Makes a file of a few bytes; false when it cannot.
+bool CreateSmallFile(const std::filesystem::path& path, const std::string& content) {
+  const HANDLE file =
+      CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  DWORD written = 0;
+  WriteFile(file, content.data(), static_cast<DWORD>(content.size()), &written, nullptr);
+  CloseHandle(file);
+  return true;
+}
+
+}  // namespace
+
 void MountedTree::Create(const std::string& relative) const {
   const std::filesystem::path path = root_ / relative;
   if (!relative.empty() && relative.back() == '/') {
@@ -221,15 +240,7 @@ void MountedTree::Create(const std::string& relative) const {
     return;
   }
   std::filesystem::create_directories(path.parent_path());
-  const HANDLE file =
-      CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) {
-    ADD_FAILURE() << "cannot create " << path.string();
-    return;
-  }
-  DWORD written = 0;
-  WriteFile(file, relative.data(), static_cast<DWORD>(relative.size()), &written, nullptr);
-  CloseHandle(file);
+  if (!CreateSmallFile(path, relative)) ADD_FAILURE() << "cannot create " << path.string();
 }
 
 Text MountedTree::Path(std::u16string_view text) const {
@@ -255,5 +266,17 @@ Text MountedTree::Path(std::u16string_view text) const {
   }
   return path;
 }
+
+DriveRootFile::DriveRootFile(const MountedTree&, std::u16string_view stem, std::u16string_view extension) {
+  const std::string process = std::to_string(GetCurrentProcessId());
+  extension_ = std::u16string(extension) + std::u16string(process.begin(), process.end());
+  name_ = std::u16string(stem) + extension_;
+  file_ = std::filesystem::path(L"C:\\") / std::wstring(name_.begin(), name_.end());
+  if (!CreateSmallFile(file_, "x")) ADD_FAILURE() << "cannot create " << file_.string();
+}
+
+DriveRootFile::~DriveRootFile() { DeleteFileW(file_.c_str()); }
+
+Text DriveRootFile::Path() const { return L"C:\\" + Text(name_.begin(), name_.end()); }
 
 }  // namespace quillon::control

@@ -144,7 +144,7 @@ class ThreadMatrix : public testing::TestWithParam<Cell> {
       std::vector<std::u16string> names;
       for (const sim::SharedItem& item : sheets[0].items) names.push_back(item.name);
       if (names != scenario.shown || sheets[0].title != u"Holiday" || sheets[0].window != window_->Handle() ||
-          (control::SheetRecordsInFull && !sheets[0].finished)) {
+          (control::RecordsInFull && !sheets[0].finished)) {
         deviation = "other items";
       }
     }
