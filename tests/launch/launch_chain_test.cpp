@@ -1,7 +1,7 @@
 // The launch chain through the export, observed natively: lookups that give nothing, the
 // order that puts the query on the options before the launch, the window the failure goes
-// to, a chain that cannot make its handler, and a host that frees the library while a
-// chain is pending.
+// to, a chain that cannot make its handler, and a pin that fails (a host that frees the
+// library while a chain is pending runs in both builds: launch_outcome_test.cpp).
 #include <algorithm>
 #include <functional>
 #include <optional>
@@ -79,23 +79,6 @@ TEST_F(LaunchTest, AChainThatCannotMakeItsNextHandlerReportsIt) {
     // The launch itself was started when only its handler was missing.
     EXPECT_EQ(sim::Launches().size(), launches + (allocation == 2 ? 1u : 0u));
   }
-}
-
-// The module is pinned before the first handler of a launch is attached, so a host that
-// frees the library while the chain is pending does not pull its code from under it.
-TEST_F(LaunchTest, AHostThatFreesTheLibraryWhileAChainIsPendingDoesNotCrash) {
-  sim::SetDefaultCompletion({sim::Completion::Held});
-  ASSERT_EQ(Launch(u"C:\\Photos\\b.jpg", u"\".jpg\""), 1);
-  EXPECT_TRUE(module_->Pinned());
-  // The host's FreeLibrary: a pinned module stays, its code callable.
-  EXPECT_FALSE(module_->Unload());
-  EXPECT_TRUE(module_->InProcess());
-  EXPECT_EQ(CompleteHeldInOrder(), 3u);
-  const std::vector<sim::LaunchRecord> launches = sim::Launches();
-  ASSERT_EQ(launches.size(), 1u);
-  EXPECT_EQ(launches[0].neighbours, Names{u"b.jpg"});
-  EXPECT_TRUE(launches[0].finished);
-  EXPECT_TRUE(Messages().empty());
 }
 
 TEST_F(LaunchTest, APinThatFailsStopsThePreparationWithNothingAttached) {

@@ -1,6 +1,7 @@
-// The launch preparation through the export: every early exit with its result and the
-// slots it leaves, the existence check, the folder text and the search filter that reach
-// the platform, and the objects asked of activation.
+// The launch preparation through the export, observed natively: every early exit with its
+// result and the slots it leaves, the existence check and the search filter that reach the
+// platform, and the objects asked of activation (what a launch leaves the viewer, a file in
+// a drive root and a folder's path run in both builds: launch_outcome_test.cpp).
 #include <functional>
 
 #include "platform/abi/launcher.h"
@@ -136,43 +137,19 @@ TEST_F(LaunchTest, AFilterIsCopiedOnceAtMost) {
   }
 }
 
-struct FilterCase {
-  const char* name;
-  const char16_t* filter;
-  const char16_t* searchFilter;  // on the query options
-  Names neighbours;
-};
-void PrintTo(const FilterCase& c, std::ostream* out) { *out << c.name; }
+// The filter table's search filters, as the query options hold them (what each row
+// launches with runs in both builds: launch_outcome_test.cpp).
+class SearchFilter : public LaunchTest, public testing::WithParamInterface<scenarios::FilterRow> {};
 
-class NeighbourFilter : public LaunchTest, public testing::WithParamInterface<FilterCase> {};
-
-TEST_P(NeighbourFilter, ReachesTheQueryOptionsAndDecidesTheNeighbours) {
-  const FilterCase& c = GetParam();
-  ASSERT_EQ(Launch(u"C:\\Photos\\b.jpg", c.filter), 1);
+TEST_P(SearchFilter, ReachesTheQueryOptions) {
+  const scenarios::FilterRow& row = GetParam();
+  ASSERT_EQ(Launch(scenarios::LaunchedFile, row.filter), 1);
   sim::WaitUntilIdle();
-  EXPECT_EQ(QueryFilter(), c.searchFilter);
-  const std::vector<sim::LaunchRecord> launches = sim::Launches();
-  ASSERT_EQ(launches.size(), 1u);
-  EXPECT_TRUE(launches[0].withOptions);
-  EXPECT_EQ(launches[0].neighbours, c.neighbours);
-  EXPECT_TRUE(Messages().empty());
-  // The depth is set with a filter or without.
-  EXPECT_GE(sim::CallCount("put_FolderDepth"), 1u);
+  EXPECT_EQ(QueryFilter(), row.searchFilter);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Filters, NeighbourFilter,
-    testing::Values(FilterCase{"Null", nullptr, u"(none)", Names{u"a.png", u"b.jpg", u"C.gif", u"notes.txt"}},
-                    FilterCase{"Empty", u"", u"(none)", Names{u"a.png", u"b.jpg", u"C.gif", u"notes.txt"}},
-                    FilterCase{"QuotedList", u"\".jpg\" OR \".png\"", u"System.FileExtension:=(\".jpg\" OR \".png\")",
-                               Names{u"a.png", u"b.jpg"}},
-                    FilterCase{"QuotedOne", u"\".GIF\"", u"System.FileExtension:=(\".GIF\")", Names{u"C.gif"}},
-                    FilterCase{"CompleteFilter", u"System.FileExtension:(=\".jpg\" OR =\".gif\")",
-                               u"System.FileExtension:(=\".jpg\" OR =\".gif\")", Names{u"b.jpg", u"C.gif"}},
-                    FilterCase{"PlainWord", u".png", u".png", Names{u"a.png"}},
-                    // Only the very first character decides: this is a phrase, matched against names.
-                    FilterCase{"LeadingSpace", u" \".txt\"", u" \".txt\"", Names{u"notes.txt"}}),
-    [](const testing::TestParamInfo<FilterCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Filters, SearchFilter, testing::ValuesIn(scenarios::FilterRows),
+                         [](const testing::TestParamInfo<scenarios::FilterRow>& info) { return info.param.name; });
 
 TEST_F(LaunchTest, AFilterThatCannotBeParsedStillLaunchesTheFile) {
   ASSERT_EQ(Launch(u"C:\\Photos\\b.jpg", u"\".jpg\" OR"), 1);
@@ -204,28 +181,6 @@ TEST_F(LaunchTest, LongPathsAndFiltersAreHandledInFull) {
   EXPECT_EQ(launches[0].file, path);
   EXPECT_EQ(launches[0].neighbours, (Names{u"long.jpg", u"other.png"}));
   EXPECT_TRUE(Messages().empty());
-}
-
-// The folder text of a file in a drive root is «C:», which the platform refuses as a
-// relative path; the folder lookup is given the root «C:\».
-TEST_F(LaunchTest, AFileInADriveRootIsLaunchedWithItsNeighbours) {
-  Create("beach.jpg");
-  Create("dunes.png");
-  ASSERT_EQ(Launch(u"C:\\beach.jpg", u"\".jpg\" OR \".png\""), 1);
-  sim::WaitUntilIdle();
-  const std::vector<sim::LaunchRecord> launches = sim::Launches();
-  ASSERT_EQ(launches.size(), 1u);
-  EXPECT_EQ(launches[0].file, u"C:\\beach.jpg");
-  EXPECT_EQ(launches[0].neighbours, (Names{u"beach.jpg", u"dunes.png"}));
-  EXPECT_TRUE(Messages().empty());
-}
-
-TEST_F(LaunchTest, APathNamingAFolderPassesTheCheckAndFailsInTheChain) {
-  ASSERT_EQ(Launch(u"C:\\Photos\\sub"), 1);
-  sim::WaitUntilIdle();
-  EXPECT_TRUE(sim::DebugOutput().empty());
-  EXPECT_TRUE(sim::Launches().empty());
-  EXPECT_EQ(Messages(), std::vector<UINT>{LaunchFailureMessage});
 }
 
 TEST_F(LaunchTest, TwoSuccessfulCallsLeaveTheSecondCallsObjectsInTheSlots) {

@@ -1,7 +1,8 @@
 // The preparation's early exits through the export, in both builds (under Wine on the
 // shipped DLL): each step that the launch takes before its first handler runs, failed. The
-// call returns 0, starts nothing and reports nothing back but a missing file, and the
-// library unloads with everything released unless the step failed after it pinned itself.
+// call returns 0, starts nothing and reports nothing back but a missing file, asks for no
+// factory past its step, and the library unloads with everything released unless the step
+// failed after it pinned itself.
 #include <string>
 #include <vector>
 
@@ -12,6 +13,10 @@ namespace quillon::launchtest {
 namespace {
 
 using scenarios::ExitRow;
+
+// The factories the preparation asks for, in its order: those of its first three slots.
+constexpr const char* Factories[] = {"Windows.Storage.StorageFolder", "Windows.Storage.StorageFile",
+                                     "Windows.System.Launcher"};
 
 class PreparationExitOutcome : public control::LibraryFixture, public testing::WithParamInterface<ExitRow> {
  protected:
@@ -36,6 +41,14 @@ TEST_P(PreparationExitOutcome, ReturnsZeroAndNothingReportsBack) {
   EXPECT_EQ(control::DebugOutput(),
             c.fileNotFound ? std::vector<std::u16string>{u"File not found\n"} : std::vector<std::u16string>{});
   EXPECT_EQ(control::CallCount("GetResults"), 0u) << "a handler of the launch ran";
+  // The factories of the slots it refreshed and of the one it failed at, none after.
+  for (int slot = 0; slot < 3; ++slot) {
+    const bool asked = slot < c.refreshed || slot == c.emptied;
+    EXPECT_EQ(control::CallCount(control::FactoryRequestOf(Factories[slot])), asked ? 1u : 0u) << Factories[slot];
+  }
+  if (c.refreshed == 0 && c.emptied < 0) {
+    EXPECT_EQ(control::FactoryRequests(), 0u) << "a factory was asked for before the path was checked";
+  }
   // A step that fails after the pin leaves the library in the process, with its slots.
   const bool gone = module_->Unload();
   EXPECT_EQ(gone, !c.pins);

@@ -54,6 +54,20 @@ const std::vector<std::string> LaunchTree = {"Photos/b.jpg", "Photos/a.png", "Ph
 const std::u16string LaunchedFile = u"C:\\Photos\\b.jpg";
 const std::vector<std::u16string> AllNeighbours{u"a.png", u"b.jpg", u"C.gif", u"notes.txt"};
 
+const std::vector<FilterRow> FilterRows = {
+    {"Null", nullptr, u"(none)", AllNeighbours},
+    {"Empty", u"", u"(none)", AllNeighbours},
+    {"QuotedList", u"\".jpg\" OR \".png\"", u"System.FileExtension:=(\".jpg\" OR \".png\")", {u"a.png", u"b.jpg"}},
+    {"QuotedOne", u"\".GIF\"", u"System.FileExtension:=(\".GIF\")", {u"C.gif"}},
+    {"CompleteFilter",
+     u"System.FileExtension:(=\".jpg\" OR =\".gif\")",
+     u"System.FileExtension:(=\".jpg\" OR =\".gif\")",
+     {u"b.jpg", u"C.gif"}},
+    {"PlainWord", u".png", u".png", {u"a.png"}},
+    // Only the very first character decides: this is a phrase, matched against names.
+    {"LeadingSpace", u" \".txt\"", u" \".txt\"", {u"notes.txt"}},
+};
+
 const std::vector<ChainRow> ChainRows = {
     {.name = "Launched", .launched = true, .withOptions = true, .neighbours = AllNeighbours},
     {.name = "FolderLookupFailed", .faults = {{"GetFolderFromPathAsync", 1, true}}, .posted = true},

@@ -54,6 +54,17 @@ const char* WhenName(When when);
 extern const std::vector<std::string> LaunchTree;
 extern const std::u16string LaunchedFile;  // under C:
 extern const std::vector<std::u16string> AllNeighbours;
+
+// The neighbour filters of a launch of LaunchedFile: the filter the host gives (null: none),
+// the search filter that reaches the query options ("(none)": none), and the neighbours of
+// the launched file that it leaves.
+struct FilterRow {
+  const char* name;
+  const char16_t* filter;
+  const char16_t* searchFilter;
+  std::vector<std::u16string> neighbours;
+};
+extern const std::vector<FilterRow> FilterRows;
 // What a launch row's faults fail with (E_FAIL).
 inline constexpr std::int32_t LaunchFailure = static_cast<std::int32_t>(0x80004005u);
 

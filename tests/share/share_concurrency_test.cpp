@@ -194,26 +194,6 @@ TEST_F(ConcurrentShares, ADataRequestAnswersWithTheShareThatOpenedTheSheet) {
   ExpectEverySheetWhole();
 }
 
-// The data request comes later, on the window's own thread, after a newer share has
-// started: it answers with the share that opened the sheet, not with the newer one whose
-// collection is still being filled.
-TEST_F(ConcurrentShares, ALaterDataRequestAnswersWithTheShareThatOpenedTheSheet) {
-  sim::SetShareSheetMode({.thread = sim::ShareSheetThread::WindowThread});
-  const HWND window = sim::CreateThreadWindow();
-  ASSERT_EQ(Share(window, lists_[0]), 1);
-  sim::WaitUntilIdle();
-  sim::SetDefaultCompletion({.when = sim::Completion::Held});
-  ASSERT_EQ(Share(window, lists_[1]), 1);
-  EXPECT_EQ(sim::PumpMessages(), 1u);
-  sim::WaitUntilIdle();
-
-  const std::vector<sim::SheetRecord> sheets = sim::Sheets();
-  ASSERT_EQ(sheets.size(), 1u);
-  EXPECT_EQ(sheets[0].failure, "");
-  EXPECT_EQ(sheets[0].title, u"first");
-  EXPECT_EQ(NamesOf(sheets[0]), lists_[0].names);
-}
-
 // The same with the window's thread answering while another thread starts the next share.
 TEST_F(ConcurrentShares, ALaterDataRequestRacingANewerShareNeverMixesThem) {
   sim::SetShareSheetMode({.thread = sim::ShareSheetThread::WindowThread});

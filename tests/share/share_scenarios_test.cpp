@@ -1,6 +1,7 @@
 // Shares through the exports, as a host makes them, observed natively: lookups that give
-// nothing, the binding failed step by step, the folder cache, the sheet's window, the
-// objects the data request and the bindings hold, and the accounting after unload.
+// nothing, the folder cache, the sheet's window, the objects the data request and the
+// bindings hold, and the accounting after unload (a failed binding, windows and a later
+// data request run in both builds: share_outcome_test.cpp).
 #include <optional>
 #include <string>
 #include <vector>
@@ -61,41 +62,6 @@ INSTANTIATE_TEST_SUITE_P(Lookups, LookupGivingNothing,
                            const NothingFound& row = std::get<0>(info.param);
                            return std::string(row.call) + std::to_string(row.occurrence) + "_" +
                                   CompletionName(std::get<1>(info.param));
-                         });
-
-// Each step of the binding, failed in turn: the share returns 0, binds nothing half and
-// shows nothing; the next share binds afresh and its sheet receives the data.
-class BindingFailure : public ShareFixture, public testing::WithParamInterface<const char*> {};
-
-TEST_P(BindingFailure, ReturnsZeroAndTheNextShareBindsAgain) {
-  Create(Tree);
-  sim::FailCall(GetParam(), 1, Failure);
-  EXPECT_EQ(Share(Window(0x10), u"C:\\d\\a.txt"), 0);
-  sim::WaitUntilIdle();
-  EXPECT_TRUE(sim::Sheets().empty());
-  EXPECT_EQ(sim::CallCount("GetFolderFromPathAsync"), 0u);
-
-  EXPECT_EQ(Share(Window(0x10), u"C:\\d\\b.txt"), 1);
-  sim::WaitUntilIdle();
-  const std::vector<sim::SheetRecord> sheets = sim::Sheets();
-  ASSERT_EQ(sheets.size(), 1u);
-  EXPECT_EQ(NamesOf(sheets[0]), std::vector<std::u16string>{u"b.txt"});
-  EXPECT_EQ(sheets[0].failure, "");
-  // One handler on the window's manager: the sheet's data request reached it once.
-  EXPECT_EQ(sim::CallCount("get_Request"), 1u);
-}
-
-INSTANTIATE_TEST_SUITE_P(Steps, BindingFailure,
-                         testing::Values("RoGetActivationFactory:Windows.Storage.StorageFolder",
-                                         "RoGetActivationFactory:Windows.ApplicationModel.DataTransfer."
-                                         "DataTransferManager",
-                                         "GetForWindow", "add_DataRequested", "GetModuleHandleExW"),
-                         [](const testing::TestParamInfo<const char*>& info) {
-                           std::string name;
-                           for (const char* unit = info.param; *unit != '\0'; ++unit) {
-                             name += std::isalnum(static_cast<unsigned char>(*unit)) ? *unit : '_';
-                           }
-                           return name;
                          });
 
 // A walk that stopped on a failed folder leaves nothing cached for the next one, which looks
@@ -192,34 +158,6 @@ TEST_F(ShareFixture, EmptyTitleReachesTheSheetAsASpaceAndEmptyDescriptionIsNotSe
   EXPECT_FALSE(sheets[0].descriptionSet);
   EXPECT_EQ(sheets[0].failure, "");
   EXPECT_EQ(NamesOf(sheets[0]), std::vector<std::u16string>{u"a.txt"});
-}
-
-TEST_F(ShareFixture, ASecondWindowIsBoundOnceAndItsSheetReceivesTheData) {
-  Create(Tree);
-  ASSERT_EQ(Share(Window(0x10), u"C:\\d\\a.txt", u"first"), 1);
-  sim::WaitUntilIdle();
-  const unsigned factories = sim::CallCount("RoGetActivationFactory");
-  for (int round = 0; round < 2; ++round) {
-    ASSERT_EQ(Share(Window(0x20), u"C:\\d\\b.txt", u"second"), 1);
-    sim::WaitUntilIdle();
-  }
-  ASSERT_EQ(Share(Window(0x10), u"C:\\d\\c.txt", u"third"), 1);
-  sim::WaitUntilIdle();
-
-  EXPECT_EQ(sim::CallCount("RoGetActivationFactory"), factories);
-  EXPECT_EQ(sim::CallCount("GetForWindow"), 2u);
-  EXPECT_EQ(sim::CallCount("add_DataRequested"), 2u);
-  const std::vector<sim::SheetRecord> second = sim::SheetsForWindow(Window(0x20));
-  ASSERT_EQ(second.size(), 2u);
-  for (const sim::SheetRecord& sheet : second) {
-    EXPECT_EQ(sheet.failure, "");
-    EXPECT_EQ(sheet.title, u"second");
-    EXPECT_EQ(NamesOf(sheet), std::vector<std::u16string>{u"b.txt"});
-  }
-  const std::vector<sim::SheetRecord> first = sim::SheetsForWindow(Window(0x10));
-  ASSERT_EQ(first.size(), 2u);
-  EXPECT_EQ(first[1].title, u"third");
-  EXPECT_EQ(NamesOf(first[1]), std::vector<std::u16string>{u"c.txt"});
 }
 
 // Many windows, each bound once and each sheet answered with its own share, whatever the
