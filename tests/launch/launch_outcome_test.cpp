@@ -81,14 +81,18 @@ TEST_F(LaunchOutcome, APathNamingAFolderPassesTheCheckAndFailsInTheChain) {
   EXPECT_EQ(FailureMessages(), 1u);
 }
 
-// A chain that fails with no window given has nobody to tell.
+// A chain that fails for a call that gave no window has nobody to tell, not even the window
+// of the call before.
 TEST_F(LaunchOutcome, AFailureWithoutAWindowIsNotReported) {
-  control::FailCall("GetFolderFromPathAsync", 1, E_FAIL, control::FaultMode::ThroughOperation);
+  ASSERT_EQ(Launch(Window(), scenarios::LaunchedFile), 1);
+  control::PumpUntilIdle();
+  ASSERT_EQ(control::Launches().size(), 1u);
+  control::FailCall("GetFolderFromPathAsync", 2, E_FAIL, control::FaultMode::ThroughOperation);
   const control::Text path = Path(scenarios::LaunchedFile);
   ASSERT_EQ(module_->LaunchImageViewer(nullptr, path.c_str(), nullptr), 1);
   control::PumpUntilIdle();
-  EXPECT_EQ(control::CallCount("GetFolderFromPathAsync"), 1u);
-  EXPECT_TRUE(control::Launches().empty());
+  EXPECT_EQ(control::CallCount("GetFolderFromPathAsync"), 2u);
+  EXPECT_EQ(control::Launches().size(), 1u);
   EXPECT_EQ(FailureMessages(), 0u);
 }
 
