@@ -1,6 +1,6 @@
 // Under Wine: a test of the shipped DLL that drives and reads the provider DLL itself, where
-// the control surface of both builds says too little (the record's very text, factory
-// requests, the sheet's items handed over, the debugger output of the process). Its set-up:
+// the control surface of both builds says too little (the record's very text, the sheet's
+// items handed over, the debugger output of the process). Its set-up:
 // the provider's control API and the debugger output ready, a window of the test's thread,
 // the provider reset, a fresh temporary tree, and the library loaded as a host loads it; at
 // the end the platform idle and the library freed.

@@ -48,11 +48,8 @@ class SimProvider {
   }
 
   void WaitUntilIdle() const { waitUntilIdle_(); }
-  // Every asynchronous operation from now completes inside the call that starts it.
-  void CompleteInline() const { setDefaultCompletion_(SimCompleteInline, 0, 0, 1); }
   // Every asynchronous operation from now is held until CompleteAllHeld; then on workers.
   void HoldCompletions() const { setDefaultCompletion_(SimCompleteHeld, 0, 0, 1); }
-  void CompleteOnWorkers() const { setDefaultCompletion_(SimCompleteOnWorker, 0, 0, 1); }
   void CompleteAllHeld() const { completeAllHeld_(); }
   // The share sheet's data request comes later, on the window's own thread, when it takes
   // its messages.
