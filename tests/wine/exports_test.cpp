@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "tests/support/library_module.h"
 #include "tests/support/provider_fixture.h"
@@ -59,9 +60,13 @@ TEST_F(Exports, TheShareExportRemovesItsOwnArguments) {
   const std::vector<sim::SheetRecord> sheets = control::Sheets();
   ASSERT_EQ(sheets.size(), 1u);
   EXPECT_EQ(sheets[0].window, window_.Handle());
+  EXPECT_EQ(sheets[0].failure, "");
   EXPECT_EQ(sheets[0].title, u"T");
+  EXPECT_FALSE(sheets[0].descriptionSet);
   ASSERT_EQ(sheets[0].items.size(), 1u);
   EXPECT_EQ(sheets[0].items[0].name, u"a.txt");
+  EXPECT_EQ(control::TextOf(sheets[0].items[0].path), list);
+  EXPECT_EQ(sheets[0].items[0].kind, sim::ItemKind::File);
 }
 #endif
 
