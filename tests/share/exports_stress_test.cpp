@@ -19,9 +19,9 @@ namespace {
 
 using quillon::launch::LaunchFailureMessage;
 constexpr int Threads = 4;
-constexpr int Rounds = 100;
+constexpr int RoundsPerThread = 100;
 
-struct Listed {
+struct SharedList {
   std::u16string list;
   std::vector<std::u16string> names;
 };
@@ -40,7 +40,7 @@ class ExportsStress : public ShareFixture {
             "Other/z.txt"});
   }
 
-  const std::vector<Listed> lists_ = {
+  const std::vector<SharedList> lists_ = {
       {u"C:\\one\\a.txt \"C:\\two\\c d.txt\" C:\\one\\b.txt", {u"a.txt", u"c d.txt", u"b.txt"}},
       {u"C:\\two\\c d.txt C:\\one\\missing.txt C:\\one\\a.txt", {u"c d.txt", u"a.txt"}},
       {u"C:\\one\\b.txt", {u"b.txt"}},
@@ -63,13 +63,14 @@ std::u16string TitleOf(int thread, int round) {
 
 TEST_F(ExportsStress, SharesAndLaunchesFromSeveralThreadsNeitherRaceNorMix) {
   // Every fourth launch ends in error on its worker, after the chain has attached to it.
-  for (unsigned launch = 4; launch <= Threads * Rounds; launch += 4) {
+  for (unsigned launch = 4; launch <= Threads * RoundsPerThread; launch += 4) {
     sim::PlanCompletion("LaunchFileWithOptionsAsync", launch,
                         {.when = sim::Completion::Worker, .failure = E_ACCESSDENIED});
   }
-  std::map<std::u16string, const Listed*> byTitle;
+  std::map<std::u16string, const SharedList*> byTitle;
   for (int thread = 0; thread < Threads; ++thread) {
-    for (int round = 0; round < Rounds; ++round) byTitle[TitleOf(thread, round)] = &lists_[(thread + round) % 3];
+    for (int round = 0; round < RoundsPerThread; ++round)
+      byTitle[TitleOf(thread, round)] = &lists_[(thread + round) % 3];
   }
 
   std::atomic<int> refused{0};
@@ -78,9 +79,9 @@ TEST_F(ExportsStress, SharesAndLaunchesFromSeveralThreadsNeitherRaceNorMix) {
   std::barrier rounds(Threads);
   const auto host = [&](int thread) {
     const HWND window = Window(0x1000 + 0x10 * static_cast<std::uintptr_t>(thread));
-    for (int round = 0; round < Rounds; ++round) {
+    for (int round = 0; round < RoundsPerThread; ++round) {
       rounds.arrive_and_wait();
-      const Listed& listed = lists_[(thread + round) % 3];
+      const SharedList& listed = lists_[(thread + round) % 3];
       const std::u16string title = TitleOf(thread, round);
       const Viewed& viewed = views_[(thread + round) % 2];
       // Half the threads share first, half launch first: both exports start together.
@@ -103,7 +104,7 @@ TEST_F(ExportsStress, SharesAndLaunchesFromSeveralThreadsNeitherRaceNorMix) {
   // data, so a title may be shown more than once, but never with another call's items.
   const std::vector<sim::SheetRecord> sheets = sim::Sheets();
   ASSERT_FALSE(sheets.empty());  // the latest share at least is never superseded
-  EXPECT_LE(sheets.size(), static_cast<std::size_t>(Threads * Rounds));
+  EXPECT_LE(sheets.size(), static_cast<std::size_t>(Threads * RoundsPerThread));
   for (const sim::SheetRecord& sheet : sheets) {
     SCOPED_TRACE(sim::Utf8(sheet.title));
     ASSERT_EQ(sheet.failure, "");
@@ -112,7 +113,7 @@ TEST_F(ExportsStress, SharesAndLaunchesFromSeveralThreadsNeitherRaceNorMix) {
   }
 
   const std::vector<sim::LaunchRecord> launches = sim::Launches();
-  ASSERT_EQ(launches.size(), static_cast<std::size_t>(Threads * Rounds));
+  ASSERT_EQ(launches.size(), static_cast<std::size_t>(Threads * RoundsPerThread));
   std::size_t failed = 0;
   for (const sim::LaunchRecord& launch : launches) {
     SCOPED_TRACE(sim::Utf8(launch.file));
@@ -122,7 +123,7 @@ TEST_F(ExportsStress, SharesAndLaunchesFromSeveralThreadsNeitherRaceNorMix) {
     EXPECT_EQ(launch.neighbours, viewed.neighbours);
     if (launch.failure != 0) ++failed;
   }
-  EXPECT_EQ(failed, static_cast<std::size_t>(Threads * Rounds / 4));
+  EXPECT_EQ(failed, static_cast<std::size_t>(Threads * RoundsPerThread / 4));
   std::size_t failureMessages = 0;
   for (const sim::PostedMessage& posted : sim::PostedMessages()) {
     EXPECT_NE(posted.window, nullptr);
