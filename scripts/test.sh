@@ -19,10 +19,13 @@ mkdir -p "$logs"
 # the pe32 and pe64 Wine tiers run against it, pe32-msvc-clang and pe64-msvc-clang, each
 # built after the DLL it tests. msvc-clang-arm64 builds the ARM64 DLL, which nothing here
 # can run: its tests check it as a file.
+# fuzz: about a minute of fuzzing, each fuzz target for 15 seconds side by side
+# (scripts/fuzz.sh SECONDS for longer).
 # The Wine tiers come first: their tests take longest, and they run beside the builds that
-# follow; the native tiers' shorter tests end the command.
+# follow. native-release comes last: its tests (one run of each benchmark) are the shortest,
+# so the command ends soon after the last build.
 tiers=(pe32 pe32-clang pe64 msvc-clang-x86 pe32-msvc-clang msvc-clang-x64 pe64-msvc-clang msvc-clang-arm64
-       native-release native native-asan native-tsan)
+       fuzz native native-asan native-tsan native-release)
 dll_only_tiers=" msvc-clang-x86 msvc-clang-x64 "
 
 # The builds run one after another, each on every core (side by side they would need more
@@ -64,6 +67,7 @@ test_tier() {
   local tests=(ctest --preset "$preset" -j "$jobs")
   if [[ "$dll_only_tiers" == *" $preset "* ]]; then tests=(true); fi
   if [ "$preset" = native-release ]; then tests=(ctest --preset native-release-bench); fi
+  if [ "$preset" = fuzz ]; then tests=(bash scripts/fuzz.sh 15); fi
   if "${tests[@]}" >>"$logs/$preset.log" 2>&1; then rc=0; else rc=$?; fi
   # Under Wine, on a heavily loaded machine, a test program has been seen to end in a Unix
   # segmentation fault after every one of its tests had passed (Wine's process exit; it
@@ -87,18 +91,10 @@ for tier in "${tiers[@]}"; do
   fi
 done
 
-# About a minute of fuzzing: each fuzz target for 15 seconds (scripts/fuzz.sh SECONDS for longer).
-start=$SECONDS
-if cmake --preset fuzz >/dev/null && cmake --build --preset fuzz -j "$jobs" >"$logs/fuzz.log" 2>&1; then
-  (if bash scripts/fuzz.sh 15 >>"$logs/fuzz.log" 2>&1; then rc=0; else rc=$?; fi
-   echo "$rc $((SECONDS - start))" >"$logs/fuzz.status") &
-else
-  echo "1 $((SECONDS - start))" >"$logs/fuzz.status"
-fi
 wait
 
 failed=0
-for tier in "${tiers[@]}" fuzz; do
+for tier in "${tiers[@]}"; do
   echo "== $tier"
   cat "$logs/$tier.log"
   read -r rc _ <"$logs/$tier.status"
@@ -114,7 +110,7 @@ else
 fi
 
 echo "== times"
-for tier in "${tiers[@]}" fuzz; do
+for tier in "${tiers[@]}"; do
   read -r rc seconds <"$logs/$tier.status"
   result=passed
   if [ -f "$logs/$tier.rerun" ]; then result="passed, after running its failed tests once more"; fi
