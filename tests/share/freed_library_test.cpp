@@ -13,11 +13,7 @@ namespace {
 
 using Names = std::vector<std::u16string>;
 
-Names NamesOf(const sim::SheetRecord& sheet) {
-  Names names;
-  for (const sim::SharedItem& item : sheet.items) names.push_back(item.name);
-  return names;
-}
+using control::NamesOf;
 
 class FreedDuringAShare : public control::LibraryFixture {
  protected:

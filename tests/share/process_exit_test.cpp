@@ -8,7 +8,7 @@
 namespace quillon::share_test {
 namespace {
 
-const std::vector<std::string> Tree = {"d/a.txt", "d/b.txt", "d/c.txt"};
+const std::vector<std::string> ThreeFiles = {"d/a.txt", "d/b.txt", "d/c.txt"};
 
 // At the detach notification of a process exit the library releases nothing and calls no
 // platform function: the platform's objects stay as they were, since their modules may be
@@ -16,7 +16,7 @@ const std::vector<std::string> Tree = {"d/a.txt", "d/b.txt", "d/c.txt"};
 TEST_F(ShareFixture, AProcessThatEndsWithEverythingPendingReleasesNothing) {
   EXPECT_EXIT(
       {
-        Create(Tree);
+        Create(ThreeFiles);
         sim::KeepSharedItems(true);
         if (Share(Window(0x10), u"C:\\d\\a.txt C:\\d\\b.txt") != 1) std::_Exit(2);
         sim::WaitUntilIdle();

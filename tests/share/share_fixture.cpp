@@ -2,12 +2,6 @@
 
 namespace quillon::share_test {
 
-std::vector<std::u16string> NamesOf(const sim::SheetRecord& sheet) {
-  std::vector<std::u16string> names;
-  for (const sim::SharedItem& item : sheet.items) names.push_back(item.name);
-  return names;
-}
-
 void ShareFixture::SetUp() {
   control::Reset();
   liveAtStart_ = sim::LiveObjects();

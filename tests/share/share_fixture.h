@@ -23,8 +23,7 @@ namespace quillon::share_test {
 
 inline HWND Window(std::uintptr_t value) { return reinterpret_cast<HWND>(value); }
 
-// The names a sheet received, in the order it read them.
-std::vector<std::u16string> NamesOf(const sim::SheetRecord& sheet);
+using control::NamesOf;
 
 class ShareFixture : public testing::Test {
  protected:

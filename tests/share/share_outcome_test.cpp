@@ -14,11 +14,7 @@ namespace {
 
 using Names = std::vector<std::u16string>;
 
-Names NamesOf(const sim::SheetRecord& sheet) {
-  Names names;
-  for (const sim::SharedItem& item : sheet.items) names.push_back(item.name);
-  return names;
-}
+using control::NamesOf;
 
 std::vector<sim::SheetRecord> SheetsOf(HWND window) {
   std::vector<sim::SheetRecord> sheets;

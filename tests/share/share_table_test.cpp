@@ -15,11 +15,7 @@ namespace {
 
 using Scenario = scenarios::ShareScenario;
 
-std::vector<std::u16string> NamesOf(const sim::SheetRecord& sheet) {
-  std::vector<std::u16string> names;
-  for (const sim::SharedItem& item : sheet.items) names.push_back(item.name);
-  return names;
-}
+using control::NamesOf;
 
 struct Case {
   const Scenario* scenario;

@@ -94,6 +94,12 @@ void RaiseDataRequestsOnTheWindowsThread();
 
 // --- What the platform received and holds ----------------------------------------------------------
 std::vector<sim::SheetRecord> Sheets();
+// The names of a sheet's items, in the order the sheet received them.
+inline std::vector<std::u16string> NamesOf(const sim::SheetRecord& sheet) {
+  std::vector<std::u16string> names;
+  for (const sim::SharedItem& item : sheet.items) names.push_back(item.name);
+  return names;
+}
 // Whether a record also says whether a sheet's items were set, whether the sheet has read
 // everything it will and whether a launch has finished (natively; the provider's record
 // carries none of them, and its idle wait covers the last two).
