@@ -161,7 +161,34 @@ start_session() {
   exec 8>&-
 }
 
+# The loader for a program: the 64-bit one for a 64-bit program file, where it is installed
+# apart (as wine64), else `wine`. Where `wine` is the 32-bit loader (as Debian's is), it does
+# not run a 64-bit program itself: it runs start.exe, a 32-bit program that starts the real
+# one as its child and waits for it, and when that child does not start, all a caller sees is
+# start.exe's own complaint and exit code 1. The right loader runs the program as the one
+# process, its own exit code and messages the caller's.
+loader_for() {
+  local program=$1 offset header candidate
+  if [ "$WINEARCH" = win64 ] && [ -f "$program" ]; then
+    offset=$(od -An -tu4 -j60 -N4 "$program" 2>/dev/null | tr -d ' \n')
+    if [ -n "$offset" ]; then
+      # The signature "PE\0\0", then the machine: 0x8664 for x86-64.
+      header=$(od -An -tx1 -j"$offset" -N6 "$program" 2>/dev/null | tr -d ' \n')
+      if [ "$header" = 504500006486 ]; then
+        for candidate in "$(command -v wine64 || true)" \
+          "$(dirname "$(realpath "$(command -v wineserver)")")/wine64"; do
+          if [ -n "$candidate" ] && [ -x "$candidate" ]; then
+            echo "$candidate"
+            return
+          fi
+        done
+      fi
+    fi
+  fi
+  echo wine
+}
+
 if [ $# -gt 0 ]; then
   start_session
-  exec wine "$@"
+  exec "$(loader_for "$1")" "$@"
 fi

@@ -1,7 +1,10 @@
 // The host's own instruments, proven first: an assertion that nothing was posted or
 // written means something only when posting and writing are seen, from any thread.
 #include <gtest/gtest.h>
+#include <tlhelp32.h>
 
+#include <cwchar>
+#include <string>
 #include <thread>
 
 #include "sim/provider_client/debug_output_capture.h"
@@ -34,6 +37,33 @@ TEST(Harness, SeesMessagesAndDebugOutputFromAnyThread) {
   EXPECT_EQ(messages[1].lParam, 6);
   EXPECT_EQ(debugOutput.Texts(), (std::vector<std::wstring>{L"first\n", L"second"}));
   EXPECT_TRUE(window.Pump().empty());
+}
+
+// The image name of this process's parent, empty when it has none that still runs.
+std::wstring ParentImageName() {
+  HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  if (snapshot == INVALID_HANDLE_VALUE) return L"?";
+  PROCESSENTRY32W entry{};
+  entry.dwSize = sizeof(entry);
+  DWORD parent = 0;
+  for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry)) {
+    if (entry.th32ProcessID == GetCurrentProcessId()) parent = entry.th32ParentProcessID;
+  }
+  std::wstring name;
+  for (BOOL more = Process32FirstW(snapshot, &entry); more && parent != 0; more = Process32NextW(snapshot, &entry)) {
+    if (entry.th32ProcessID == parent) name = entry.szExeFile;
+  }
+  CloseHandle(snapshot);
+  return name;
+}
+
+// The emulator runs a test program as the process its caller started, with the loader of
+// the program's own machine: not as the child of Wine's start.exe, which stands in when the
+// loader is of the other machine and turns a child that did not start into its own exit
+// code 1 and a message of its own.
+TEST(Harness, RunsAsTheProcessItsCallerStarted) {
+  const std::wstring parent = ParentImageName();
+  EXPECT_NE(_wcsicmp(parent.c_str(), L"start.exe"), 0) << "started by " << std::string(parent.begin(), parent.end());
 }
 
 }  // namespace
