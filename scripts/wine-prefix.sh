@@ -145,6 +145,22 @@ detached() {
   )
 }
 
+# The command that lays out a Wine process's address space without randomisation, in a 64-bit
+# prefix. This system's Wine runs without its preloader, which would reserve the fixed addresses
+# Windows programs expect before anything else is mapped. The first thing a 64-bit Wine
+# process maps is the shared user data page, at 0x7ffe0000; the 64-bit loader sits at
+# 0x7d000000, and the kernel starts a 64-bit process's heap anywhere in the gigabyte after
+# its program. About one start in several thousand the heap covers that page: the process
+# ends at once with exit code 1 ("failed to map the shared user data: c0000018", an error
+# WINEDEBUG=-all does not print), before any of the program's code runs. Without
+# randomisation the heap follows the loader, far below the page, and every process the
+# program starts inherits the layout. (A 32-bit process's heap moves by 32 MB at most and
+# cannot reach the page.)
+fixed_layout=()
+if [ "$WINEARCH" = win64 ] && command -v setarch >/dev/null; then
+  fixed_layout=(setarch "$(uname -m)" --addr-no-randomize)
+fi
+
 # One session for the programs of a tier: a server that stays for a while after the last
 # program ends, with Wine's system processes and the desktop, all started here detached
 # from our files. Started by a program instead, they inherit its files and hold them open
@@ -156,7 +172,7 @@ start_session() {
   if ! desktop_running; then
     # Fails harmlessly when a server already runs.
     detached wineserver -p"${QUILLON_WINE_LINGER:-30}" || true
-    detached wine cmd /c exit || true
+    detached "${fixed_layout[@]}" wine cmd /c exit || true
   fi
   exec 8>&-
 }
@@ -190,5 +206,5 @@ loader_for() {
 
 if [ $# -gt 0 ]; then
   start_session
-  exec "$(loader_for "$1")" "$@"
+  exec "${fixed_layout[@]}" "$(loader_for "$1")" "$@"
 fi

@@ -1,0 +1,53 @@
+"""A 64-bit program under the emulator runs with its address space laid out without
+randomisation, so that the loader's heap can never cover the page where Wine maps the shared
+user data (0x7ffe0000); where it did, the process ended before its first instruction. Seen
+from outside while the program runs: the process's personality, and where its heap lies.
+
+    check_fixed_layout.py PROGRAM [ARGUMENT ...]   (the emulator's command, then the program)
+"""
+import subprocess
+import sys
+import time
+
+ADDR_NO_RANDOMIZE = 0x0040000
+SHARED_USER_DATA = 0x7FFE0000
+
+
+def main():
+    command = sys.argv[1:]
+    if not command:
+        sys.exit(__doc__)
+    # The emulator's script becomes the Wine process (each step execs the next), so its pid is
+    # the program's.
+    process = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    seen = None
+    deadline = time.monotonic() + 60
+    while process.poll() is None and time.monotonic() < deadline:
+        try:
+            with open(f"/proc/{process.pid}/cmdline", "rb") as cmdline:
+                if b"wine64" not in cmdline.read():
+                    continue
+            with open(f"/proc/{process.pid}/personality") as personality:
+                flags = int(personality.read(), 16)
+            with open(f"/proc/{process.pid}/maps") as maps:
+                heap = [line.split()[0] for line in maps if line.rstrip().endswith("[heap]")]
+        except OSError:
+            continue
+        if heap:
+            seen = (flags, heap[0])
+            break
+    process.kill()
+    process.wait()
+    if seen is None:
+        sys.exit("the program never ran as a 64-bit Wine process")
+    flags, heap = seen
+    heap_end = int(heap.split("-")[1], 16)
+    if not flags & ADDR_NO_RANDOMIZE:
+        sys.exit(f"personality {flags:#x}: the address space is randomised (heap {heap})")
+    if heap_end > SHARED_USER_DATA:
+        sys.exit(f"heap {heap} reaches past the shared user data page")
+    print(f"personality {flags:#x}, heap {heap}: laid out without randomisation")
+
+
+if __name__ == "__main__":
+    main()
