@@ -5,6 +5,7 @@ from outside while the program runs: the process's personality, and where its he
 
     check_fixed_layout.py PROGRAM [ARGUMENT ...]   (the emulator's command, then the program)
 """
+import os
 import subprocess
 import sys
 import time
@@ -24,8 +25,10 @@ def main():
     deadline = time.monotonic() + 60
     while process.poll() is None and time.monotonic() < deadline:
         try:
+            # The loader (which soon names itself after the program), not a step before it:
+            # the script, or setarch before it has set the layout and become the loader.
             with open(f"/proc/{process.pid}/cmdline", "rb") as cmdline:
-                if b"wine64" not in cmdline.read():
+                if os.path.basename(cmdline.read().split(b"\0")[0]) in (b"", b"bash", b"setarch"):
                     continue
             with open(f"/proc/{process.pid}/personality") as personality:
                 flags = int(personality.read(), 16)
