@@ -204,7 +204,39 @@ loader_for() {
   echo wine
 }
 
+# The program's standard error goes to a file, and from there to ours once the program has
+# ended. A Wine process that starts the server, the desktop or another of Wine's system
+# processes, when the session's have gone (the desktop ends a second after its last window),
+# hands them its standard error, which they hold for as long as they live: a caller that reads
+# ours to its end (ctest) would wait for them. Standard output they do not take. The files a
+# caller leaves open to us beyond the standard three are closed for the same reason.
 if [ $# -gt 0 ]; then
   start_session
-  exec "${fixed_layout[@]}" "$(loader_for "$1")" "$@"
+  loader=$(loader_for "$1")
+  errors=$(mktemp "${TMPDIR:-/tmp}/quillon-wine-stderr.XXXXXX")
+  show_errors() {
+    cat "$errors" >&2
+    rm -f "$errors"
+  }
+  # The program runs in the background, so that a signal to us reaches it and its errors are
+  # still shown; its standard input stays ours.
+  exec 5<&0
+  (
+    exec 0<&5
+    for fd in /proc/self/fd/*; do
+      fd=${fd##*/}
+      if [ "$fd" -gt 2 ]; then eval "exec $fd>&-" 2>/dev/null || true; fi
+    done
+    exec "${fixed_layout[@]}" "$loader" "$@" 2>"$errors"
+  ) &
+  program=$!
+  exec 5<&-
+  for signal in HUP INT TERM; do
+    # shellcheck disable=SC2064
+    trap "kill -$signal $program 2>/dev/null; wait $program; show_errors; exit $((128 + $(kill -l $signal)))" $signal
+  done
+  status=0
+  wait "$program" || status=$?
+  show_errors
+  exit "$status"
 fi

@@ -14,33 +14,54 @@ ADDR_NO_RANDOMIZE = 0x0040000
 SHARED_USER_DATA = 0x7FFE0000
 
 
+def descendants(pid):
+    """The process and every process below it."""
+    found = [pid]
+    for current in found:
+        try:
+            for task in os.listdir(f"/proc/{current}/task"):
+                with open(f"/proc/{current}/task/{task}/children") as children:
+                    found.extend(int(child) for child in children.read().split())
+        except OSError:
+            continue
+    return found
+
+
 def main():
     command = sys.argv[1:]
     if not command:
         sys.exit(__doc__)
-    # The emulator's script becomes the Wine process (each step execs the next), so its pid is
-    # the program's.
+    # The program runs as a child of the emulator's script, through setarch.
     process = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     seen = None
     deadline = time.monotonic() + 60
     while process.poll() is None and time.monotonic() < deadline:
-        try:
-            # The loader (which soon names itself after the program), not a step before it:
-            # the script, or setarch before it has set the layout and become the loader.
-            with open(f"/proc/{process.pid}/cmdline", "rb") as cmdline:
-                if os.path.basename(cmdline.read().split(b"\0")[0]) in (b"", b"bash", b"setarch"):
+        for pid in descendants(process.pid):
+            try:
+                # The loader, which soon names itself after the program: not the script's other
+                # commands, nor setarch before it has set the layout and become the loader.
+                with open(f"/proc/{pid}/cmdline", "rb") as cmdline:
+                    name = os.path.basename(cmdline.read().split(b"\0")[0])
+                if not (name.startswith(b"wine64") or name.lower().endswith(b".exe")):
                     continue
-            with open(f"/proc/{process.pid}/personality") as personality:
-                flags = int(personality.read(), 16)
-            with open(f"/proc/{process.pid}/maps") as maps:
-                heap = [line.split()[0] for line in maps if line.rstrip().endswith("[heap]")]
-        except OSError:
-            continue
-        if heap:
-            seen = (flags, heap[0])
+                with open(f"/proc/{pid}/personality") as personality:
+                    flags = int(personality.read(), 16)
+                with open(f"/proc/{pid}/maps") as maps:
+                    heap = [line.split()[0] for line in maps if line.rstrip().endswith("[heap]")]
+            except OSError:
+                continue
+            if heap:
+                seen = (flags, heap[0])
+                break
+        if seen:
             break
-    process.kill()
-    process.wait()
+    # The script passes the signal on to the program, and ends when it has.
+    process.terminate()
+    try:
+        process.wait(timeout=30)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        process.wait()
     if seen is None:
         sys.exit("the program never ran as a 64-bit Wine process")
     flags, heap = seen
