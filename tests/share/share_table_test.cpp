@@ -31,6 +31,24 @@ class ShareScenario : public control::LibraryFixture, public testing::WithParamI
     LibraryFixture::SetUp();
     Create(scenarios::ShareTree);
   }
+
+  // After the row's share: the lookups it made, nothing reported, and the one sheet it
+  // showed, to the host's window; none when the row shows none (or it showed another count).
+  std::optional<sim::SheetRecord> SheetOfTheRow(const Scenario& scenario) {
+    EXPECT_EQ(control::CallCount("GetFolderFromPathAsync"), scenario.folderLookups);
+    EXPECT_EQ(control::CallCount("GetItemAsync"), scenario.itemLookups);
+    EXPECT_TRUE(Messages().empty());
+    EXPECT_TRUE(control::DebugOutput().empty());
+    const std::vector<sim::SheetRecord> sheets = control::Sheets();
+    if (scenario.shown.empty()) {
+      EXPECT_TRUE(sheets.empty());
+      return std::nullopt;
+    }
+    EXPECT_EQ(sheets.size(), 1u);
+    if (sheets.size() != 1) return std::nullopt;
+    EXPECT_EQ(sheets[0].window, Window());
+    return sheets[0];
+  }
 };
 
 TEST_P(ShareScenario, LooksUpInListOrderAndShowsWhatWasFound) {
@@ -46,18 +64,9 @@ TEST_P(ShareScenario, LooksUpInListOrderAndShowsWhatWasFound) {
   EXPECT_EQ(GetParam().delivery ? share() : control::OnAThreadOfTheMultithreadedApartment(share), 1);
   control::PumpUntilIdle();
 
-  EXPECT_EQ(control::CallCount("GetFolderFromPathAsync"), scenario.folderLookups);
-  EXPECT_EQ(control::CallCount("GetItemAsync"), scenario.itemLookups);
-  EXPECT_TRUE(Messages().empty());
-  EXPECT_TRUE(control::DebugOutput().empty());
-  const std::vector<sim::SheetRecord> sheets = control::Sheets();
-  if (scenario.shown.empty()) {
-    EXPECT_TRUE(sheets.empty());
-    return;
-  }
-  ASSERT_EQ(sheets.size(), 1u);
-  const sim::SheetRecord& sheet = sheets[0];
-  EXPECT_EQ(sheet.window, Window());
+  const std::optional<sim::SheetRecord> shown = SheetOfTheRow(scenario);
+  if (!shown) return;
+  const sim::SheetRecord& sheet = *shown;
   EXPECT_EQ(sheet.failure, "");
   if (control::RecordsInFull) {
     EXPECT_TRUE(sheet.finished);
@@ -125,18 +134,9 @@ TEST_P(StrictShareScenario, ShowsTheSheetOnlyFromTheWindowsThreadAndReportsNothi
   EXPECT_EQ(Share(Window(), scenario.list, u"Holiday", u"Two photos"), 1);
   control::PumpUntilIdle();
 
-  EXPECT_EQ(control::CallCount("GetFolderFromPathAsync"), scenario.folderLookups);
-  EXPECT_EQ(control::CallCount("GetItemAsync"), scenario.itemLookups);
-  EXPECT_TRUE(Messages().empty());
-  EXPECT_TRUE(control::DebugOutput().empty());
-  const std::vector<sim::SheetRecord> sheets = control::Sheets();
-  if (scenario.shown.empty()) {
-    EXPECT_TRUE(sheets.empty());
-    return;
-  }
-  ASSERT_EQ(sheets.size(), 1u);
-  const sim::SheetRecord& sheet = sheets[0];
-  EXPECT_EQ(sheet.window, Window());
+  const std::optional<sim::SheetRecord> shown = SheetOfTheRow(scenario);
+  if (!shown) return;
+  const sim::SheetRecord& sheet = *shown;
   if (control::RecordsInFull) {
     EXPECT_TRUE(sheet.finished);
   }
