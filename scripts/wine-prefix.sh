@@ -210,14 +210,37 @@ loader_for() {
 # hands them its standard error, which they hold for as long as they live: a caller that reads
 # ours to its end (ctest) would wait for them. Standard output they do not take. The files a
 # caller leaves open to us beyond the standard three are closed for the same reason.
+# The file lies in a scratch folder of the program's own, which it finds in QUILLON_SCRATCH
+# (as a host path: Z: and the path, to Windows) and which goes when the program has ended: the
+# tests load copies of the DLL from there, which stay mapped for as long as the program runs.
 if [ $# -gt 0 ]; then
+  # A signal to us, from the first moment on, reaches the program once it runs, and leaves
+  # nothing of ours behind.
+  program=
+  scratch=
+  finish() {
+    if [ -n "$scratch" ]; then
+      cat "$scratch/stderr" >&2 2>/dev/null || true
+      rm -rf "$scratch"
+    fi
+  }
+  # shellcheck disable=SC2317 # called by the traps below
+  on_signal() {
+    if [ -n "$program" ]; then
+      kill -"$1" "$program" 2>/dev/null || true
+      wait "$program" || true
+    fi
+    finish
+    exit $((128 + $(kill -l "$1")))
+  }
+  for signal in HUP INT TERM; do
+    # shellcheck disable=SC2064
+    trap "on_signal $signal" "$signal"
+  done
   start_session
   loader=$(loader_for "$1")
-  errors=$(mktemp "${TMPDIR:-/tmp}/quillon-wine-stderr.XXXXXX")
-  show_errors() {
-    cat "$errors" >&2
-    rm -f "$errors"
-  }
+  scratch=$(mktemp -d "${TMPDIR:-/tmp}/quillon-wine.XXXXXX")
+  export QUILLON_SCRATCH=$scratch
   # The program runs in the background, so that a signal to us reaches it and its errors are
   # still shown; its standard input stays ours.
   exec 5<&0
@@ -227,16 +250,12 @@ if [ $# -gt 0 ]; then
       fd=${fd##*/}
       if [ "$fd" -gt 2 ]; then eval "exec $fd>&-" 2>/dev/null || true; fi
     done
-    exec "${fixed_layout[@]}" "$loader" "$@" 2>"$errors"
+    exec "${fixed_layout[@]}" "$loader" "$@" 2>"$scratch/stderr"
   ) &
   program=$!
   exec 5<&-
-  for signal in HUP INT TERM; do
-    # shellcheck disable=SC2064
-    trap "kill -$signal $program 2>/dev/null; wait $program; show_errors; exit $((128 + $(kill -l $signal)))" $signal
-  done
   status=0
   wait "$program" || status=$?
-  show_errors
+  finish
   exit "$status"
 fi
