@@ -1,8 +1,7 @@
 // A launch's outcome through the export, in both builds (under Wine on the shipped DLL): the
 // neighbours that each filter leaves the viewer, a file in a drive's root, a path naming a
 // folder, a failure with no window to report to, what each launch lets go of, and a host
-// that frees the library while a chain is pending. Every case gets past the preparation, so
-// the library pins itself: under Wine each in a process of its own.
+// that frees the library while a chain is pending.
 #include <string>
 #include <vector>
 

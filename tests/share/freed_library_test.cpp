@@ -1,7 +1,6 @@
 // A host that frees the library while a share is under way, in both builds (under Wine on
 // the shipped DLL): the first binding pinned the module, so the host's free drops only its
-// own reference, and the library finishes what it started in its own code. Each case binds
-// a window: under Wine each in a process of its own.
+// own reference, and the library finishes what it started in its own code.
 #include <string>
 #include <vector>
 

@@ -1,7 +1,6 @@
 // A share's outcome in full through the exports, in both builds (under Wine on the shipped
 // DLL): the sheet's whole record, a binding that fails at each of its steps and is tried
 // again, a second window bound once, and a data request that comes after a newer share.
-// Every case binds a window, and so pins the library: under Wine each in a process of its own.
 #include <iterator>
 #include <string>
 #include <vector>

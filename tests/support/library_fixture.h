@@ -1,8 +1,10 @@
 // A test of the library as a host loads it, in both builds: the platform reset, a fresh
-// tree mounted as C:, a window of the test's thread, the library loaded afresh. At the end every held operation
-// completes, the platform goes idle, the library is unloaded for good where it can be
-// (natively always, ending its pin; under Wine only while it has not pinned itself), and
-// then everything that it was handed must have been released (control::Holdings).
+// tree mounted as C:, a window of the test's thread, the library loaded afresh (under Wine a
+// copy of the DLL no earlier test has loaded: the tests of a program share its process). At
+// the end every held operation completes, the platform goes idle, the library is unloaded
+// for good where it can be (natively always, ending its pin; under Wine only while it has not
+// pinned itself), and then everything that it was handed must have been released
+// (control::Holdings).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -29,7 +31,7 @@ class LibraryFixture : public testing::Test {
     Reset();
     window_.emplace();
     heldAtStart_ = Held();
-    module_ = std::make_unique<test_support::LibraryModule>();
+    module_ = std::make_unique<test_support::LibraryModule>(test_support::FreshLibraryPath());
     ASSERT_TRUE(module_->Loaded()) << module_->Failure();
   }
   void TearDown() override {

@@ -33,6 +33,14 @@ using ModulePath = std::string;
 // the Windows form; empty when the variable is unset.
 ModulePath LibraryPath();
 
+// The library under test, to be loaded as a module no earlier test of the process has seen.
+// Natively that is the library itself, since every test unloads it for good. On Windows the
+// loader answers a second load of a file with the module already loaded, which a pin of an
+// earlier test keeps: there it is a copy of the DLL in a folder of its own within the
+// scratch folder that the Wine runner gives each program (QUILLON_SCRATCH) and removes when
+// the program has ended. Without that folder, the library itself; empty when the copy fails.
+ModulePath FreshLibraryPath();
+
 class LibraryModule {
  public:
   // Loads path afresh; Loaded() says whether it and its entry points were found, and

@@ -24,6 +24,8 @@ Function Symbol(void* handle, const char* name) {
 
 ModulePath LibraryPath() { return QUILLON_LIBRARY_PATH; }
 
+ModulePath FreshLibraryPath() { return LibraryPath(); }
+
 LibraryModule::LibraryModule(ModulePath path) : path_(std::move(path)) {
   if (dlopen(path_.c_str(), RTLD_NOW | RTLD_NOLOAD) != nullptr) {
     // Left loaded by an earlier test: its state would not start as at load.

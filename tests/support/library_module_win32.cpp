@@ -10,11 +10,26 @@ using wine_tier::ExportAs;
 
 ModulePath LibraryPath() { return wine_tier::ModulePathFromEnvironment(L"QUILLON_DLL"); }
 
+ModulePath FreshLibraryPath() {
+  const ModulePath library = LibraryPath();
+  const std::wstring scratch = wine_tier::ModulePathFromEnvironment(L"QUILLON_SCRATCH");
+  if (library.empty() || scratch.empty()) return library;
+  // Under its own file name, as a host loads it: a folder for each copy.
+  static unsigned copies = 0;
+  const std::wstring folder = scratch + L"\\module-" + std::to_wstring(++copies);
+  const std::size_t name = library.find_last_of(L"\\/");
+  const std::wstring copy = folder + L"\\" + library.substr(name == std::wstring::npos ? 0 : name + 1);
+  if (CreateDirectoryW(folder.c_str(), nullptr) == FALSE || CopyFileW(library.c_str(), copy.c_str(), TRUE) == FALSE) {
+    return {};
+  }
+  return copy;
+}
+
 FARPROC ExportAtOrdinal(HMODULE module, WORD ordinal) { return GetProcAddress(module, MAKEINTRESOURCEA(ordinal)); }
 
 LibraryModule::LibraryModule(ModulePath path) : path_(std::move(path)) {
   if (path_.empty()) {
-    failure_ = "no library named (QUILLON_DLL)";
+    failure_ = "no library named (QUILLON_DLL), or no copy of it made";
     return;
   }
   module_ = LoadLibraryW(path_.c_str());
