@@ -13,8 +13,10 @@ logs=build/test-logs
 rm -rf "$logs"
 mkdir -p "$logs"
 
-# native-release: the optimiser's warnings are errors too, and it holds the benchmarks,
-# each run once at a tiny size so that they keep building and working.
+# native-release: the library, the host program and the benchmarks optimised (the
+# optimiser's warnings are errors too; the test programs, built in every other tree, it does
+# not build); its tests run each benchmark once at a tiny size, so that they keep building
+# and working.
 # msvc-clang-x86 and -x64 build the DLL alone (the MSVC build, by clang-cl): its tests are
 # the pe32 and pe64 Wine tiers run against it, pe32-msvc-clang and pe64-msvc-clang, each
 # built after the DLL it tests. msvc-clang-arm64 builds the ARM64 DLL, which nothing here
