@@ -40,6 +40,9 @@ dll_only_tiers=" msvc-clang-x86 msvc-clang-x64 "
 # directory a compilation runs in, since the trees differ only there. clang-cl's builds go
 # without it (the cache does not know its options; they are small).
 export CCACHE_DIR=$PWD/build/ccache CCACHE_BASEDIR=$PWD CCACHE_NOHASHDIR=1 CCACHE_MAXSIZE=5G
+# The same for the Wine prefixes: each tree's is a copy of a fresh one of its kind (32- or
+# 64-bit), which Wine makes once for all the trees (scripts/wine-prefix.sh).
+export QUILLON_WINE_TEMPLATES=$PWD/build/wine-templates
 configure_tier() {
   local preset=$1
   local cached=(env CMAKE_C_COMPILER_LAUNCHER=ccache CMAKE_CXX_COMPILER_LAUNCHER=ccache)

@@ -6,9 +6,10 @@
 # WINEARCH chooses the prefix's kind when it is made: win32 (the default) for the 32-bit
 # build, win64 for the 64-bit one (which runs 32-bit programs as well). The prefix is
 # headless unless QUILLON_WINE_DISPLAY=1, which shows windows on the display of the session
-# (to try a window program such as the sample by hand; tests leave it unset).
+# (to try a window program such as the sample by hand; tests leave it unset). A new prefix
+# is a copy of one kept in QUILLON_WINE_TEMPLATES, when that names a folder (see new_prefix).
 #
-#   [WINEARCH=win64] [QUILLON_WINE_DISPLAY=1] scripts/wine-prefix.sh PREFIX PROVIDER_DLL [PROGRAM [ARGUMENT ...]]
+#   [WINEARCH=win64] [QUILLON_WINE_DISPLAY=1] [QUILLON_WINE_TEMPLATES=FOLDER] scripts/wine-prefix.sh PREFIX PROVIDER_DLL [PROGRAM [ARGUMENT ...]]
 set -euo pipefail
 
 if [ $# -lt 2 ]; then
@@ -93,11 +94,42 @@ registered() {
   [ -f "$prefix/system.reg" ] && [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$wanted" ]
 }
 
+# A fresh prefix made by Wine in the folder given.
+boot_prefix() {
+  # No Mono or Gecko installer prompts while the prefix is made.
+  WINEPREFIX=$1 WINEDLLOVERRIDES="mscoree,mshtml=" wineboot -i >/dev/null 2>&1
+}
+
+# The new prefix. Where QUILLON_WINE_TEMPLATES names a folder (the test command names one for
+# all its build trees), a copy of the fresh prefix of this kind and this Wine kept there, made
+# by the first tree that needs it: Wine takes 10 to 20 seconds to make a prefix, a copy
+# about one.
+new_prefix() {
+  if [ -z "${QUILLON_WINE_TEMPLATES:-}" ]; then
+    boot_prefix "$prefix"
+    return
+  fi
+  local template
+  template=$QUILLON_WINE_TEMPLATES/$WINEARCH-$(wine --version)
+  mkdir -p "$QUILLON_WINE_TEMPLATES"
+  exec 7>"$template.lock"
+  flock 7
+  if [ ! -f "$template/system.reg" ]; then
+    rm -rf "$template"
+    boot_prefix "$template"
+    # Its registry reaches its files when its server ends.
+    WINEPREFIX=$template wineserver -w
+  fi
+  exec 7>&-
+  cp -a "$template/." "$prefix/"
+  # The file that names the template's server folder: the copy's server makes its own.
+  rm -f "$prefix/wineserver"
+}
+
 prepare() {
   if [ ! -f "$prefix/system.reg" ]; then
     echo "wine-prefix: creating $prefix" >&2
-    # No Mono or Gecko installer prompts while the prefix is made.
-    WINEDLLOVERRIDES="mscoree,mshtml=" wineboot -i >/dev/null 2>&1
+    new_prefix
   fi
   printf '%s\n' "$wanted" >"$stamp.new"
   if [ "$WINEARCH" = win64 ]; then
