@@ -24,10 +24,11 @@ mkdir -p "$logs"
 # fuzz: about a minute of fuzzing, each fuzz target for 15 seconds side by side
 # (scripts/fuzz.sh SECONDS for longer).
 # The Wine tiers come first: their tests take longest, and they run beside the builds that
-# follow. native-release comes last: its tests (one run of each benchmark) are the shortest,
-# so the command ends soon after the last build.
+# follow; so do the native tiers' tests, the longest (ThreadSanitizer's) first. native-release
+# comes last: its tests (one run of each benchmark) are the shortest, so the command ends soon
+# after the last build.
 tiers=(pe32 pe32-clang pe64 msvc-clang-x86 pe32-msvc-clang msvc-clang-x64 pe64-msvc-clang msvc-clang-arm64
-       fuzz native native-asan native-tsan native-release)
+       fuzz native-tsan native-asan native native-release)
 dll_only_tiers=" msvc-clang-x86 msvc-clang-x64 "
 
 # The builds run one after another, each on every core (side by side they would need more
