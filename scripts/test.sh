@@ -62,6 +62,15 @@ for tier in "${tiers[@]}"; do
 done
 wait
 
+# Making a Wine prefix is mostly waiting for Wine (10 to 20 seconds on one core): the prefix of
+# each Wine tree configured so far is made now, beside the builds, by its wine.prefix test
+# (what its build does, which then finds it made or waits for it).
+for tier in "${tiers[@]}"; do
+  if [[ "$tier" == pe* ]] && [ -f "$logs/$tier.configured" ]; then
+    ctest --test-dir "build/$tier" -R '^wine\.prefix$' >"$logs/$tier.prefix" 2>&1 &
+  fi
+done
+
 build_tier() {
   local preset=$1
   if [ ! -f "$logs/$preset.configured" ]; then configure_tier "$preset" || return; fi
