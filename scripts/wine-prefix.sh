@@ -289,5 +289,12 @@ if [ $# -gt 0 ]; then
   status=0
   wait "$program" || status=$?
   finish
+  # A Windows program that crashes ends with its exception's code (no debugger attaches); a
+  # Wine process that a Unix signal ends is Wine's own fault, which the caller is told of.
+  case $status in
+    132 | 134 | 135 | 136 | 139)
+      echo "wine-prefix: the Wine process was ended by signal SIG$(kill -l $((status - 128)))" >&2
+      ;;
+  esac
   exit "$status"
 fi
