@@ -164,15 +164,20 @@ desktop_running() {
   return 1
 }
 
-# Runs a command with none of our open files: not the standard ones, and not the others a
-# caller may leave open to us (ctest hands its children a pipe of its own beyond the
-# standard three, and waits until every holder has closed it).
+# Closes the files a caller may leave open to us beyond the standard three (ctest hands its
+# children a pipe of its own, and waits until every holder has closed it).
+close_inherited_files() {
+  local fd
+  for fd in /proc/self/fd/*; do
+    fd=${fd##*/}
+    if [ "$fd" -gt 2 ]; then eval "exec $fd>&-" 2>/dev/null || true; fi
+  done
+}
+
+# Runs a command with none of our open files, the standard ones included.
 detached() {
   (
-    for fd in /proc/self/fd/*; do
-      fd=${fd##*/}
-      if [ "$fd" -gt 2 ]; then eval "exec $fd>&-" 2>/dev/null || true; fi
-    done
+    close_inherited_files
     exec "$@" </dev/null >/dev/null 2>&1
   )
 }
@@ -278,10 +283,7 @@ if [ $# -gt 0 ]; then
   exec 5<&0
   (
     exec 0<&5
-    for fd in /proc/self/fd/*; do
-      fd=${fd##*/}
-      if [ "$fd" -gt 2 ]; then eval "exec $fd>&-" 2>/dev/null || true; fi
-    done
+    close_inherited_files
     exec "${fixed_layout[@]}" "$loader" "$@" 2>"$scratch/stderr"
   ) &
   program=$!
