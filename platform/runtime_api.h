@@ -15,6 +15,12 @@ void QUILLON_STDCALL OutputDebugStringW(LPCWSTR text);
 BOOL QUILLON_STDCALL GetModuleHandleExW(DWORD flags, LPCWSTR moduleName, HMODULE* module);
 BOOL QUILLON_STDCALL DisableThreadLibraryCalls(HMODULE module);
 void QUILLON_STDCALL RaiseException(DWORD code, DWORD flags, DWORD argumentCount, const ULONG_PTR* arguments);
+DWORD QUILLON_STDCALL GetCurrentThreadId();
+ULONGLONG QUILLON_STDCALL GetTickCount64();
+DWORD QUILLON_STDCALL GetWindowThreadProcessId(HWND window, DWORD* processId);
+BOOL QUILLON_STDCALL SetPropW(HWND window, LPCWSTR name, HANDLE data);
+HANDLE QUILLON_STDCALL GetPropW(HWND window, LPCWSTR name);
+HANDLE QUILLON_STDCALL RemovePropW(HWND window, LPCWSTR name);
 }
 #endif
 

@@ -1,7 +1,9 @@
 #include "share/data_request.h"
 
+#include "platform/runtime_api.h"
 #include "platform/strings.h"
 #include "share/share_request.h"
+#include "share/window_marks.h"
 
 namespace quillon::share {
 
@@ -14,8 +16,15 @@ constexpr WCHAR UntitledTitle[] = QUILLON_WIDE(" ");
 
 HRESULT OnDataRequested(WindowBinding* binding, abi::IDataTransferManager*,
                         abi::IDataRequestedEventArgs* args) noexcept {
-  // The share that opened this window's sheet, alive until the request has been answered.
-  const platform::InterfaceHolder<ShareRequest> share(binding->TakeForDataRequest());
+  // The share that opened this window's sheet, alive until the request has been answered. A
+  // binding whose window is gone answers nothing and lets go of its share; the binding
+  // itself leaves when the library next meets the handle, or by the sweep, since the
+  // platform does not take a handler off inside the request it raises.
+  if (!StillBound(binding->Window())) {
+    binding->LetGoOfShare();
+    return S_OK;
+  }
+  const platform::InterfaceHolder<ShareRequest> share(binding->TakeForDataRequest(GetTickCount64()));
   if (!share || args == nullptr) return S_OK;
   platform::InterfaceHolder<abi::IDataRequest> request;
   if (platform::FailedOrNull(args->get_Request(request.Put()), request)) return S_OK;

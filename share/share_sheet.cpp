@@ -6,12 +6,36 @@
 #include "platform/runtime_api.h"
 #include "share/data_request.h"
 #include "share/share_state.h"
+#include "share/window_marks.h"
 
 namespace quillon::share {
 
 namespace {
 
 using BindingHolder = platform::InterfaceHolder<WindowBinding>;
+
+// How far the sweep moves on each time a binding is looked up: a few bindings, over a
+// bounded stretch of the table, so that shares from live windows clear out the bindings of
+// windows long destroyed at a constant cost each.
+constexpr std::size_t BindingsSweptPerLookup = 2;
+constexpr std::size_t ChainsSweptPerLookup = 64;
+
+bool OnWindowThread(HWND window) noexcept { return GetWindowThreadProcessId(window, nullptr) == GetCurrentThreadId(); }
+
+// The window's binding, as long as it still serves: one whose window is gone (destroyed, its
+// handle perhaps a new window's by now) is ended, and so is one made off the window's
+// thread once that thread meets it, since its handler's home may have gone with the other
+// thread; the window is then bound afresh.
+BindingHolder CurrentBinding(HWND window) noexcept {
+  BindingHolder bound(state::SheetBindings.Find(window));
+  if (!bound || (StillBound(window) && (bound->MadeOnWindowThread() || !OnWindowThread(window)))) return bound;
+  if (state::SheetBindings.Remove(bound.Get())) {
+    bound->End();
+    bound->Release();  // the table's reference
+  }
+  bound.Reset();
+  return bound;
+}
 
 }  // namespace
 
@@ -28,8 +52,14 @@ int BindShareSheet(HWND window) noexcept {
 }
 
 bool BindWindow(abi::IDataTransferManagerInterop* interop, HWND window) noexcept {
-  if (const BindingHolder bound(state::SheetBindings.Find(window)); bound) return true;
-  const BindingHolder binding(WindowBinding::Create(window));
+  const ULONGLONG now = GetTickCount64();
+  state::SheetBindings.Sweep(BindingsSweptPerLookup, ChainsSweptPerLookup, now);
+  if (CurrentBinding(window)) return true;
+  // Before the table grows, the bindings of windows that are gone make room.
+  if (state::SheetBindings.Full()) {
+    state::SheetBindings.Sweep(state::SheetBindings.Listed(), state::SheetBindings.Chains(), now);
+  }
+  const BindingHolder binding(WindowBinding::Create(window, OnWindowThread(window)));
   if (!binding) return false;
   if (platform::FailedOrNull(
           interop->GetForWindow(window, abi::IidOf<abi::IDataTransferManager>, binding->manager.PutVoid()),
@@ -44,15 +74,19 @@ bool BindWindow(abi::IDataTransferManagerInterop* interop, HWND window) noexcept
   const HRESULT added = binding->manager->add_DataRequested(handler, &binding->token);
   handler->Release();
   if (abi::Failed(added)) return false;
-  switch (state::SheetBindings.Add(binding.Get())) {
-    case WindowBindings::Added::Listed:
-      return true;
-    case WindowBindings::Added::AlreadyBound:
-      // Another thread bound the window meanwhile: one handler per window is enough.
-      binding->manager->remove_DataRequested(binding->token);
-      return true;
-    case WindowBindings::Added::OutOfMemory:
-      break;
+  // The mark tells this window from a later one with its handle; another thread binding the
+  // window meanwhile leaves the same mark.
+  if (MarkBound(window)) {
+    switch (state::SheetBindings.Add(binding.Get())) {
+      case WindowBindings::Added::Listed:
+        return true;
+      case WindowBindings::Added::AlreadyBound:
+        // Another thread bound the window meanwhile: one handler per window is enough.
+        binding->manager->remove_DataRequested(binding->token);
+        return true;
+      case WindowBindings::Added::OutOfMemory:
+        break;
+    }
   }
   binding->manager->remove_DataRequested(binding->token);
   return false;
@@ -65,7 +99,7 @@ void ShowSheetForOwner(ShareRequest& share) noexcept {
   // A newer share may have outrun this walk, binding a new window takes platform calls:
   // a walk replaced by the time it awaits its data request shows no sheet.
   const BindingHolder binding(state::SheetBindings.Find(window));
-  if (!binding || !binding->AwaitDataRequest(share)) return;
+  if (!binding || !binding->AwaitDataRequest(share, GetTickCount64())) return;
   if (abi::Failed(interop->ShowShareUIForWindow(window))) binding->ShowingFailed();
 }
 

@@ -95,6 +95,7 @@ void SetDelivery(Delivery delivery);
 enum class ShareSheetThread {
   Calling,       // raised inside ShowShareUIForWindow
   WindowThread,  // raised later, when the thread that owns the window pumps its messages
+  Never,         // never raised: the sheet opens and waits, as in an elevated process
 };
 enum class ShareEnumeration { MoveNext, GetMany };
 struct ShareSheetMode {
@@ -122,6 +123,9 @@ HWND CreateThreadWindow();
 // Queues work for the thread that owns window, as a message posted to the window is;
 // false when no thread owns it.
 bool PostToWindowThread(HWND window, std::function<void()> work);
+// Destroys a window: what waits in its queue is dropped, its properties go, its share
+// manager raises nothing more, and the handle names no window until a window takes it again.
+void DestroyThreadWindow(HWND window);
 // Runs on the calling thread everything queued for the windows it owns and for its
 // apartment, one of each in turn; the number run. WaitUntilIdle does not wait for the
 // windows' queues.

@@ -12,6 +12,7 @@
 #include "sim/classes/class_object.h"
 #include "sim/classes/private_face.h"
 #include "sim/classes/thread_rules.h"
+#include "sim/classes/windows.h"
 #include "sim/core/faults.h"
 #include "sim/core/guarded.h"
 #include "sim/core/journal.h"
@@ -229,9 +230,14 @@ class DataRequestedEventArgsObject final : public ClassObject<abi::IDataRequeste
 
 class DataTransferManagerObject;
 
-// The managers by window, held without a reference: a manager leaves when released.
+// The managers by window, held without a reference: a manager leaves when released, and
+// with its window: a window that takes a destroyed one's handle gets a manager of its own.
+struct ManagedWindow {
+  DataTransferManagerObject* manager;
+  std::uint64_t identity;
+};
 struct ManagerTable {
-  std::map<HWND, DataTransferManagerObject*> byWindow;
+  std::map<HWND, ManagedWindow> byWindow;
 };
 
 StateTable<ManagerTable>& Managers() { return TableOf<ManagerTable>(); }
@@ -244,7 +250,7 @@ class DataTransferManagerObject final : public ClassObject<abi::IDataTransferMan
   ~DataTransferManagerObject() override {
     Managers().With([this](ManagerTable& table) {
       const auto found = table.byWindow.find(window_);
-      if (found != table.byWindow.end() && found->second == this) table.byWindow.erase(found);
+      if (found != table.byWindow.end() && found->second.manager == this) table.byWindow.erase(found);
     });
   }
 
@@ -335,15 +341,18 @@ class DataTransferManagerObject final : public ClassObject<abi::IDataTransferMan
 
 Ref<abi::IDataTransferManager> ManagerForWindow(HWND window, bool create) noexcept {
   try {
+    const std::uint64_t identity = WindowIdentity(window);
+    if (identity == 0) return {};
     return Managers().With([&](ManagerTable& table) -> Ref<abi::IDataTransferManager> {
       const auto found = table.byWindow.find(window);
-      if (found != table.byWindow.end() && found->second->TryAddRef()) {
-        return Ref<abi::IDataTransferManager>(found->second->DefaultFace());
+      if (found != table.byWindow.end() && found->second.identity == identity && found->second.manager->TryAddRef()) {
+        return Ref<abi::IDataTransferManager>(found->second.manager->DefaultFace());
       }
       if (!create) return {};
       auto* made = new (std::nothrow) DataTransferManagerObject(window);
       if (made == nullptr) return {};
-      table.byWindow[window] = made;  // replaces a manager on its way out
+      // Replaces a manager on its way out, or one of a window that is gone.
+      table.byWindow[window] = {made, identity};
       return Ref<abi::IDataTransferManager>(made->DefaultFace());
     });
   } catch (...) {

@@ -16,6 +16,7 @@
 #include "sim/classes/storage_items.h"
 #include "sim/classes/text.h"
 #include "sim/classes/thread_rules.h"
+#include "sim/classes/windows.h"
 #include "sim/core/faults.h"
 #include "sim/core/guarded.h"
 #include "sim/core/journal.h"
@@ -84,6 +85,9 @@ class ConstructingFactory final : public ClassObject<abi::IActivationFactory> {
 
 abi::IQueryOptions* MakeQueryOptions() noexcept { return NewQueryOptions({}); }
 
+// ERROR_INVALID_WINDOW_HANDLE, as the platform answers for a handle that names no window.
+constexpr HRESULT InvalidWindowHandle = static_cast<HRESULT>(0x80070578u);
+
 class DataTransferManagerFactory final : public StaticsFactory<abi::IDataTransferManagerInterop> {
  public:
   DataTransferManagerFactory() noexcept
@@ -93,6 +97,7 @@ class DataTransferManagerFactory final : public StaticsFactory<abi::IDataTransfe
     *dataTransferManager = nullptr;
     if (const Fault fault = TakeFault("GetForWindow")) return fault.failure;
     if (appWindow == nullptr) return E_INVALIDARG;
+    if (WindowIdentity(appWindow) == 0) return InvalidWindowHandle;
     if (const HRESULT refused = ManagerThreadRule(appWindow, "GetForWindow"); abi::Failed(refused)) return refused;
     const Ref<abi::IDataTransferManager> manager = ManagerForWindow(appWindow, true);
     if (!manager) return E_OUTOFMEMORY;
@@ -101,6 +106,7 @@ class DataTransferManagerFactory final : public StaticsFactory<abi::IDataTransfe
   HRESULT QUILLON_STDCALL ShowShareUIForWindow(HWND appWindow) noexcept override {
     if (const Fault fault = TakeFault("ShowShareUIForWindow")) return fault.failure;
     if (appWindow == nullptr) return E_INVALIDARG;
+    if (WindowIdentity(appWindow) == 0) return InvalidWindowHandle;
     Note("ShowShareUIForWindow");
     return ShowShareSheet(appWindow);
   }

@@ -185,7 +185,9 @@ HRESULT ShowShareSheet(HWND window) noexcept {
       Fail(sheet, "refused off the window's thread");
       return refused;
     }
-    if (mode.thread == ShareSheetThread::Calling) {
+    if (mode.thread == ShareSheetThread::Never) {
+      Note("share sheet waits for a data request that never comes");
+    } else if (mode.thread == ShareSheetThread::Calling) {
       RaiseInHome(window, sheet, mode);
     } else if (!PostToWindow(window, [window, sheet, mode] { RaiseInHome(window, sheet, mode); })) {
       Fail(sheet, "no thread owns the window");

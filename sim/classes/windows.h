@@ -2,6 +2,7 @@
 // what the platform does later on that thread.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 
 #include "platform/types.h"
@@ -12,5 +13,9 @@ namespace quillon::sim::classes {
 bool PostToWindow(HWND window, std::function<void()> work);
 
 void ResetWindows();
+
+// A number that names the window at this handle for as long as it lives: a window made
+// later with the same handle value gets another. 0 when the handle names no window.
+std::uint64_t WindowIdentity(HWND window);
 
 }  // namespace quillon::sim::classes

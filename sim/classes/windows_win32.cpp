@@ -3,6 +3,8 @@
 // when the thread takes the message, whatever loop it pumps with.
 #include <windows.h>
 
+#include <atomic>
+#include <cstdint>
 #include <map>
 #include <utility>
 #include <vector>
@@ -86,6 +88,17 @@ bool PostToWindow(HWND window, std::function<void()> work) {
   return waiting && PostMessageW(window, WorkMessage(), 0, 0) != FALSE;
 }
 
+std::uint64_t WindowIdentity(HWND window) {
+  // The window's own property, which goes with it: a later window with its handle has none.
+  static constexpr const wchar_t* Name = L"QuillonSimulatedWindowIdentity";
+  static std::atomic<std::uintptr_t> next{1};
+  if (window == nullptr || !IsWindow(window)) return 0;
+  if (const HANDLE known = GetPropW(window, Name)) return reinterpret_cast<std::uintptr_t>(known);
+  const std::uintptr_t identity = next.fetch_add(1);
+  if (!SetPropW(window, Name, reinterpret_cast<HANDLE>(identity))) return 0;
+  return identity;
+}
+
 // What waits is dropped and the hooks taken out after the lock is released.
 void ResetWindows() {
   const WindowQueues dropped = Queues().Reset();
@@ -99,6 +112,8 @@ namespace quillon::sim {
 HWND CreateThreadWindow() {
   return CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
 }
+
+void DestroyThreadWindow(HWND window) { DestroyWindow(window); }
 
 bool PostToWindowThread(HWND window, std::function<void()> work) {
   return classes::PostToWindow(window, std::move(work));

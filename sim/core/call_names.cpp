@@ -18,6 +18,7 @@ constexpr std::string_view CallNames[] = {
     "GetFileAttributesW",
     "GetModuleHandleExW",
     "PostMessageW",
+    "SetPropW",
     "WindowsCompareStringOrdinal",
     "WindowsCreateString",
     "WindowsCreateStringReference",

@@ -69,8 +69,9 @@ void SimWaitUntilIdle() noexcept { quillon::sim::WaitUntilIdle(); }
 
 void SimSetShareSheetMode(int windowThread, int getMany, unsigned batch) noexcept {
   quillon::sim::ShareSheetMode mode;
-  mode.thread =
-      windowThread != 0 ? quillon::sim::ShareSheetThread::WindowThread : quillon::sim::ShareSheetThread::Calling;
+  mode.thread = windowThread == 2   ? quillon::sim::ShareSheetThread::Never
+                : windowThread != 0 ? quillon::sim::ShareSheetThread::WindowThread
+                                    : quillon::sim::ShareSheetThread::Calling;
   mode.enumeration = getMany != 0 ? quillon::sim::ShareEnumeration::GetMany : quillon::sim::ShareEnumeration::MoveNext;
   mode.batch = batch;
   quillon::sim::SetShareSheetMode(mode);

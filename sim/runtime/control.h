@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -55,6 +56,13 @@ struct PostedMessage {
 };
 std::vector<PostedMessage> PostedMessages();
 std::vector<std::u16string> DebugOutput();
+
+// --- Windows and the clock ------------------------------------------------------------------
+// The next window made takes this handle value again (of a window destroyed), as the system's
+// handles come back after enough windows; natively only, where handles are the simulation's.
+void ReuseWindowHandle(HWND window);
+// GetTickCount64 runs this much ahead from now on, until the next reset.
+void AdvanceClock(std::uint64_t milliseconds);
 
 // --- Loader -------------------------------------------------------------------------------
 // Whether GetModuleHandleExW pinned the module at modulePath (as the loader names it).

@@ -2,6 +2,8 @@
 // the mount table, and RaiseException ending the process with its code, as on Windows.
 #include <sys/stat.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -22,6 +24,8 @@ struct SystemRecord {
   std::vector<std::u16string> debugOutput;
 };
 
+std::atomic<std::uint64_t> clockAhead{0};
+
 StateTable<SystemRecord>& Record() { return TableOf<SystemRecord>(); }
 
 }  // namespace
@@ -34,7 +38,12 @@ std::vector<std::u16string> DebugOutput() {
   return Record().With([](const SystemRecord& record) { return record.debugOutput; });
 }
 
-void ResetSystem() { Record().Reset(); }
+void ResetSystem() {
+  Record().Reset();
+  clockAhead.store(0);
+}
+
+void AdvanceClock(std::uint64_t milliseconds) { clockAhead.fetch_add(milliseconds); }
 
 }  // namespace quillon::sim
 
@@ -81,6 +90,12 @@ DWORD QUILLON_STDCALL GetFileAttributesW(LPCWSTR path) {
   } catch (...) {
     return INVALID_FILE_ATTRIBUTES;
   }
+}
+
+ULONGLONG QUILLON_STDCALL GetTickCount64() {
+  const auto sinceStart = std::chrono::steady_clock::now().time_since_epoch();
+  return static_cast<ULONGLONG>(std::chrono::duration_cast<std::chrono::milliseconds>(sinceStart).count()) +
+         quillon::sim::clockAhead.load();
 }
 
 void QUILLON_STDCALL RaiseException(DWORD code, DWORD flags, DWORD argumentCount, const ULONG_PTR*) {

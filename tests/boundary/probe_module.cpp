@@ -21,7 +21,7 @@ int launchResult = 0;
 quillon::boundary_probe::HandOver handOver;
 
 void AddBinding(HWND window, quillon::abi::IDataTransferManager* manager) {
-  quillon::share::WindowBinding* binding = quillon::share::WindowBinding::Create(window);
+  quillon::share::WindowBinding* binding = quillon::share::WindowBinding::Create(window, true);
   if (binding == nullptr) return;
   binding->manager.CopyFrom(manager);
   static_cast<void>(quillon::state::SheetBindings.Add(binding));

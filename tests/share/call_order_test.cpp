@@ -27,10 +27,17 @@ const Calls FirstBinding = {
     "RoGetActivationFactory:Windows.ApplicationModel.DataTransfer.DataTransferManager",
     "GetForWindow",
     "add_DataRequested",
+    "SetPropW",  // the window marked as bound
 };
-const Calls NewWindow = {"GetForWindow", "add_DataRequested"};
+const Calls NewWindow = {"GetForWindow", "add_DataRequested", "SetPropW"};
 const Calls SheetAndDataRequest = {
-    "ShowShareUIForWindow",    "get_Request", "get_Data", "get_Properties", "put_Title", "put_Description",
+    "SetPropW",  // the window marked with the share whose sheet it shows
+    "ShowShareUIForWindow",
+    "get_Request",
+    "get_Data",
+    "get_Properties",
+    "put_Title",
+    "put_Description",
     "SetStorageItemsReadOnly",
 };
 

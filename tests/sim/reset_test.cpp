@@ -215,8 +215,10 @@ TEST(SimulationReset, AfterEveryPartChangedGivesWhatAFreshStartGives) {
     if (seen != changed.end() && seen->second == answer) unchanged.push_back(part);
   }
   EXPECT_EQ(unchanged, std::vector<std::string>{}) << "the parts the change did not reach";
-  // What a reset drops, seen directly: the windows, the held operation.
-  EXPECT_FALSE(sim::PostToWindowThread(window, [] {}));
+  // What a reset drops, seen directly: the data request queued for the window (the window
+  // stays, as a host's windows do), the held operation.
+  EXPECT_EQ(sim::PumpMessages(), 0u);
+  EXPECT_TRUE(sim::PostToWindowThread(window, [] {}));
   EXPECT_TRUE(sim::HeldOperations().empty());
   if (heldLookup != nullptr) heldLookup->Release();
 

@@ -41,6 +41,22 @@ ModulePath LibraryPath();
 // the program has ended. Without that folder, the library itself; empty when the copy fails.
 ModulePath FreshLibraryPath();
 
+// A copy of the library under test that loads as a module of its own beside the one a test
+// loaded, as two copies that a host ships do: under Wine a copy from FreshLibraryPath;
+// natively a copy of the shared object in a temporary folder of its own, removed with it.
+class LibraryCopy {
+ public:
+  LibraryCopy();
+  ~LibraryCopy();
+  LibraryCopy(const LibraryCopy&) = delete;
+  LibraryCopy& operator=(const LibraryCopy&) = delete;
+
+  const ModulePath& Path() const { return path_; }
+
+ private:
+  ModulePath path_;
+};
+
 class LibraryModule {
  public:
   // Loads path afresh; Loaded() says whether it and its entry points were found, and

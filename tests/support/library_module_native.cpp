@@ -4,6 +4,10 @@
 
 #include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
 
 #include "sim/classes/classes_control.h"
 #include "sim/runtime/control.h"
@@ -25,6 +29,23 @@ Function Symbol(void* handle, const char* name) {
 ModulePath LibraryPath() { return QUILLON_LIBRARY_PATH; }
 
 ModulePath FreshLibraryPath() { return LibraryPath(); }
+
+LibraryCopy::LibraryCopy() {
+  static unsigned copies = 0;
+  std::error_code failed;
+  const std::filesystem::path folder = std::filesystem::temp_directory_path(failed) /
+                                       ("quillon-copy-" + std::to_string(getpid()) + "-" + std::to_string(++copies));
+  const std::filesystem::path library(LibraryPath());
+  if (failed || !std::filesystem::create_directories(folder, failed)) return;
+  const std::filesystem::path copy = folder / library.filename();
+  if (std::filesystem::copy_file(library, copy, failed)) path_ = copy.string();
+}
+
+LibraryCopy::~LibraryCopy() {
+  if (path_.empty()) return;
+  std::error_code failed;
+  std::filesystem::remove_all(std::filesystem::path(path_).parent_path(), failed);
+}
 
 LibraryModule::LibraryModule(ModulePath path) : path_(std::move(path)) {
   if (dlopen(path_.c_str(), RTLD_NOW | RTLD_NOLOAD) != nullptr) {

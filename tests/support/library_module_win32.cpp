@@ -25,6 +25,10 @@ ModulePath FreshLibraryPath() {
   return copy;
 }
 
+LibraryCopy::LibraryCopy() : path_(FreshLibraryPath()) {}
+// The copy's folder goes with the scratch folder, when the program has ended.
+LibraryCopy::~LibraryCopy() = default;
+
 FARPROC ExportAtOrdinal(HMODULE module, WORD ordinal) { return GetProcAddress(module, MAKEINTRESOURCEA(ordinal)); }
 
 LibraryModule::LibraryModule(ModulePath path) : path_(std::move(path)) {

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -91,6 +92,9 @@ int OnAThreadOfTheMultithreadedApartment(const std::function<int()>& call);
 // The share sheet's data request from now on comes later, on its window's own thread, when
 // that thread takes its messages (by default inside ShowShareUIForWindow).
 void RaiseDataRequestsOnTheWindowsThread();
+// From now on a share sheet opens and never raises its data request, as in an elevated
+// process.
+void RaiseNoDataRequests();
 
 // --- What the platform received and holds ----------------------------------------------------------
 std::vector<sim::SheetRecord> Sheets();
@@ -133,6 +137,10 @@ struct Holdings {
   bool operator==(const Holdings&) const = default;
 };
 Holdings Held();
+// The bytes in use on the heap that the library allocates from (natively the C library's,
+// under Wine the process heap), for a test that the library gives back what it took; nothing
+// under a sanitizer, whose allocator the C library does not count.
+std::optional<std::size_t> HeapInUse();
 std::ostream& operator<<(std::ostream& out, const Holdings& holdings);
 
 // The end of a test: everything back to its state at start, the simulated classes let go
@@ -159,6 +167,9 @@ class TestWindow {
   ~TestWindow();
 
   HWND Handle() const { return window_; }
+  // Destroys the window now: its manager raises nothing more, and its handle value may come
+  // back for a later window.
+  void Destroy();
   // Every message posted to the window so far, pumping the thread's queue first.
   std::vector<Message> Messages();
 

@@ -1,4 +1,6 @@
 // Natively: the simulated runtime of this process, through sim::.
+#include <malloc.h>
+
 #include <algorithm>
 #include <fstream>
 #include <random>
@@ -79,12 +81,21 @@ int OnAThreadOfTheMultithreadedApartment(const std::function<int()>& call) {
 }
 
 void RaiseDataRequestsOnTheWindowsThread() { sim::SetShareSheetMode({.thread = sim::ShareSheetThread::WindowThread}); }
+void RaiseNoDataRequests() { sim::SetShareSheetMode({.thread = sim::ShareSheetThread::Never}); }
 
 std::vector<sim::SheetRecord> Sheets() { return sim::Sheets(); }
 std::vector<sim::LaunchRecord> Launches() { return sim::Launches(); }
 std::vector<std::u16string> DebugOutput() { return sim::DebugOutput(); }
 std::size_t LiveObjects() { return sim::LiveObjects(); }
 std::string LiveObjectsListing() { return sim::LiveObjectsListing(); }
+std::optional<std::size_t> HeapInUse() {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  return std::nullopt;
+#else
+  return mallinfo2().uordblks;
+#endif
+}
+
 Holdings Held() { return {sim::LiveObjects(), sim::LiveStrings(), sim::LiveTaskAllocations(), sim::LiveMarshalers()}; }
 std::ostream& operator<<(std::ostream& out, const Holdings& holdings) {
   return out << holdings.objects << " objects (" << sim::LiveObjectsListing() << "), " << holdings.strings
@@ -121,7 +132,12 @@ void End() {
 }
 
 TestWindow::TestWindow() : window_(sim::CreateThreadWindow()) {}
-TestWindow::~TestWindow() = default;
+TestWindow::~TestWindow() { Destroy(); }
+
+void TestWindow::Destroy() {
+  if (window_ != nullptr) sim::DestroyThreadWindow(window_);
+  window_ = nullptr;
+}
 
 std::vector<Message> TestWindow::Messages() {
   sim::PumpMessages();

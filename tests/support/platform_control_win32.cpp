@@ -156,6 +156,19 @@ int OnAThreadOfTheMultithreadedApartment(const std::function<int()>& call) {
 }
 
 void RaiseDataRequestsOnTheWindowsThread() { Provider().RaiseDataRequestsOnTheWindowsThread(); }
+void RaiseNoDataRequests() { Provider().RaiseNoDataRequests(); }
+
+std::optional<std::size_t> HeapInUse() {
+  const HANDLE heap = GetProcessHeap();
+  if (!HeapLock(heap)) return std::nullopt;
+  std::size_t inUse = 0;
+  PROCESS_HEAP_ENTRY entry{};
+  while (HeapWalk(heap, &entry)) {
+    if ((entry.wFlags & PROCESS_HEAP_ENTRY_BUSY) != 0) inUse += entry.cbData;
+  }
+  HeapUnlock(heap);
+  return inUse;
+}
 
 std::vector<sim::SheetRecord> Sheets() { return Record().sheets; }
 std::vector<sim::LaunchRecord> Launches() { return Record().launches; }
@@ -193,6 +206,13 @@ TestWindow::TestWindow() {
   window_ = CreateWindowExW(0, WindowClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, GetModuleHandleW(nullptr),
                             nullptr);
   if (window_ != nullptr) SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&received_));
+}
+
+void TestWindow::Destroy() {
+  if (window_ == nullptr) return;
+  SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
+  DestroyWindow(window_);
+  window_ = nullptr;
 }
 
 TestWindow::~TestWindow() {

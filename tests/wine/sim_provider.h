@@ -54,6 +54,8 @@ class SimProvider {
   // The share sheet's data request comes later, on the window's own thread, when it takes
   // its messages.
   void RaiseDataRequestsOnTheWindowsThread() const { setShareSheetMode_(1, 0, 4); }
+  // From now on a sheet opens and never raises its data request.
+  void RaiseNoDataRequests() const { setShareSheetMode_(2, 0, 4); }
   // From now on each sheet keeps the items it receives until TakeSharedItems hands them
   // out, an IIterable<IStorageItem> with a reference for the caller (null when none were kept).
   void KeepSharedItems() const { keepSharedItems_(1); }
