@@ -44,9 +44,15 @@ class WindowLifetime : public control::LibraryFixture {
 
 // 10,000 windows, each bound, shared on and destroyed, then as many shares on the host's
 // window: what the library held for the destroyed windows (their bindings, handlers and
-// managers) is given back, and the heap is where it was.
+// managers) is given back, and the heap is where it was. Under Wine, where each window and
+// each share costs a few milliseconds of the Wine server's, 1,000 of them.
+#if defined(_WIN32)
+constexpr int Windows = 1000;
+#else
+constexpr int Windows = 10000;
+#endif
+
 TEST_F(WindowLifetime, DestroyedWindowsLeaveNothingBound) {
-  constexpr int Windows = 10000;
   ShareOnTheHostsWindow();
   ForgetTheRecords();
   const std::size_t liveAtStart = control::LiveObjects();
@@ -73,8 +79,8 @@ TEST_F(WindowLifetime, DestroyedWindowsLeaveNothingBound) {
   EXPECT_EQ(control::LiveObjects(), liveAtStart) << control::LiveObjectsListing();
   const std::optional<std::size_t> heap = control::HeapInUse();
   if (heap && heapAtStart) {
-    // A binding of each destroyed window kept would be 2 MiB and more.
-    EXPECT_LT(*heap, *heapAtStart + 128 * 1024) << "at start " << *heapAtStart;
+    // A binding of each destroyed window kept, with its manager, would be some 200 bytes.
+    EXPECT_LT(*heap, *heapAtStart + 16 * 1024) << "at start " << *heapAtStart;
   }
 }
 
