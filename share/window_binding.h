@@ -1,6 +1,6 @@
 // The data-request handler's binding to the share manager of one window, and the table of
-// every window bound. The platform raises the data request only on the manager of
-// the window whose sheet is shown, so each window gets its own binding, for as long as it lives.
+// every window bound. The platform raises the data request only on the manager of the
+// window whose sheet is shown, so each window gets its own binding, for as long as it lives.
 #pragma once
 
 #include <cstddef>
