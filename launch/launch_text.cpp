@@ -15,6 +15,8 @@ constexpr WCHAR ExtensionConditionStart[] = QUILLON_WIDE("System.FileExtension:=
 constexpr UINT32 ExtensionConditionStartLength = sizeof(ExtensionConditionStart) / sizeof(WCHAR) - 1;
 constexpr WCHAR ExtensionConditionEnd = QUILLON_WIDE(')');
 
+using platform::LoadUnit;
+
 bool IsDriveLetter(WCHAR unit) noexcept {
   return (unit >= QUILLON_WIDE('A') && unit <= QUILLON_WIDE('Z')) ||
          (unit >= QUILLON_WIDE('a') && unit <= QUILLON_WIDE('z'));
@@ -25,14 +27,16 @@ bool IsDriveLetter(WCHAR unit) noexcept {
 std::optional<TextView> SplitLaunchPath(PCWSTR filePath) noexcept {
   const std::optional<UINT32> length = platform::TextLength(filePath);
   if (!length) return std::nullopt;
-  const TextView path(filePath, *length);
-  const std::size_t last = path.rfind(Backslash);
-  if (last == TextView::npos) return std::nullopt;
-  return TextView(filePath, last);
+  // From the end, unit by unit: the host's path may lie at an odd address.
+  for (std::size_t at = *length; at != 0; --at) {
+    if (LoadUnit(filePath, at - 1) == Backslash) return TextView(filePath, at - 1);
+  }
+  return std::nullopt;
 }
 
 TextView FolderLookupText(TextView folder) noexcept {
-  const bool bareDrive = folder.size() == 2 && IsDriveLetter(folder[0]) && folder[1] == QUILLON_WIDE(':');
+  const bool bareDrive = folder.size() == 2 && IsDriveLetter(LoadUnit(folder.data(), 0)) &&
+                         LoadUnit(folder.data(), 1) == QUILLON_WIDE(':');
   return bareDrive ? TextView(folder.data(), 3) : folder;
 }
 
@@ -73,11 +77,11 @@ NeighbourFilter NeighbourFilter::TooLong() noexcept {
 }
 
 NeighbourFilter ComposeNeighbourFilter(PCWSTR filter) noexcept {
-  if (filter == nullptr || filter[0] == 0) return {};
+  if (filter == nullptr || LoadUnit(filter) == 0) return {};
   const std::optional<UINT32> measured = platform::TextLength(filter);
   if (!measured) return NeighbourFilter::TooLong();
   const UINT32 length = *measured;
-  if (filter[0] != QuotationMark) return NeighbourFilter::Borrowed(TextView(filter, length));
+  if (LoadUnit(filter) != QuotationMark) return NeighbourFilter::Borrowed(TextView(filter, length));
 
   // Prefix, the whole filter with its leading quotation mark, the closing parenthesis and
   // a terminator; a composed filter longer than a runtime string can be is refused.

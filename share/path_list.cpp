@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <limits>
 
+#include "platform/text.h"
+
 #if defined(__x86_64__) || defined(__i386__) || defined(_M_X64) || defined(_M_IX86)
 #include <emmintrin.h>
 #define QUILLON_BLOCK_SCAN 1
@@ -22,12 +24,24 @@ constexpr WCHAR Terminator = 0;
 
 constexpr std::size_t NoBackslash = static_cast<std::size_t>(-1);
 
+using platform::LoadUnit;
+
 // One pass over a path from from to the first unit that is wanted or the terminator; notes
 // on the way the last backslash (NoBackslash when there is none).
 struct Scan {
   std::size_t end;
   std::size_t lastBackslash;
 };
+
+// Unit by unit, wherever the list lies.
+Scan ScanUnits(const WCHAR* list, std::size_t from, WCHAR wanted) noexcept {
+  std::size_t lastBackslash = NoBackslash;
+  for (;; ++from) {
+    const WCHAR unit = LoadUnit(list, from);
+    if (unit == wanted || unit == Terminator) return {from, lastBackslash};
+    if (unit == Backslash) lastBackslash = from;
+  }
+}
 
 #if defined(QUILLON_BLOCK_SCAN)
 
@@ -60,9 +74,12 @@ QUILLON_BLOCK_READ __m128i ReadBlock(std::uintptr_t address) noexcept {
 }
 
 // Block by block: a bit pair per unit that stops the scan, and one per backslash; the
-// first block leaves out the units before from.
+// first block leaves out the units before from. A list at an odd address is read unit by
+// unit: there each lane would hold a byte of two units, which can make a terminator or a
+// backslash of their own.
 QUILLON_SSE2 Scan ScanTo(const WCHAR* list, std::size_t from, WCHAR wanted) noexcept {
   const std::uintptr_t text = reinterpret_cast<std::uintptr_t>(list);
+  if ((text & 1) != 0) return ScanUnits(list, from, wanted);
   const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(list + from);
   std::uintptr_t block = start & ~std::uintptr_t{15};
   unsigned keep = 0xFFFFu << (start & 15);
@@ -88,35 +105,28 @@ QUILLON_SSE2 Scan ScanTo(const WCHAR* list, std::size_t from, WCHAR wanted) noex
 
 #else
 
-Scan ScanTo(const WCHAR* list, std::size_t from, WCHAR wanted) noexcept {
-  std::size_t lastBackslash = NoBackslash;
-  for (;; ++from) {
-    const WCHAR unit = list[from];
-    if (unit == wanted || unit == Terminator) return {from, lastBackslash};
-    if (unit == Backslash) lastBackslash = from;
-  }
-}
+Scan ScanTo(const WCHAR* list, std::size_t from, WCHAR wanted) noexcept { return ScanUnits(list, from, wanted); }
 
 #endif
 
 }  // namespace
 
 PathRead ReadNextPath(const WCHAR* list, std::size_t position) noexcept {
-  while (list[position] == Space) ++position;
-  if (list[position] == Terminator)
+  while (LoadUnit(list, position) == Space) ++position;
+  if (LoadUnit(list, position) == Terminator)
     return {.outcome = PathOutcome::ListEnd, .folder = {}, .name = {}, .next = position};
 
-  const bool quoted = list[position] == Quote;
+  const bool quoted = LoadUnit(list, position) == Quote;
   const std::size_t start = quoted ? position + 1 : position;
   const Scan scan = ScanTo(list, start, quoted ? Quote : Space);
   std::size_t next = 0;
   if (quoted) {
-    if (list[scan.end] == Terminator)
+    if (LoadUnit(list, scan.end) == Terminator)
       return {.outcome = PathOutcome::MalformedEntry, .folder = {}, .name = {}, .next = scan.end};
     next = scan.end + 1;
   } else {
     // An entry that runs to the end leaves the reader on the terminator.
-    next = list[scan.end] == Space ? scan.end + 1 : scan.end;
+    next = LoadUnit(list, scan.end) == Space ? scan.end + 1 : scan.end;
   }
 
   if (scan.lastBackslash == NoBackslash)
@@ -133,7 +143,7 @@ ListMeasure MeasureList(const WCHAR* list) noexcept {
   for (; read.outcome == PathOutcome::PathFound; read = ReadNextPath(list, read.next)) ++measure.entries;
   // A malformed entry ends the walk, not the list: the rest is measured to its terminator.
   std::size_t end = read.next;
-  if (list[end] != Terminator) end = ScanTo(list, end, Terminator).end;
+  if (LoadUnit(list, end) != Terminator) end = ScanTo(list, end, Terminator).end;
   if (end <= std::numeric_limits<UINT32>::max()) measure.length = static_cast<UINT32>(end);
   return measure;
 }

@@ -30,9 +30,10 @@ struct PathRead {
 };
 
 // Reads from position, which is 0 or the next position of an earlier PathFound on the same
-// list. The list is not changed. The reader looks at the list eight units at a time, in
-// blocks aligned to 16 bytes, so it may read the units around the text that share a block
-// with it (never another page); the list needs nothing beyond its terminator.
+// list. The list is not changed, and may lie at any address. The reader looks at a list at
+// an even address eight units at a time, in blocks aligned to 16 bytes, so it may read the
+// units around the text that share a block with it (never another page); a list at an odd
+// address unit by unit. The list needs nothing beyond its terminator.
 PathRead ReadNextPath(const WCHAR* list, std::size_t position) noexcept;
 
 struct ListMeasure {

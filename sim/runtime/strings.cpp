@@ -9,6 +9,7 @@
 #include <new>
 
 #include "platform/runtime_api.h"
+#include "platform/text.h"
 #include "sim/core/faults.h"
 #include "sim/core/journal.h"
 #include "sim/core/text.h"
@@ -77,7 +78,8 @@ HRESULT QUILLON_STDCALL WindowsCreateStringReference(PCWSTR text, UINT32 length,
   if (const quillon::sim::Fault fault = quillon::sim::TakeFault("WindowsCreateStringReference")) return fault.failure;
   if (length == 0) return S_OK;
   if (text == nullptr) return E_POINTER;
-  if (text[length] != u'\0') return E_INVALIDARG;
+  // Read as the system reads it, at any address.
+  if (quillon::platform::LoadUnit(text, length) != u'\0') return E_INVALIDARG;
   auto* head = new (header) StringHead{ReferenceMagic, length, text};
   *string = reinterpret_cast<quillon::abi::HSTRING>(head);
   return S_OK;
@@ -121,9 +123,12 @@ HRESULT QUILLON_STDCALL WindowsCompareStringOrdinal(quillon::abi::HSTRING string
   const char16_t* text1 = WindowsGetStringRawBuffer(string1, &length1);
   const char16_t* text2 = WindowsGetStringRawBuffer(string2, &length2);
   const UINT32 common = length1 < length2 ? length1 : length2;
+  // A reference string's text may lie at any address.
   for (UINT32 i = 0; i < common; ++i) {
-    if (text1[i] != text2[i]) {
-      *result = text1[i] < text2[i] ? -1 : 1;
+    const char16_t unit1 = quillon::platform::LoadUnit(text1, i);
+    const char16_t unit2 = quillon::platform::LoadUnit(text2, i);
+    if (unit1 != unit2) {
+      *result = unit1 < unit2 ? -1 : 1;
       return S_OK;
     }
   }

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "platform/runtime_api.h"
@@ -63,8 +64,11 @@ BOOL QUILLON_STDCALL PostMessageW(HWND window, UINT message, WPARAM wParam, LPAR
 
 void QUILLON_STDCALL OutputDebugStringW(LPCWSTR text) {
   try {
+    // Read as the system reads it, at any address: a copy of its bytes.
+    std::u16string output(text == nullptr ? 0 : quillon::platform::TextLength(text).value_or(0), u'\0');
+    if (!output.empty()) std::memcpy(output.data(), text, output.size() * sizeof(char16_t));
     quillon::sim::Record().With(
-        [&](quillon::sim::SystemRecord& record) { record.debugOutput.emplace_back(text == nullptr ? u"" : text); });
+        [&](quillon::sim::SystemRecord& record) { record.debugOutput.push_back(std::move(output)); });
   } catch (...) {
     // Lost, as output is when no debugger listens.
   }
@@ -74,12 +78,15 @@ DWORD QUILLON_STDCALL GetFileAttributesW(LPCWSTR path) {
   if (quillon::sim::TakeFault("GetFileAttributesW") || path == nullptr) return INVALID_FILE_ATTRIBUTES;
   // The wide file functions take at most 32,767 units; a longer path is refused unread.
   constexpr std::size_t MostPathUnits = 32767;
-  for (std::size_t length = 0; path[length] != 0; ++length) {
+  // Unit by unit, at any address, as the system reads a path.
+  std::size_t length = 0;
+  for (; quillon::platform::LoadUnit(path, length) != 0; ++length) {
     if (length == MostPathUnits) return INVALID_FILE_ATTRIBUTES;
   }
   try {
     // The Win32 file functions take either slash as a separator.
-    std::u16string windowsPath(path);
+    std::u16string windowsPath(length, u'\0');
+    std::memcpy(windowsPath.data(), path, length * sizeof(char16_t));
     for (char16_t& unit : windowsPath) {
       if (unit == u'/') unit = u'\\';
     }
