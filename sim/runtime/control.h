@@ -61,6 +61,8 @@ std::vector<std::u16string> DebugOutput();
 // The next window made takes this handle value again (of a window destroyed), as the system's
 // handles come back after enough windows; natively only, where handles are the simulation's.
 void ReuseWindowHandle(HWND window);
+// GetTickCount64 stands still from now on, until the next reset, but for AdvanceClock.
+void StopClock();
 // GetTickCount64 runs this much ahead from now on, until the next reset.
 void AdvanceClock(std::uint64_t milliseconds);
 

@@ -25,7 +25,16 @@ struct SystemRecord {
   std::vector<std::u16string> debugOutput;
 };
 
+// The clock of GetTickCount64: the steady clock, or the time it was stopped at, and how far
+// a test moved it on.
 std::atomic<std::uint64_t> clockAhead{0};
+std::atomic<bool> clockStopped{false};
+std::atomic<std::uint64_t> clockStoppedAt{0};
+
+std::uint64_t SteadyMilliseconds() {
+  const auto sinceStart = std::chrono::steady_clock::now().time_since_epoch();
+  return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(sinceStart).count());
+}
 
 StateTable<SystemRecord>& Record() { return TableOf<SystemRecord>(); }
 
@@ -42,6 +51,12 @@ std::vector<std::u16string> DebugOutput() {
 void ResetSystem() {
   Record().Reset();
   clockAhead.store(0);
+  clockStopped.store(false);
+}
+
+void StopClock() {
+  clockStoppedAt.store(SteadyMilliseconds());
+  clockStopped.store(true);
 }
 
 void AdvanceClock(std::uint64_t milliseconds) { clockAhead.fetch_add(milliseconds); }
@@ -100,9 +115,9 @@ DWORD QUILLON_STDCALL GetFileAttributesW(LPCWSTR path) {
 }
 
 ULONGLONG QUILLON_STDCALL GetTickCount64() {
-  const auto sinceStart = std::chrono::steady_clock::now().time_since_epoch();
-  return static_cast<ULONGLONG>(std::chrono::duration_cast<std::chrono::milliseconds>(sinceStart).count()) +
-         quillon::sim::clockAhead.load();
+  const std::uint64_t base =
+      quillon::sim::clockStopped.load() ? quillon::sim::clockStoppedAt.load() : quillon::sim::SteadyMilliseconds();
+  return base + quillon::sim::clockAhead.load();
 }
 
 void QUILLON_STDCALL RaiseException(DWORD code, DWORD flags, DWORD argumentCount, const ULONG_PTR*) {

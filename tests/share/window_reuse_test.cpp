@@ -85,6 +85,8 @@ TEST_F(WindowReuse, AShareAnswersADataRequestOnlyWithinTheWaitAfterItsSheet) {
       {"the host's sheet, at the end of the wait", true, share::DataRequestWait, true},
       {"the host's sheet, just after the wait", true, share::DataRequestWait + 1, false},
   };
+  // The clock moves only as the test moves it.
+  sim::StopClock();
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     const HWND window = sim::CreateThreadWindow();
