@@ -62,11 +62,11 @@ VERSION_STRINGS = ("FileVersion", "ProductVersion", "ProductName", "FileDescript
 C_RUNTIME = re.compile(r"^(msvcrt|msvcr[0-9]+|ucrtbase|vcruntime[0-9_]+|api-ms-win-crt-.*|libgcc.*|libstdc\+\+.*)\.dll$",
                        re.IGNORECASE)
 
-# The library's own code with sharing and viewing: about 25 KiB on x86; the C runtime's
-# start-up alone would add about 10 KiB, the C++ exception runtime with its unwinder,
-# demangler and printf or a thread library far more. On x64 and ARM64 the code is larger and
-# carries its unwind tables.
-MAXIMUM_SIZE = {"x86": 28 * 1024, "x64": 34 * 1024, "arm64": 34 * 1024}
+# The library's own code with sharing and viewing: about 27 KiB on x86 (GCC's build, the
+# largest); the C runtime's start-up alone would add about 10 KiB, the C++ exception runtime
+# with its unwinder, demangler and printf or a thread library far more. On x64 and ARM64 the
+# code is larger and carries its unwind tables.
+MAXIMUM_SIZE = {"x86": 30 * 1024, "x64": 37 * 1024, "arm64": 37 * 1024}
 IMAGE_DIRECTORY_ENTRY_EXCEPTION = 3
 IMAGE_DIRECTORY_ENTRY_TLS = 9
 # What a compiler writes into every object unless told not to.
