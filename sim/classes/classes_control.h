@@ -108,6 +108,10 @@ void SetShareSheetMode(ShareSheetMode mode);
 // takes them (with their reference) once; the latest sheet's replace any not taken.
 void KeepSharedItems(bool keep);
 abi::IIterable<abi::IStorageItem*>* TakeSharedItems();
+// While editing is on, each sheet edits the collection it was handed before reading it:
+// through its IVector it removes the item at the middle (index size / 2), then inserts the
+// last item at the front. A collection of fewer than two items is left as it is.
+void EditSharedItems(bool edit);
 
 // --- The platform's documented thread rules ------------------------------------------------
 // Strict mode, until the next InstallRuntimeClasses: a launch call made off the thread that

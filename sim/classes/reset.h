@@ -6,7 +6,7 @@
 namespace quillon::sim::classes {
 
 // Waits for the workers, then the classes' state (plans and the default completion, held
-// operations, the share sheet's mode and kept items, strict threads, delivery, records,
+// operations, the share sheet's mode, kept items and edits, strict threads, delivery, records,
 // windows and what waits for the apartments), then the core's faults, call counts, call
 // order and journal, each back to its state at start.
 void ResetClassesAndCore();

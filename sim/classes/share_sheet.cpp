@@ -30,6 +30,7 @@ struct SheetSettings {
   ShareSheetMode mode;
   bool keepItems = false;
   Ref<abi::IIterable<abi::IStorageItem*>> keptItems;
+  bool editItems = false;
 };
 
 StateTable<SheetSettings>& Settings() { return TableOf<SheetSettings>(); }
@@ -114,7 +115,28 @@ HRESULT ReadByGetMany(abi::IIterator<abi::IStorageItem*>* iterator, std::size_t 
   return E_BOUNDS;
 }
 
+// A sheet that edits the collection it was handed before it reads it, as the one who holds
+// a vector may: the item at the middle removed, then the last one inserted at the front.
+// Fewer than two items are left as they are.
+HRESULT EditItems(const Ref<abi::IIterable<abi::IStorageItem*>>& items) {
+  Ref<abi::IVector<abi::IStorageItem*>> vector;
+  QUILLON_RETURN_IF_FAILED(items->QueryInterface(abi::IidOf<abi::IVector<abi::IStorageItem*>>, vector.PutVoid()));
+  UINT32 size = 0;
+  QUILLON_RETURN_IF_FAILED(vector->get_Size(&size));
+  if (size < 2) return S_OK;
+  QUILLON_RETURN_IF_FAILED(vector->RemoveAt(size / 2));
+  abi::IStorageItem* last = nullptr;
+  QUILLON_RETURN_IF_FAILED(vector->GetAt(size - 2, &last));
+  const Ref<abi::IStorageItem> held(last);
+  return vector->InsertAt(0, held.Get());
+}
+
+bool EditsItems() {
+  return Settings().With([](const SheetSettings& settings) { return settings.editItems; });
+}
+
 HRESULT ReadAll(const Ref<abi::IIterable<abi::IStorageItem*>>& items, std::size_t sheet, const ShareSheetMode& mode) {
+  if (EditsItems()) QUILLON_RETURN_IF_FAILED(EditItems(items));
   // As a consumer that inspects what it was handed may, the sheet asks for the object's
   // interfaces first, in task memory that it frees; a refusal changes nothing.
   ULONG count = 0;
@@ -216,6 +238,10 @@ abi::IIterable<abi::IStorageItem*>* TakeSharedItems() {
   return classes::Settings()
       .With([](classes::SheetSettings& settings) { return std::move(settings.keptItems); })
       .Detach();
+}
+
+void EditSharedItems(bool edit) {
+  classes::Settings().With([&](classes::SheetSettings& settings) { settings.editItems = edit; });
 }
 
 }  // namespace quillon::sim

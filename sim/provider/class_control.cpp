@@ -81,6 +81,8 @@ void SimKeepSharedItems(int keep) noexcept { quillon::sim::KeepSharedItems(keep 
 
 void* SimTakeSharedItems() noexcept { return quillon::sim::TakeSharedItems(); }
 
+void SimEditSharedItems(int edit) noexcept { quillon::sim::EditSharedItems(edit != 0); }
+
 void SimSetStrictThreads(void* launchOwner) noexcept { quillon::sim::SetStrictThreads(static_cast<HWND>(launchOwner)); }
 
 void SimSetDelivery(int completingThread) noexcept {

@@ -10,7 +10,7 @@ extern "C" {
 
 // Everything back to its state at load, as sim::Reset natively: faults, call counts, the
 // journal, completion plans and the default completion, held operations, the share sheet's
-// mode and kept items, strict threads, delivery and the records (sim/classes/reset.h).
+// mode, kept items and edits, strict threads, delivery and the records (sim/classes/reset.h).
 using SimResetFunction = void (*)();
 // The occurrence-th call (counting from 1) of the named call fails with failure; with
 // onward set, every call from that one on. mode: SimFaultAtOnce or SimFaultThroughOperation.
@@ -50,6 +50,10 @@ using SimSetShareSheetModeFunction = void (*)(int windowThread, int getMany, uns
 // (as an IUnknown pointer) with a reference for the caller, or null.
 using SimKeepSharedItemsFunction = void (*)(int keep);
 using SimTakeSharedItemsFunction = void* (*)();
+// While edit is set, each share sheet edits the collection it was handed before reading it:
+// through its IVector<IStorageItem> it removes the item at index size / 2, then inserts the
+// last item at the front (fewer than two items are left as they are).
+using SimEditSharedItemsFunction = void (*)(int edit);
 // Strict thread mode until the next reset: launches refused off the thread of launchOwner
 // (E_ILLEGAL_METHOD_CALL), share sheets refused off their window's thread.
 using SimSetStrictThreadsFunction = void (*)(void* launchOwner);
@@ -88,6 +92,7 @@ inline constexpr const char* WaitUntilIdleName = "SimWaitUntilIdle";
 inline constexpr const char* SetShareSheetModeName = "SimSetShareSheetMode";
 inline constexpr const char* KeepSharedItemsName = "SimKeepSharedItems";
 inline constexpr const char* TakeSharedItemsName = "SimTakeSharedItems";
+inline constexpr const char* EditSharedItemsName = "SimEditSharedItems";
 inline constexpr const char* SetStrictThreadsName = "SimSetStrictThreads";
 inline constexpr const char* SetDeliveryName = "SimSetDelivery";
 inline constexpr const char* LiveObjectsName = "SimLiveObjects";

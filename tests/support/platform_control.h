@@ -95,6 +95,10 @@ void RaiseDataRequestsOnTheWindowsThread();
 // From now on a share sheet opens and never raises its data request, as in an elevated
 // process.
 void RaiseNoDataRequests();
+// From now on each share sheet edits the collection it was handed before reading it, as the
+// one who holds a vector may: through its IVector it removes the item at the middle (index
+// size / 2), then inserts the last item at the front; fewer than two are left as they are.
+void EditSharedItemsBeforeReading();
 
 // --- What the platform received and holds ----------------------------------------------------------
 std::vector<sim::SheetRecord> Sheets();

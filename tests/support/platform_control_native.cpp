@@ -82,6 +82,7 @@ int OnAThreadOfTheMultithreadedApartment(const std::function<int()>& call) {
 
 void RaiseDataRequestsOnTheWindowsThread() { sim::SetShareSheetMode({.thread = sim::ShareSheetThread::WindowThread}); }
 void RaiseNoDataRequests() { sim::SetShareSheetMode({.thread = sim::ShareSheetThread::Never}); }
+void EditSharedItemsBeforeReading() { sim::EditSharedItems(true); }
 
 std::vector<sim::SheetRecord> Sheets() { return sim::Sheets(); }
 std::vector<sim::LaunchRecord> Launches() { return sim::Launches(); }

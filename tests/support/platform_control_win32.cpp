@@ -157,6 +157,7 @@ int OnAThreadOfTheMultithreadedApartment(const std::function<int()>& call) {
 
 void RaiseDataRequestsOnTheWindowsThread() { Provider().RaiseDataRequestsOnTheWindowsThread(); }
 void RaiseNoDataRequests() { Provider().RaiseNoDataRequests(); }
+void EditSharedItemsBeforeReading() { Provider().EditSharedItems(); }
 
 std::optional<std::size_t> HeapInUse() {
   const HANDLE heap = GetProcessHeap();

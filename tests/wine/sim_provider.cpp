@@ -34,6 +34,7 @@ SimProvider::SimProvider() {
   Bind(module_, sim::provider::SetShareSheetModeName, setShareSheetMode_);
   Bind(module_, sim::provider::KeepSharedItemsName, keepSharedItems_);
   Bind(module_, sim::provider::TakeSharedItemsName, takeSharedItems_);
+  Bind(module_, sim::provider::EditSharedItemsName, editSharedItems_);
   Bind(module_, sim::provider::SetStrictThreadsName, setStrictThreads_);
   Bind(module_, sim::provider::SetDeliveryName, setDelivery_);
   Bind(module_, sim::provider::LiveObjectsName, liveObjects_);
@@ -48,8 +49,8 @@ bool SimProvider::Loaded() const {
   return reset_ != nullptr && failCall_ != nullptr && callCount_ != nullptr && journal_ != nullptr &&
          servesClasses_ != nullptr && waitUntilIdle_ != nullptr && setDefaultCompletion_ != nullptr &&
          planCompletion_ != nullptr && completeAllHeld_ != nullptr && setShareSheetMode_ != nullptr &&
-         keepSharedItems_ != nullptr && takeSharedItems_ != nullptr && setStrictThreads_ != nullptr &&
-         setDelivery_ != nullptr && liveObjects_ != nullptr && record_ != nullptr;
+         keepSharedItems_ != nullptr && takeSharedItems_ != nullptr && editSharedItems_ != nullptr &&
+         setStrictThreads_ != nullptr && setDelivery_ != nullptr && liveObjects_ != nullptr && record_ != nullptr;
 }
 
 std::string SimProvider::Record() const { return sim::provider::ReadControlText(record_); }

@@ -60,6 +60,9 @@ class SimProvider {
   // out, an IIterable<IStorageItem> with a reference for the caller (null when none were kept).
   void KeepSharedItems() const { keepSharedItems_(1); }
   void* TakeSharedItems() const { return takeSharedItems_(); }
+  // From now on each sheet edits the collection it was handed before reading it (see
+  // SimEditSharedItemsFunction).
+  void EditSharedItems() const { editSharedItems_(1); }
   // The platform's documented thread rules from now on: a launch only on the thread of
   // launchOwner, a share sheet only on its window's thread.
   void StrictThreads(HWND launchOwner) const { setStrictThreads_(launchOwner); }
@@ -90,6 +93,7 @@ class SimProvider {
   SimSetShareSheetModeFunction setShareSheetMode_ = nullptr;
   SimKeepSharedItemsFunction keepSharedItems_ = nullptr;
   SimTakeSharedItemsFunction takeSharedItems_ = nullptr;
+  SimEditSharedItemsFunction editSharedItems_ = nullptr;
   SimSetStrictThreadsFunction setStrictThreads_ = nullptr;
   SimSetDeliveryFunction setDelivery_ = nullptr;
   SimLiveObjectsFunction liveObjects_ = nullptr;
