@@ -1,6 +1,9 @@
 // Texts longer than a runtime string can be, which only the native build can make, given to
 // the exports: refused whole, and nothing left behind (the rest of what a host should never
 // pass runs in both builds: bad_input_table_test.cpp).
+#include <string>
+#include <vector>
+
 #include "platform/text.h"
 #include "sim/classes/classes_control.h"
 #include "tests/faults/fault_probe.h"
@@ -56,6 +59,76 @@ TEST_F(TextPastTheLimit, AShareWithSuchATitleOrListIsRefused) {
   ASSERT_TRUE(list);
   EXPECT_EQ(Describe(*list), "result 0; 0 failure messages");
 }
+
+// Around the longest text a share copies (2^32 - 1 units), for the path list, the title and
+// the description each: the copy's block is asked for with its exact size, its terminator
+// included, and a text one unit longer is refused before anything is allocated. The probe
+// refuses blocks of 4 GiB and more, so each share returns 0 without touching them.
+enum class SharedText { List, Title, Description };
+
+struct CopyLimitRow {
+  SharedText text;
+  std::size_t units;      // the text's length
+  std::size_t copyBlock;  // the bytes asked for its copy; 0: refused unasked
+};
+
+const char* TextName(SharedText text) {
+  switch (text) {
+    case SharedText::List:
+      return "List";
+    case SharedText::Title:
+      return "Title";
+    case SharedText::Description:
+      break;
+  }
+  return "Description";
+}
+
+void PrintTo(const CopyLimitRow& row, std::ostream* out) {
+  *out << TextName(row.text) << " of " << row.units << " units";
+}
+
+class ShareCopyLimit : public TextPastTheLimit, public testing::WithParamInterface<CopyLimitRow> {};
+
+TEST_P(ShareCopyLimit, IsSizedExactlyOrRefusedBeforeAllocating) {
+  const RepeatedText text(GetParam().units);
+  ASSERT_NE(text.Get(), nullptr);
+  const SharedText shared = GetParam().text;
+  PCWSTR const list = shared == SharedText::List ? text.Get() : u"C:\\A\\x.txt";
+  PCWSTR const title = shared == SharedText::Title ? text.Get() : u"T";
+  PCWSTR const description = shared == SharedText::Description ? text.Get() : u"D";
+  std::size_t refused = 0;
+  const std::optional<Outcome> share = RunOnce([&](auto& m) {
+    const auto largestRefused =
+        reinterpret_cast<fault_probe::LargestRefusedFunction>(m.Find(fault_probe::LargestRefusedName));
+    if (largestRefused == nullptr) return -1;
+    largestRefused();
+    const int result = Share(m, list, title, description);
+    refused = largestRefused();
+    return result;
+  });
+  ASSERT_TRUE(share);
+  EXPECT_EQ(Describe(*share), "result 0; 0 failure messages");
+  EXPECT_EQ(refused, GetParam().copyBlock);
+}
+
+std::vector<CopyLimitRow> CopyLimitRows() {
+  std::vector<CopyLimitRow> rows;
+  for (const SharedText text : {SharedText::List, SharedText::Title, SharedText::Description}) {
+    rows.push_back({text, PastTheLimit - 2, (PastTheLimit - 1) * sizeof(WCHAR)});
+    rows.push_back({text, PastTheLimit - 1, PastTheLimit * sizeof(WCHAR)});
+    rows.push_back({text, PastTheLimit, 0});
+  }
+  return rows;
+}
+
+std::string CopyLimitName(const testing::TestParamInfo<CopyLimitRow>& info) {
+  const std::size_t below = PastTheLimit - info.param.units;
+  return TextName(info.param.text) +
+         (below == 0 ? std::string("TwoToThe32") : "TwoToThe32Minus" + std::to_string(below));
+}
+
+INSTANTIATE_TEST_SUITE_P(Lengths, ShareCopyLimit, testing::ValuesIn(CopyLimitRows()), CopyLimitName);
 
 // A filter of quotation marks is an extension list: the condition around it makes the
 // search filter 24 units longer. Around the longest that fits (2^32 - 25 units, a search
