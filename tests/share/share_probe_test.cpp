@@ -45,6 +45,36 @@ TEST_F(ShareProbe, AWalkObtainsTheFolderFactoryAgainWhenItIsGone) {
   EXPECT_EQ(sim::Sheets().size(), 2u);
 }
 
+// The collection is made with room for every entry the list names, so that the walk never
+// grows it (a growing array briefly holds its old and its new copy): a walk that collects
+// every entry of a long list makes no more allocations of the library's own than one that
+// collects only its first, where a collection that grew would allocate its array again
+// and again.
+TEST_F(ShareProbe, AWalkThatCollectsEveryEntryAllocatesNoMoreThanOneThatCollectsOne) {
+  constexpr std::size_t Entries = 1000;
+  std::u16string every = u"C:\\d\\a.txt";
+  std::u16string first = every;
+  for (std::size_t entry = 1; entry < Entries; ++entry) {
+    every += u" C:\\d\\b.txt";
+    first += u" C:\\d\\gone.txt";
+  }
+  sim::SetDefaultCompletion({.when = sim::Completion::Inline});
+  const auto allocationsOf = [&](const std::u16string& list) {
+    const unsigned before = sim::CallCount(test_support::LibraryAllocationCall);
+    EXPECT_EQ(Share(Window(0x10), list), 1);
+    sim::WaitUntilIdle();
+    return sim::CallCount(test_support::LibraryAllocationCall) - before;
+  };
+  allocationsOf(first);  // binds the window's sheet
+  const unsigned collectingOne = allocationsOf(first);
+  const unsigned collectingEvery = allocationsOf(every);
+  const std::vector<sim::SheetRecord> sheets = sim::Sheets();
+  ASSERT_EQ(sheets.size(), 3u);
+  EXPECT_EQ(sheets[1].items.size(), 1u);
+  EXPECT_EQ(sheets[2].items.size(), Entries);
+  EXPECT_EQ(collectingEvery, collectingOne);
+}
+
 // Every allocation of a bound share, failed in turn, for each completion: a request that
 // cannot be made returns 0; a handler that cannot be made is a lookup that failed (the
 // folder ends the walk, an item is skipped); whatever the sheet shows is in list order;
