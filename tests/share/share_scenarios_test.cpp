@@ -82,12 +82,17 @@ TEST_F(ShareFixture, AfterAFailedFolderTheNextWalkLooksItsFirstFolderUpAfresh) {
 }
 
 // The folder cache lives for one walk: a walk that reaches the end of its list, whether or
-// not it shows a sheet, or a malformed entry lets go of the folder it holds, although the
-// share itself stays the latest until the next call.
+// not it shows a sheet, a malformed entry or a folder lookup that cannot be started (refused
+// at once, or its handler not attached) lets go of the folder it holds, although the share
+// itself stays the latest until the next call.
 struct CacheCase {
   const char* label;
   std::u16string list;
   std::size_t sheets;
+  unsigned folderLookups = 1;
+  // The occurrence-th call of this name fails at once; none: nothing fails.
+  const char* failing = nullptr;
+  unsigned occurrence = 0;
 };
 
 void PrintTo(const CacheCase& cacheCase, std::ostream* out) { *out << cacheCase.label; }
@@ -96,18 +101,24 @@ class FolderCacheAtTheEnd : public ShareFixture, public testing::WithParamInterf
 
 TEST_P(FolderCacheAtTheEnd, HoldsNoFolder) {
   Create(Tree);
+  if (GetParam().failing != nullptr) sim::FailCall(GetParam().failing, GetParam().occurrence, Failure);
   ASSERT_EQ(Share(Window(0x10), GetParam().list), 1);
   sim::WaitUntilIdle();
-  EXPECT_EQ(sim::CallCount("GetFolderFromPathAsync"), 1u);
+  EXPECT_EQ(sim::CallCount("GetFolderFromPathAsync"), GetParam().folderLookups);
   EXPECT_EQ(sim::Sheets().size(), GetParam().sheets);
   EXPECT_EQ(sim::LiveObjectsByClass()["Windows.Storage.StorageFolder"], 0u) << sim::LiveObjectsListing();
 }
 
-INSTANTIATE_TEST_SUITE_P(Walks, FolderCacheAtTheEnd,
-                         testing::Values(CacheCase{"ListEnd", u"C:\\d\\a.txt C:\\d\\b.txt", 1},
-                                         CacheCase{"ListEndWithNothingFound", u"C:\\d\\gone.txt", 0},
-                                         CacheCase{"MalformedEntry", u"C:\\d\\a.txt notes.txt C:\\d\\b.txt", 0}),
-                         [](const testing::TestParamInfo<CacheCase>& info) { return std::string(info.param.label); });
+INSTANTIATE_TEST_SUITE_P(
+    Walks, FolderCacheAtTheEnd,
+    testing::Values(CacheCase{"ListEnd", u"C:\\d\\a.txt C:\\d\\b.txt", 1},
+                    CacheCase{"ListEndWithNothingFound", u"C:\\d\\gone.txt", 0},
+                    CacheCase{"MalformedEntry", u"C:\\d\\a.txt notes.txt C:\\d\\b.txt", 0},
+                    // The second folder's: the first folder is the one cached.
+                    CacheCase{"FolderLookupRefused", u"C:\\d\\a.txt C:\\A\\x.txt", 0, 2, "GetFolderFromPathAsync", 2},
+                    // The folder's, the first item's, then the second folder's.
+                    CacheCase{"FolderHandlerNotAttached", u"C:\\d\\a.txt C:\\A\\x.txt", 0, 2, "put_Completed", 3}),
+    [](const testing::TestParamInfo<CacheCase>& info) { return std::string(info.param.label); });
 
 // The sheet opens on the window of the latest call of either export when the walk ends,
 // not on the window of the share's own call: a launch for another window while the walk
