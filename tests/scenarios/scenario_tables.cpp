@@ -2,7 +2,8 @@
 
 namespace quillon::scenarios {
 
-const std::vector<std::string> ShareTree = {"d/a.txt", "d/b.txt", "d/c.txt", "A/x.txt", "B/y.txt", "A/z.txt", "d/sub/"};
+const std::vector<std::string> ShareTree = {"d/a.txt", "d/b.txt", "d/c.txt",     "A/x.txt",    "B/y.txt",
+                                            "A/z.txt", "d/sub/",  "d/sub/e.txt", "d/ab/x.txt", "d/a/y.txt"};
 
 const std::vector<ShareScenario> ShareScenarios = {
     {"empty_list", u"", {}, 0, 0, {}},
@@ -31,6 +32,11 @@ const std::vector<ShareScenario> ShareScenarios = {
     {"item_result_unreadable", u"C:\\d\\a.txt C:\\d\\b.txt", {{"GetResults", 2}}, 1, 2, {u"b.txt"}},
     {"folder_result_unreadable", u"C:\\d\\a.txt C:\\d\\b.txt", {{"GetResults", 1}}, 1, 0, {}},
     {"collection_cannot_grow", u"C:\\d\\a.txt C:\\d\\b.txt", {{"CoTaskMemAlloc", 1}}, 1, 2, {u"a.txt", u"b.txt"}},
+    // A subfolder of the cached folder, whose folder part begins with the cached one, and a
+    // sibling whose name begins the cached folder's name are other folders: each is looked
+    // up, and its item found there.
+    {"folder_then_its_subfolder", u"C:\\d\\a.txt C:\\d\\sub\\e.txt", {}, 2, 2, {u"a.txt", u"e.txt"}},
+    {"folder_then_its_prefix_sibling", u"C:\\d\\ab\\x.txt C:\\d\\a\\y.txt", {}, 2, 2, {u"x.txt", u"y.txt"}},
 };
 
 const char* WhenName(When when) {
