@@ -77,28 +77,6 @@ build_tier() {
   cmake --build --preset "$preset" -j "$jobs"
 }
 
-# Whether every test that failed in the last run of a Wine tier passed all its cases and then
-# had its Wine process ended by a Unix signal, which the prefix script reports: Wine's own fault
-# as the process ends, seen about once in a few thousand programs on a loaded machine, even in
-# a program that runs nothing of ours (a program of ours that crashes under Wine ends with the
-# exception's code instead).
-only_wine_exit_faults() {
-  local results=build/$1/Testing/Temporary
-  [ -s "$results/LastTestsFailed.log" ] || return 1
-  awk -v failed="$results/LastTestsFailed.log" '
-    BEGIN {
-      while ((getline line <failed) > 0) { sub(/^[0-9]+:/, "", line); wanted[line] = 1; count++ }
-    }
-    /^[0-9]+\/[0-9]+ Testing: / { name = substr($0, index($0, " Testing: ") + 10) }
-    /^\[  PASSED  \] / { if (name in wanted) passed[name] = 1 }
-    /^\[  FAILED  \] / { if (name in wanted) broken[name] = 1 }
-    /^wine-prefix: the Wine process was ended by signal / { if (name in wanted) signalled[name] = 1 }
-    END {
-      if (count == 0) exit 1
-      for (name in wanted) if (!(name in passed) || (name in broken) || !(name in signalled)) exit 1
-    }' "$results/LastTest.log"
-}
-
 test_tier() {
   local preset=$1 start=$2 rc=0
   local tests=(ctest --preset "$preset" -j "$jobs")
@@ -106,8 +84,9 @@ test_tier() {
   if [ "$preset" = native-release ]; then tests=(ctest --preset native-release-bench); fi
   if [ "$preset" = fuzz ]; then tests=(bash scripts/fuzz.sh 15); fi
   if "${tests[@]}" >>"$logs/$preset.log" 2>&1; then rc=0; else rc=$?; fi
-  # A Wine tier whose failures were all that fault runs them once more, and says so.
-  if [ "$rc" -ne 0 ] && [[ "$preset" == pe* ]] && only_wine_exit_faults "$preset"; then
+  # Wine's own fault as a program ends fails a test whose cases all passed: the failed tests
+  # run once more when that is all they failed by, and the tier says so.
+  if [ "$rc" -ne 0 ] && [[ "$preset" == pe* ]] && python3 scripts/only-wine-exit-faults.py "build/$preset"; then
     echo "== $preset: Wine ended the failed tests' processes after they had passed: once more" >>"$logs/$preset.log"
     if ctest --preset "$preset" --rerun-failed >>"$logs/$preset.log" 2>&1; then
       rc=0
