@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The whole test suite: set-up, then every preset that has tests, the Wine tiers included,
+# The whole test suite: set-up, the formatting of every source, then every preset that has tests, the Wine tiers included,
 # and a short fuzzing run. The tiers' tests run side by side (each Wine tier has its own
 # prefix and server); each one's output is printed when all have ended, then the time from
 # the start of each tier's build to the end of its tests.
@@ -50,6 +50,13 @@ configure_tier() {
   if [[ "$preset" == msvc-clang-* ]]; then cached=(); fi
   "${cached[@]}" cmake --preset "$preset" >/dev/null
 }
+
+# The formatting check takes a second, beside the configuring.
+(
+  start=$SECONDS rc=0
+  bash scripts/check-format.sh >"$logs/format.log" 2>&1 || rc=$?
+  echo "$rc $((SECONDS - start))" >"$logs/format.status"
+) &
 
 # Configuring is mostly one core's work: every tree that needs nothing built first is
 # configured before the builds begin, side by side (the two that test the MSVC build's DLL
@@ -108,10 +115,10 @@ done
 wait
 
 failed=0
-for tier in "${tiers[@]}"; do
-  echo "== $tier"
-  cat "$logs/$tier.log"
-  read -r rc _ <"$logs/$tier.status"
+for step in format "${tiers[@]}"; do
+  echo "== $step"
+  cat "$logs/$step.log"
+  read -r rc _ <"$logs/$step.status"
   if [ "$rc" -ne 0 ]; then failed=1; fi
 done
 
@@ -124,12 +131,12 @@ else
 fi
 
 echo "== times"
-for tier in "${tiers[@]}"; do
-  read -r rc seconds <"$logs/$tier.status"
+for step in format "${tiers[@]}"; do
+  read -r rc seconds <"$logs/$step.status"
   result=passed
-  if [ -f "$logs/$tier.rerun" ]; then result="passed, after running its failed tests once more"; fi
+  if [ -f "$logs/$step.rerun" ]; then result="passed, after running its failed tests once more"; fi
   if [ "$rc" -ne 0 ]; then result="FAILED ($rc)"; fi
-  printf '%-16s %5d s  %s\n' "$tier" "$seconds" "$result"
+  printf '%-16s %5d s  %s\n' "$step" "$seconds" "$result"
 done
 echo "total            $SECONDS s"
 
