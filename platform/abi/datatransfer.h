@@ -68,8 +68,9 @@ struct IDataPackage : IInspectable {
   virtual HRESULT QUILLON_STDCALL get_Properties(IDataPackagePropertySet** value) noexcept = 0;
   virtual HRESULT QUILLON_STDCALL get_RequestedOperation(DataPackageOperation* value) noexcept = 0;
   virtual HRESULT QUILLON_STDCALL put_RequestedOperation(DataPackageOperation value) noexcept = 0;
-  virtual HRESULT QUILLON_STDCALL add_OperationCompleted(
-      ITypedEventHandler<IDataPackage*, IOperationCompletedEventArgs*>* handler, EventRegistrationToken* token) noexcept = 0;
+  virtual HRESULT QUILLON_STDCALL
+  add_OperationCompleted(ITypedEventHandler<IDataPackage*, IOperationCompletedEventArgs*>* handler,
+                         EventRegistrationToken* token) noexcept = 0;
   virtual HRESULT QUILLON_STDCALL remove_OperationCompleted(EventRegistrationToken token) noexcept = 0;
   virtual HRESULT QUILLON_STDCALL add_Destroyed(ITypedEventHandler<IDataPackage*, IInspectable*>* handler,
                                                 EventRegistrationToken* token) noexcept = 0;

@@ -90,8 +90,9 @@ struct IStorageFolderQueryOperations : IInspectable {
                                                 IAsyncOperation<IVectorView<IStorageFile*>*>** operation) noexcept = 0;
   virtual HRESULT QUILLON_STDCALL GetFilesAsyncOverloadDefaultStartAndCount(
       CommonFileQuery query, IAsyncOperation<IVectorView<IStorageFile*>*>** operation) noexcept = 0;
-  virtual HRESULT QUILLON_STDCALL GetFoldersAsync(CommonFolderQuery query, UINT32 startIndex, UINT32 maxItemsToRetrieve,
-                                                  IAsyncOperation<IVectorView<IStorageFolder*>*>** operation) noexcept = 0;
+  virtual HRESULT QUILLON_STDCALL
+  GetFoldersAsync(CommonFolderQuery query, UINT32 startIndex, UINT32 maxItemsToRetrieve,
+                  IAsyncOperation<IVectorView<IStorageFolder*>*>** operation) noexcept = 0;
   virtual HRESULT QUILLON_STDCALL GetFoldersAsyncOverloadDefaultStartAndCount(
       CommonFolderQuery query, IAsyncOperation<IVectorView<IStorageFolder*>*>** operation) noexcept = 0;
   virtual HRESULT QUILLON_STDCALL GetItemsAsync(UINT32 startIndex, UINT32 maxItemsToRetrieve,

@@ -61,10 +61,10 @@ struct IStorageFolder : IInspectable {
   virtual HRESULT QUILLON_STDCALL GetFileAsync(HSTRING name, FileOperation** operation) noexcept = 0;
   virtual HRESULT QUILLON_STDCALL GetFolderAsync(HSTRING name, FolderOperation** operation) noexcept = 0;
   virtual HRESULT QUILLON_STDCALL GetItemAsync(HSTRING name, ItemOperation** operation) noexcept = 0;
-  virtual HRESULT QUILLON_STDCALL
-  GetFilesAsyncOverloadDefaultOptionsStartAndCount(IAsyncOperation<IVectorView<IStorageFile*>*>** operation) noexcept = 0;
-  virtual HRESULT QUILLON_STDCALL
-  GetFoldersAsyncOverloadDefaultOptionsStartAndCount(IAsyncOperation<IVectorView<IStorageFolder*>*>** operation) noexcept = 0;
+  virtual HRESULT QUILLON_STDCALL GetFilesAsyncOverloadDefaultOptionsStartAndCount(
+      IAsyncOperation<IVectorView<IStorageFile*>*>** operation) noexcept = 0;
+  virtual HRESULT QUILLON_STDCALL GetFoldersAsyncOverloadDefaultOptionsStartAndCount(
+      IAsyncOperation<IVectorView<IStorageFolder*>*>** operation) noexcept = 0;
   virtual HRESULT QUILLON_STDCALL
   GetItemsAsyncOverloadDefaultStartAndCount(IAsyncOperation<IVectorView<IStorageItem*>*>** operation) noexcept = 0;
 };

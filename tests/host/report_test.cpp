@@ -97,7 +97,9 @@ TEST(HostReport, ControlCharactersAreEscapedAndOtherTextKeptInBothReports) {
   quillon::sim::SheetRecord sheet;
   sheet.window = Window(1);
   sheet.titleSet = true;
-  sheet.title = u"a\tb\x01" u"c\x1f\x7f\r\n";
+  sheet.title =
+      u"a\tb\x01"
+      u"c\x1f\x7f\r\n";
   sheet.items = {
       {u"\u00e9t\u00e9 \U0001F600.jpg", u"C:\\\"q\"\\\u00e9t\u00e9 \U0001F600.jpg", quillon::sim::ItemKind::File}};
   // A lone surrogate is no text: it goes out as U+FFFD.
