@@ -5,7 +5,7 @@
 #pragma once
 
 #include "platform/abi/launcher.h"
-#include "platform/counter.h"
+#include "platform/counted.h"
 #include "platform/interface_holder.h"
 
 namespace quillon::launch {
@@ -14,17 +14,11 @@ namespace quillon::launch {
 // the chain, so a later call that replaces the process-wide slots neither releases them
 // nor changes what this chain launches. Set once when made; read-only afterwards but for
 // the file lookup, which only the folder's handler takes, once.
-class LaunchChain {
+class LaunchChain : public platform::Counted<LaunchChain> {
  public:
   // With a reference to each object; null when memory runs out.
   static LaunchChain* Create(abi::ILauncherStatics* launcher, abi::ILauncherOptions* options,
                              abi::IQueryOptions* queryOptions, abi::FileOperation* fileLookup) noexcept;
-  LaunchChain(const LaunchChain&) = delete;
-  LaunchChain& operator=(const LaunchChain&) = delete;
-
-  ULONG AddRef() noexcept;
-  ULONG Release() noexcept;
-
   abi::ILauncherStatics* Launcher() const noexcept { return launcher_.Get(); }
   abi::ILauncherOptions* Options() const noexcept { return options_.Get(); }
   abi::IQueryOptions* QueryOptions() const noexcept { return queryOptions_.Get(); }
@@ -36,10 +30,10 @@ class LaunchChain {
   }
 
  private:
+  friend class platform::Counted<LaunchChain>;
   LaunchChain() noexcept = default;
   ~LaunchChain() = default;
 
-  platform::Counter<> count_;
   platform::InterfaceHolder<abi::ILauncherStatics> launcher_;
   platform::InterfaceHolder<abi::ILauncherOptions> options_;
   platform::InterfaceHolder<abi::IQueryOptions> queryOptions_;
@@ -62,3 +56,5 @@ HRESULT OnLaunchCompleted(abi::LaunchOperation* operation, abi::AsyncStatus) noe
 void PostLaunchFailure() noexcept;
 
 }  // namespace quillon::launch
+
+extern template class quillon::platform::Counted<quillon::launch::LaunchChain>;
