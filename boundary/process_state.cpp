@@ -1,6 +1,6 @@
 // Every process-wide variable with its value at load. Each one is constant-initialized and
 // trivially destructible, so loading does no work and nothing is left for an exit-time
-// destructor (the module has no C runtime to run one); TearDown empties the slots.
+// destructor (the module has no C runtime to run one); TearDown empties the holders.
 #include "boundary/process_state.h"
 
 #include <type_traits>
@@ -13,17 +13,17 @@ constinit std::atomic<bool> FirstShareCall{true};
 // The order of these fixes the teardown order at unload, which must stay as it is:
 // TearDown releases them from the last back to the first. Keep the two lists in step.
 
-constinit platform::SharedSlot<abi::IDataTransferManagerInterop> TransferManagerInterop;
+constinit platform::ProcessWideHolder<abi::IDataTransferManagerInterop> TransferManagerInterop;
 constinit share::WindowBindings SheetBindings;
-constinit platform::SharedSlot<share::ShareRequest> LatestShare;
-constinit platform::SharedSlot<abi::IStorageFolderStatics> FolderStatics;
-constinit platform::SharedSlot<abi::IStorageFileStatics> FileStatics;
-constinit platform::SharedSlot<abi::ILauncherStatics> LauncherStatics;
-constinit platform::SharedSlot<abi::ILauncherOptions> LaunchOptions;
-constinit platform::SharedSlot<abi::IQueryOptions> NeighbourQueryOptions;
-constinit platform::SharedSlot<abi::FileOperation> PendingFileOperation;
+constinit platform::ProcessWideHolder<share::ShareRequest> LatestShare;
+constinit platform::ProcessWideHolder<abi::IStorageFolderStatics> FolderStatics;
+constinit platform::ProcessWideHolder<abi::IStorageFileStatics> FileStatics;
+constinit platform::ProcessWideHolder<abi::ILauncherStatics> LauncherStatics;
+constinit platform::ProcessWideHolder<abi::ILauncherOptions> LaunchOptions;
+constinit platform::ProcessWideHolder<abi::IQueryOptions> NeighbourQueryOptions;
+constinit platform::ProcessWideHolder<abi::FileOperation> PendingFileOperation;
 
-static_assert(std::is_trivially_destructible_v<platform::SharedSlot<abi::IUnknown>> &&
+static_assert(std::is_trivially_destructible_v<platform::ProcessWideHolder<abi::IUnknown>> &&
               std::is_trivially_destructible_v<share::WindowBindings>);
 
 void TearDown() noexcept {

@@ -9,7 +9,7 @@
 
 namespace quillon::state {
 
-// Releases what the process-wide slots hold, when the library is freed (not at a process
+// Releases what the process-wide holders hold, when the library is freed (not at a process
 // exit, and never while an export runs).
 void TearDown() noexcept;
 

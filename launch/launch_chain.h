@@ -11,7 +11,7 @@
 namespace quillon::launch {
 
 // What one launch chain works with: the objects of its own preparation. The handlers hold
-// the chain, so a later call that replaces the process-wide slots neither releases them
+// the chain, so a later call that replaces the process-wide holders neither releases them
 // nor changes what this chain launches. Set once when made; read-only afterwards but for
 // the file lookup, which only the folder's handler takes, once.
 class LaunchChain : public platform::Counted<LaunchChain> {

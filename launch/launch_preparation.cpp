@@ -21,23 +21,23 @@ bool SetText(platform::StringHolder& holder, TextView text) noexcept {
   return holder.Set(text.data(), static_cast<UINT32>(text.size()));
 }
 
-// The slot is emptied and its object released first, so that a failed request leaves it
-// empty; the preparation keeps a reference of its own for the chain.
+// The process-wide holder is emptied and its object released first, so that a failed
+// request leaves it empty; the preparation keeps a reference of its own for the chain.
 template <class Interface, std::size_t Size>
-bool FillFactory(const WCHAR (&className)[Size], platform::SharedSlot<Interface>& slot,
+bool FillFactory(const WCHAR (&className)[Size], platform::ProcessWideHolder<Interface>& shared,
                  platform::InterfaceHolder<Interface>& own) noexcept {
-  slot.Reset();
+  shared.Reset();
   if (!platform::GetFactory(className, own)) return false;
-  slot.CopyFrom(own.Get());
+  shared.CopyFrom(own.Get());
   return true;
 }
 
 template <class Interface, std::size_t Size>
-bool FillInstance(const WCHAR (&className)[Size], platform::SharedSlot<Interface>& slot,
+bool FillInstance(const WCHAR (&className)[Size], platform::ProcessWideHolder<Interface>& shared,
                   platform::InterfaceHolder<Interface>& own) noexcept {
-  slot.Reset();
+  shared.Reset();
   if (!platform::ActivateInstance(className, own)) return false;
-  slot.CopyFrom(own.Get());
+  shared.CopyFrom(own.Get());
   return true;
 }
 

@@ -1,5 +1,6 @@
-// The viewer launch's slots: the latest preparation's objects. Each chain holds its own, so
-// a call that replaces them (from any thread) never takes an object from a running chain.
+// The viewer launch's process-wide holders: the latest preparation's objects. Each chain
+// holds its own, so a call that replaces them (from any thread) never takes an object from
+// a running chain.
 // Defined with the rest of the process-wide state in boundary/process_state.cpp.
 #pragma once
 
@@ -11,10 +12,10 @@
 
 namespace quillon::state {
 
-extern platform::SharedSlot<abi::IStorageFileStatics> FileStatics;
-extern platform::SharedSlot<abi::ILauncherStatics> LauncherStatics;
-extern platform::SharedSlot<abi::ILauncherOptions> LaunchOptions;
-extern platform::SharedSlot<abi::IQueryOptions> NeighbourQueryOptions;
-extern platform::SharedSlot<abi::FileOperation> PendingFileOperation;
+extern platform::ProcessWideHolder<abi::IStorageFileStatics> FileStatics;
+extern platform::ProcessWideHolder<abi::ILauncherStatics> LauncherStatics;
+extern platform::ProcessWideHolder<abi::ILauncherOptions> LaunchOptions;
+extern platform::ProcessWideHolder<abi::IQueryOptions> NeighbourQueryOptions;
+extern platform::ProcessWideHolder<abi::FileOperation> PendingFileOperation;
 
 }  // namespace quillon::state

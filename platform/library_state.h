@@ -14,6 +14,6 @@ namespace quillon::state {
 // launch failure message. A plain value, not torn down at unload.
 extern std::atomic<HWND> OwnerWindow;
 // Shared by the share walk and the viewer launch, which may run on different threads.
-extern platform::SharedSlot<abi::IStorageFolderStatics> FolderStatics;
+extern platform::ProcessWideHolder<abi::IStorageFolderStatics> FolderStatics;
 
 }  // namespace quillon::state

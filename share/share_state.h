@@ -17,12 +17,12 @@ extern std::atomic<bool> FirstShareCall;
 
 // The DataTransferManager factory, set by the first binding; the walk shows the sheet
 // through it.
-extern platform::SharedSlot<abi::IDataTransferManagerInterop> TransferManagerInterop;
+extern platform::ProcessWideHolder<abi::IDataTransferManagerInterop> TransferManagerInterop;
 // Each window's share manager with the data-request handler attached, until its sheet has
 // asked for its data.
 extern share::WindowBindings SheetBindings;
 // The latest ShareThisList's copies, collection and walk; each call replaces it, and the
 // walk it replaced stops at its next step.
-extern platform::SharedSlot<share::ShareRequest> LatestShare;
+extern platform::ProcessWideHolder<share::ShareRequest> LatestShare;
 
 }  // namespace quillon::state

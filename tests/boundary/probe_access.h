@@ -23,15 +23,15 @@ struct Access {
   std::atomic<HWND>* ownerWindow;
   std::atomic<bool>* firstShareCall;
 
-  platform::SharedSlot<abi::IDataTransferManagerInterop>* transferManagerInterop;
+  platform::ProcessWideHolder<abi::IDataTransferManagerInterop>* transferManagerInterop;
   share::WindowBindings* sheetBindings;
-  platform::SharedSlot<share::ShareRequest>* latestShare;
-  platform::SharedSlot<abi::IStorageFolderStatics>* folderStatics;
-  platform::SharedSlot<abi::IStorageFileStatics>* fileStatics;
-  platform::SharedSlot<abi::ILauncherStatics>* launcherStatics;
-  platform::SharedSlot<abi::ILauncherOptions>* launchOptions;
-  platform::SharedSlot<abi::IQueryOptions>* neighbourQueryOptions;
-  platform::SharedSlot<abi::FileOperation>* pendingFileOperation;
+  platform::ProcessWideHolder<share::ShareRequest>* latestShare;
+  platform::ProcessWideHolder<abi::IStorageFolderStatics>* folderStatics;
+  platform::ProcessWideHolder<abi::IStorageFileStatics>* fileStatics;
+  platform::ProcessWideHolder<abi::ILauncherStatics>* launcherStatics;
+  platform::ProcessWideHolder<abi::ILauncherOptions>* launchOptions;
+  platform::ProcessWideHolder<abi::IQueryOptions>* neighbourQueryOptions;
+  platform::ProcessWideHolder<abi::FileOperation>* pendingFileOperation;
 
   // What the binding and the launch preparation return.
   int* bindResult;

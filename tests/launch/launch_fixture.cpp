@@ -69,8 +69,8 @@ std::vector<UINT> LaunchTest::Messages() const {
 namespace {
 
 template <class Interface>
-abi::IUnknown* Held(const platform::SharedSlot<Interface>& slot) {
-  platform::InterfaceHolder<Interface> held = slot.Get();
+abi::IUnknown* Held(const platform::ProcessWideHolder<Interface>& holder) {
+  platform::InterfaceHolder<Interface> held = holder.Get();
   return held.Detach();
 }
 

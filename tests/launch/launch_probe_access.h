@@ -8,12 +8,12 @@
 namespace quillon::launch_probe {
 
 struct Access {
-  platform::SharedSlot<abi::IStorageFolderStatics>* folderStatics;
-  platform::SharedSlot<abi::IStorageFileStatics>* fileStatics;
-  platform::SharedSlot<abi::ILauncherStatics>* launcherStatics;
-  platform::SharedSlot<abi::ILauncherOptions>* launchOptions;
-  platform::SharedSlot<abi::IQueryOptions>* neighbourQueryOptions;
-  platform::SharedSlot<abi::FileOperation>* pendingFileOperation;
+  platform::ProcessWideHolder<abi::IStorageFolderStatics>* folderStatics;
+  platform::ProcessWideHolder<abi::IStorageFileStatics>* fileStatics;
+  platform::ProcessWideHolder<abi::ILauncherStatics>* launcherStatics;
+  platform::ProcessWideHolder<abi::ILauncherOptions>* launchOptions;
+  platform::ProcessWideHolder<abi::IQueryOptions>* neighbourQueryOptions;
+  platform::ProcessWideHolder<abi::FileOperation>* pendingFileOperation;
 };
 
 using AccessFunction = Access* (*)();

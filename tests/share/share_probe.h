@@ -10,7 +10,7 @@
 namespace quillon::share_probe {
 
 struct Access {
-  platform::SharedSlot<abi::IStorageFolderStatics>* folderStatics;
+  platform::ProcessWideHolder<abi::IStorageFolderStatics>* folderStatics;
   // Asks observe(size) before every non-throwing allocation of the module (null: none).
   void (*observeAllocations)(void (*observe)(std::size_t size));
 };
