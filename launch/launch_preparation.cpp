@@ -76,7 +76,11 @@ int PrepareViewerLaunch(PCWSTR filePath, PCWSTR filter) noexcept {
     return 0;
   }
 
-  const std::optional<TextView> folderText = SplitLaunchPath(filePath);
+  // Measured once, for the split and the file lookup.
+  const std::optional<UINT32> pathLength = platform::TextLength(filePath);
+  if (!pathLength) return 0;
+  const TextView pathText(filePath, *pathLength);
+  const std::optional<TextView> folderText = SplitLaunchPath(pathText);
   if (!folderText) return 0;
 
   platform::InterfaceHolder<abi::IStorageFileStatics> files;
@@ -100,8 +104,7 @@ int PrepareViewerLaunch(PCWSTR filePath, PCWSTR filter) noexcept {
   // From here a failure releases the folder lookup unobserved: it runs on and ends alone.
   state::PendingFileOperation.Reset();
   platform::InterfaceHolder<abi::FileOperation> fileLookup;
-  const std::optional<UINT32> pathLength = platform::TextLength(filePath);
-  if (!pathLength || !path.Set(filePath, *pathLength)) return 0;
+  if (!SetText(path, pathText)) return 0;
   if (platform::FailedOrNull(files->GetFileFromPathAsync(path.Get(), fileLookup.Put()), fileLookup)) return 0;
   state::PendingFileOperation.CopyFrom(fileLookup.Get());
 
