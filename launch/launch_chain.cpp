@@ -21,7 +21,7 @@ LaunchChain* LaunchChain::Create(abi::ILauncherStatics* launcher, abi::ILauncher
 }
 
 void PostLaunchFailure() noexcept {
-  const HWND window = state::OwnerWindow.load(std::memory_order_acquire);
+  const HWND window = state::Library.ownerWindow.load(std::memory_order_acquire);
   if (window != nullptr) PostMessageW(window, LaunchFailureMessage, 0, 0);
 }
 

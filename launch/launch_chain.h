@@ -52,7 +52,7 @@ HRESULT OnLaunchFileResolved(LaunchChain* chain, abi::FileOperation* operation, 
 // The launch has ended: only a failing GetResults is reported, not the result false.
 HRESULT OnLaunchCompleted(abi::LaunchOperation* operation, abi::AsyncStatus) noexcept;
 
-// Posts LaunchFailureMessage to the window in OwnerWindow now, unless it is null.
+// Posts LaunchFailureMessage to the owner window now, unless there is none.
 void PostLaunchFailure() noexcept;
 
 }  // namespace quillon::launch

@@ -5,6 +5,7 @@
 #include "launch/launch_text.h"
 #include "platform/activation.h"
 #include "platform/handler.h"
+#include "platform/library_state.h"
 #include "platform/module_pin.h"
 #include "platform/runtime_api.h"
 #include "platform/strings.h"
@@ -69,7 +70,7 @@ int PrepareViewerLaunch(PCWSTR filePath, PCWSTR filter) noexcept {
   if (filePath == nullptr) return 0;
 
   platform::InterfaceHolder<abi::IStorageFolderStatics> folders;
-  if (!FillFactory(platform::StorageFolderClass, state::FolderStatics, folders)) return 0;
+  if (!FillFactory(platform::StorageFolderClass, state::Library.folderStatics, folders)) return 0;
 
   if (GetFileAttributesW(filePath) == INVALID_FILE_ATTRIBUTES) {
     OutputDebugStringW(FileNotFound);
@@ -84,13 +85,13 @@ int PrepareViewerLaunch(PCWSTR filePath, PCWSTR filter) noexcept {
   if (!folderText) return 0;
 
   platform::InterfaceHolder<abi::IStorageFileStatics> files;
-  if (!FillFactory(platform::StorageFileClass, state::FileStatics, files)) return 0;
+  if (!FillFactory(platform::StorageFileClass, state::Launch.fileStatics, files)) return 0;
   platform::InterfaceHolder<abi::ILauncherStatics> launcher;
-  if (!FillFactory(platform::LauncherClass, state::LauncherStatics, launcher)) return 0;
+  if (!FillFactory(platform::LauncherClass, state::Launch.launcherStatics, launcher)) return 0;
   platform::InterfaceHolder<abi::ILauncherOptions> options;
-  if (!FillInstance(platform::LauncherOptionsClass, state::LaunchOptions, options)) return 0;
+  if (!FillInstance(platform::LauncherOptionsClass, state::Launch.launchOptions, options)) return 0;
   platform::InterfaceHolder<abi::IQueryOptions> queryOptions;
-  if (!FillInstance(platform::QueryOptionsClass, state::NeighbourQueryOptions, queryOptions)) return 0;
+  if (!FillInstance(platform::QueryOptionsClass, state::Launch.neighbourQueryOptions, queryOptions)) return 0;
 
   // The neighbouring files are the folder's own, not those of its subfolders.
   if (abi::Failed(queryOptions->put_FolderDepth(abi::FolderDepth::Shallow))) return 0;
@@ -102,11 +103,11 @@ int PrepareViewerLaunch(PCWSTR filePath, PCWSTR filter) noexcept {
   if (platform::FailedOrNull(folders->GetFolderFromPathAsync(path.Get(), folderLookup.Put()), folderLookup)) return 0;
 
   // From here a failure releases the folder lookup unobserved: it runs on and ends alone.
-  state::PendingFileOperation.Reset();
+  state::Launch.pendingFileOperation.Reset();
   platform::InterfaceHolder<abi::FileOperation> fileLookup;
   if (!SetText(path, pathText)) return 0;
   if (platform::FailedOrNull(files->GetFileFromPathAsync(path.Get(), fileLookup.Put()), fileLookup)) return 0;
-  state::PendingFileOperation.CopyFrom(fileLookup.Get());
+  state::Launch.pendingFileOperation.CopyFrom(fileLookup.Get());
 
   LaunchChain* chain = LaunchChain::Create(launcher.Get(), options.Get(), queryOptions.Get(), fileLookup.Get());
   if (chain == nullptr) return 0;

@@ -2,7 +2,7 @@
 // reference of its own under a short lock; a writer swaps under the lock and releases the
 // old object after leaving it, so no Release (which may run any code) runs under the lock.
 // Only AddRef is called while the lock is held. A ProcessWideHolder is never destroyed by the
-// language: process-wide state, which the entry point empties at unload. A SharedHolder is
+// language: process-wide state, which its part's TearDown empties at unload. A SharedHolder is
 // the same holder as a member, releasing what it holds when its owner goes.
 #pragma once
 

@@ -3,7 +3,9 @@
 // replaced by doubles that record how the exports hand over to them.
 #pragma once
 
-#include "boundary/process_state.h"
+#include "launch/launch_state.h"
+#include "platform/library_state.h"
+#include "share/share_state.h"
 
 namespace quillon::boundary_probe {
 
@@ -20,18 +22,10 @@ struct HandOver {
 };
 
 struct Access {
-  std::atomic<HWND>* ownerWindow;
-  std::atomic<bool>* firstShareCall;
-
-  platform::ProcessWideHolder<abi::IDataTransferManagerInterop>* transferManagerInterop;
-  share::WindowBindings* sheetBindings;
-  platform::ProcessWideHolder<share::ShareRequest>* latestShare;
-  platform::ProcessWideHolder<abi::IStorageFolderStatics>* folderStatics;
-  platform::ProcessWideHolder<abi::IStorageFileStatics>* fileStatics;
-  platform::ProcessWideHolder<abi::ILauncherStatics>* launcherStatics;
-  platform::ProcessWideHolder<abi::ILauncherOptions>* launchOptions;
-  platform::ProcessWideHolder<abi::IQueryOptions>* neighbourQueryOptions;
-  platform::ProcessWideHolder<abi::FileOperation>* pendingFileOperation;
+  // The module's state, part by part.
+  state::LibraryState* library;
+  state::ShareState* share;
+  state::LaunchState* launch;
 
   // What the binding and the launch preparation return.
   int* bindResult;
