@@ -1,41 +1,18 @@
-// Every process-wide variable with its value at load. Each one is constant-initialized and
-// trivially destructible, so loading does no work and nothing is left for an exit-time
-// destructor (the module has no C runtime to run one); TearDown empties the slots.
 #include "boundary/process_state.h"
 
-#include <type_traits>
+#include "launch/launch_state.h"
+#include "platform/library_state.h"
+#include "share/share_state.h"
 
 namespace quillon::state {
 
-constinit std::atomic<HWND> OwnerWindow{nullptr};
-constinit std::atomic<bool> FirstShareCall{true};
-
-// The order of these fixes the teardown order at unload, which must stay as it is:
-// TearDown releases them from the last back to the first. Keep the two lists in step.
-
-constinit platform::SharedSlot<abi::IDataTransferManagerInterop> TransferManagerInterop;
-constinit share::WindowBindings SheetBindings;
-constinit platform::SharedSlot<share::ShareRequest> LatestShare;
-constinit platform::SharedSlot<abi::IStorageFolderStatics> FolderStatics;
-constinit platform::SharedSlot<abi::IStorageFileStatics> FileStatics;
-constinit platform::SharedSlot<abi::ILauncherStatics> LauncherStatics;
-constinit platform::SharedSlot<abi::ILauncherOptions> LaunchOptions;
-constinit platform::SharedSlot<abi::IQueryOptions> NeighbourQueryOptions;
-constinit platform::SharedSlot<abi::FileOperation> PendingFileOperation;
-
-static_assert(std::is_trivially_destructible_v<platform::SharedSlot<abi::IUnknown>> &&
-              std::is_trivially_destructible_v<share::WindowBindings>);
-
+// The order must stay as it is: the launch's objects first, then the folder factory that
+// the launch and the share both use, then the share's, its latest share before its window
+// bindings and those before the manager factory.
 void TearDown() noexcept {
-  PendingFileOperation.Reset();
-  NeighbourQueryOptions.Reset();
-  LaunchOptions.Reset();
-  LauncherStatics.Reset();
-  FileStatics.Reset();
-  FolderStatics.Reset();
-  LatestShare.Reset();
-  SheetBindings.Clear();
-  TransferManagerInterop.Reset();
+  Launch.TearDown();
+  Library.TearDown();
+  Share.TearDown();
 }
 
 }  // namespace quillon::state

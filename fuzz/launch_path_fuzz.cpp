@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       quillon::fuzz::DecodeText(data, size, {u"\\", u"C:", u"C:\\Photos\\", u"\\\\server\\share\\", u"/", u".jpg"});
   const std::u16string before = path;
 
-  const std::optional<quillon::launch::TextView> folder = quillon::launch::SplitLaunchPath(path.c_str());
+  const std::optional<quillon::launch::TextView> folder = quillon::launch::SplitLaunchPath(path);
   const std::optional<std::size_t> last = LastBackslash(path);
   QUILLON_FUZZ_CHECK(folder.has_value() == last.has_value(), path);
   if (folder) {

@@ -20,16 +20,8 @@ LaunchChain* LaunchChain::Create(abi::ILauncherStatics* launcher, abi::ILauncher
   return chain;
 }
 
-ULONG LaunchChain::AddRef() noexcept { return count_.Increment(); }
-
-ULONG LaunchChain::Release() noexcept {
-  const ULONG count = count_.Decrement();
-  if (count == 0) delete this;
-  return count;
-}
-
 void PostLaunchFailure() noexcept {
-  const HWND window = state::OwnerWindow.load(std::memory_order_acquire);
+  const HWND window = state::Library.ownerWindow.load(std::memory_order_acquire);
   if (window != nullptr) PostMessageW(window, LaunchFailureMessage, 0, 0);
 }
 
@@ -110,3 +102,5 @@ HRESULT OnLaunchCompleted(abi::LaunchOperation* operation, abi::AsyncStatus) noe
 }
 
 }  // namespace quillon::launch
+
+template class quillon::platform::Counted<quillon::launch::LaunchChain>;

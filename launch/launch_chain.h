@@ -5,26 +5,20 @@
 #pragma once
 
 #include "platform/abi/launcher.h"
-#include "platform/counter.h"
+#include "platform/counted.h"
 #include "platform/interface_holder.h"
 
 namespace quillon::launch {
 
 // What one launch chain works with: the objects of its own preparation. The handlers hold
-// the chain, so a later call that replaces the process-wide slots neither releases them
+// the chain, so a later call that replaces the process-wide holders neither releases them
 // nor changes what this chain launches. Set once when made; read-only afterwards but for
 // the file lookup, which only the folder's handler takes, once.
-class LaunchChain {
+class LaunchChain : public platform::Counted<LaunchChain> {
  public:
   // With a reference to each object; null when memory runs out.
   static LaunchChain* Create(abi::ILauncherStatics* launcher, abi::ILauncherOptions* options,
                              abi::IQueryOptions* queryOptions, abi::FileOperation* fileLookup) noexcept;
-  LaunchChain(const LaunchChain&) = delete;
-  LaunchChain& operator=(const LaunchChain&) = delete;
-
-  ULONG AddRef() noexcept;
-  ULONG Release() noexcept;
-
   abi::ILauncherStatics* Launcher() const noexcept { return launcher_.Get(); }
   abi::ILauncherOptions* Options() const noexcept { return options_.Get(); }
   abi::IQueryOptions* QueryOptions() const noexcept { return queryOptions_.Get(); }
@@ -36,10 +30,10 @@ class LaunchChain {
   }
 
  private:
+  friend class platform::Counted<LaunchChain>;
   LaunchChain() noexcept = default;
   ~LaunchChain() = default;
 
-  platform::Counter<> count_;
   platform::InterfaceHolder<abi::ILauncherStatics> launcher_;
   platform::InterfaceHolder<abi::ILauncherOptions> options_;
   platform::InterfaceHolder<abi::IQueryOptions> queryOptions_;
@@ -58,7 +52,9 @@ HRESULT OnLaunchFileResolved(LaunchChain* chain, abi::FileOperation* operation, 
 // The launch has ended: only a failing GetResults is reported, not the result false.
 HRESULT OnLaunchCompleted(abi::LaunchOperation* operation, abi::AsyncStatus) noexcept;
 
-// Posts LaunchFailureMessage to the window in OwnerWindow now, unless it is null.
+// Posts LaunchFailureMessage to the owner window now, unless there is none.
 void PostLaunchFailure() noexcept;
 
 }  // namespace quillon::launch
+
+extern template class quillon::platform::Counted<quillon::launch::LaunchChain>;

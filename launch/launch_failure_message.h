@@ -1,5 +1,5 @@
 // The message that tells the host a launch failed after LaunchImageViewer returned 1:
-// WM_USER + 99, with wParam 0 and lParam 0, posted to OwnerWindow. The public header names
+// WM_USER + 99, with wParam 0 and lParam 0, posted to the owner window. The public header names
 // it QUILLON_LAUNCH_FAILURE_MESSAGE; the tests and the host program take it from here.
 #pragma once
 

@@ -5,6 +5,7 @@
 #include "launch/launch_text.h"
 #include "platform/activation.h"
 #include "platform/handler.h"
+#include "platform/library_state.h"
 #include "platform/module_pin.h"
 #include "platform/runtime_api.h"
 #include "platform/strings.h"
@@ -21,23 +22,23 @@ bool SetText(platform::StringHolder& holder, TextView text) noexcept {
   return holder.Set(text.data(), static_cast<UINT32>(text.size()));
 }
 
-// The slot is emptied and its object released first, so that a failed request leaves it
-// empty; the preparation keeps a reference of its own for the chain.
+// The process-wide holder is emptied and its object released first, so that a failed
+// request leaves it empty; the preparation keeps a reference of its own for the chain.
 template <class Interface, std::size_t Size>
-bool FillFactory(const WCHAR (&className)[Size], platform::SharedSlot<Interface>& slot,
+bool FillFactory(const WCHAR (&className)[Size], platform::ProcessWideHolder<Interface>& shared,
                  platform::InterfaceHolder<Interface>& own) noexcept {
-  slot.Reset();
+  shared.Reset();
   if (!platform::GetFactory(className, own)) return false;
-  slot.CopyFrom(own.Get());
+  shared.CopyFrom(own.Get());
   return true;
 }
 
 template <class Interface, std::size_t Size>
-bool FillInstance(const WCHAR (&className)[Size], platform::SharedSlot<Interface>& slot,
+bool FillInstance(const WCHAR (&className)[Size], platform::ProcessWideHolder<Interface>& shared,
                   platform::InterfaceHolder<Interface>& own) noexcept {
-  slot.Reset();
+  shared.Reset();
   if (!platform::ActivateInstance(className, own)) return false;
-  slot.CopyFrom(own.Get());
+  shared.CopyFrom(own.Get());
   return true;
 }
 
@@ -69,24 +70,28 @@ int PrepareViewerLaunch(PCWSTR filePath, PCWSTR filter) noexcept {
   if (filePath == nullptr) return 0;
 
   platform::InterfaceHolder<abi::IStorageFolderStatics> folders;
-  if (!FillFactory(platform::StorageFolderClass, state::FolderStatics, folders)) return 0;
+  if (!FillFactory(platform::StorageFolderClass, state::Library.folderStatics, folders)) return 0;
 
   if (GetFileAttributesW(filePath) == INVALID_FILE_ATTRIBUTES) {
     OutputDebugStringW(FileNotFound);
     return 0;
   }
 
-  const std::optional<TextView> folderText = SplitLaunchPath(filePath);
+  // Measured once, for the split and the file lookup.
+  const std::optional<UINT32> pathLength = platform::TextLength(filePath);
+  if (!pathLength) return 0;
+  const TextView pathText(filePath, *pathLength);
+  const std::optional<TextView> folderText = SplitLaunchPath(pathText);
   if (!folderText) return 0;
 
   platform::InterfaceHolder<abi::IStorageFileStatics> files;
-  if (!FillFactory(platform::StorageFileClass, state::FileStatics, files)) return 0;
+  if (!FillFactory(platform::StorageFileClass, state::Launch.fileStatics, files)) return 0;
   platform::InterfaceHolder<abi::ILauncherStatics> launcher;
-  if (!FillFactory(platform::LauncherClass, state::LauncherStatics, launcher)) return 0;
+  if (!FillFactory(platform::LauncherClass, state::Launch.launcherStatics, launcher)) return 0;
   platform::InterfaceHolder<abi::ILauncherOptions> options;
-  if (!FillInstance(platform::LauncherOptionsClass, state::LaunchOptions, options)) return 0;
+  if (!FillInstance(platform::LauncherOptionsClass, state::Launch.launchOptions, options)) return 0;
   platform::InterfaceHolder<abi::IQueryOptions> queryOptions;
-  if (!FillInstance(platform::QueryOptionsClass, state::NeighbourQueryOptions, queryOptions)) return 0;
+  if (!FillInstance(platform::QueryOptionsClass, state::Launch.neighbourQueryOptions, queryOptions)) return 0;
 
   // The neighbouring files are the folder's own, not those of its subfolders.
   if (abi::Failed(queryOptions->put_FolderDepth(abi::FolderDepth::Shallow))) return 0;
@@ -98,12 +103,11 @@ int PrepareViewerLaunch(PCWSTR filePath, PCWSTR filter) noexcept {
   if (platform::FailedOrNull(folders->GetFolderFromPathAsync(path.Get(), folderLookup.Put()), folderLookup)) return 0;
 
   // From here a failure releases the folder lookup unobserved: it runs on and ends alone.
-  state::PendingFileOperation.Reset();
+  state::Launch.pendingFileOperation.Reset();
   platform::InterfaceHolder<abi::FileOperation> fileLookup;
-  const std::optional<UINT32> pathLength = platform::TextLength(filePath);
-  if (!pathLength || !path.Set(filePath, *pathLength)) return 0;
+  if (!SetText(path, pathText)) return 0;
   if (platform::FailedOrNull(files->GetFileFromPathAsync(path.Get(), fileLookup.Put()), fileLookup)) return 0;
-  state::PendingFileOperation.CopyFrom(fileLookup.Get());
+  state::Launch.pendingFileOperation.CopyFrom(fileLookup.Get());
 
   LaunchChain* chain = LaunchChain::Create(launcher.Get(), options.Get(), queryOptions.Get(), fileLookup.Get());
   if (chain == nullptr) return 0;

@@ -1,20 +1,27 @@
-// The viewer launch's slots: the latest preparation's objects. Each chain holds its own, so
-// a call that replaces them (from any thread) never takes an object from a running chain.
-// Defined with the rest of the process-wide state in boundary/process_state.cpp.
+// The viewer launch's process-wide holders: the latest preparation's objects. Each chain
+// holds its own, so a call that replaces them (from any thread) never takes an object from
+// a running chain.
 #pragma once
 
 #include "platform/abi/launcher.h"
 #include "platform/abi/search.h"
 #include "platform/abi/storage.h"
-#include "platform/library_state.h"
 #include "platform/shared_holder.h"
 
 namespace quillon::state {
 
-extern platform::SharedSlot<abi::IStorageFileStatics> FileStatics;
-extern platform::SharedSlot<abi::ILauncherStatics> LauncherStatics;
-extern platform::SharedSlot<abi::ILauncherOptions> LaunchOptions;
-extern platform::SharedSlot<abi::IQueryOptions> NeighbourQueryOptions;
-extern platform::SharedSlot<abi::FileOperation> PendingFileOperation;
+struct LaunchState {
+  platform::ProcessWideHolder<abi::IStorageFileStatics> fileStatics;
+  platform::ProcessWideHolder<abi::ILauncherStatics> launcherStatics;
+  platform::ProcessWideHolder<abi::ILauncherOptions> launchOptions;
+  platform::ProcessWideHolder<abi::IQueryOptions> neighbourQueryOptions;
+  platform::ProcessWideHolder<abi::FileOperation> pendingFileOperation;
+
+  // Releases what it holds, when the library is freed: the members from the last back to
+  // the first.
+  void TearDown() noexcept;
+};
+
+extern LaunchState Launch;
 
 }  // namespace quillon::state

@@ -24,12 +24,10 @@ bool IsDriveLetter(WCHAR unit) noexcept {
 
 }  // namespace
 
-std::optional<TextView> SplitLaunchPath(PCWSTR filePath) noexcept {
-  const std::optional<UINT32> length = platform::TextLength(filePath);
-  if (!length) return std::nullopt;
+std::optional<TextView> SplitLaunchPath(TextView filePath) noexcept {
   // From the end, unit by unit: the host's path may lie at an odd address.
-  for (std::size_t at = *length; at != 0; --at) {
-    if (LoadUnit(filePath, at - 1) == Backslash) return TextView(filePath, at - 1);
+  for (std::size_t at = filePath.size(); at != 0; --at) {
+    if (LoadUnit(filePath.data(), at - 1) == Backslash) return TextView(filePath.data(), at - 1);
   }
   return std::nullopt;
 }

@@ -14,8 +14,9 @@ namespace quillon::launch {
 using TextView = std::basic_string_view<WCHAR>;
 
 // The text before the last backslash of filePath (only the backslash separates); nothing
-// when the path holds no backslash. A view into filePath.
-std::optional<TextView> SplitLaunchPath(PCWSTR filePath) noexcept;
+// when the path holds no backslash. filePath is the host's path as measured
+// (platform::TextLength); the result a view into it.
+std::optional<TextView> SplitLaunchPath(TextView filePath) noexcept;
 
 // The folder text as the folder lookup is given it: a bare drive («C:»), which the platform
 // takes as a relative path, becomes its root («C:\»). folder must be a view from

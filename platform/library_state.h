@@ -1,5 +1,4 @@
-// The process-wide values that the share and the launch both read. Defined with the rest
-// of the process-wide state in boundary/process_state.cpp.
+// The process-wide values that the share and the launch both read.
 #pragma once
 
 #include <atomic>
@@ -10,10 +9,17 @@
 
 namespace quillon::state {
 
-// The window last given to either export: the share sheet's owner and the target of the
-// launch failure message. A plain value, not torn down at unload.
-extern std::atomic<HWND> OwnerWindow;
-// Shared by the share walk and the viewer launch, which may run on different threads.
-extern platform::SharedSlot<abi::IStorageFolderStatics> FolderStatics;
+struct LibraryState {
+  // The window last given to either export: the share sheet's owner and the target of the
+  // launch failure message. A plain value, not torn down at unload.
+  std::atomic<HWND> ownerWindow{nullptr};
+  // Shared by the share walk and the viewer launch, which may run on different threads.
+  platform::ProcessWideHolder<abi::IStorageFolderStatics> folderStatics;
+
+  // Releases what it holds, when the library is freed.
+  void TearDown() noexcept;
+};
+
+extern LibraryState Library;
 
 }  // namespace quillon::state

@@ -1,9 +1,9 @@
 // A counted reference that several threads read and replace at once. A reader takes a
 // reference of its own under a short lock; a writer swaps under the lock and releases the
 // old object after leaving it, so no Release (which may run any code) runs under the lock.
-// Only AddRef is called while the lock is held. A SharedSlot is never destroyed by the
-// language: process-wide state, which the entry point empties at unload. A SharedHolder is the
-// same slot as a member, releasing what it holds when its owner goes.
+// Only AddRef is called while the lock is held. A ProcessWideHolder is never destroyed by the
+// language: process-wide state, which its part's TearDown empties at unload. A SharedHolder is
+// the same holder as a member, releasing what it holds when its owner goes.
 #pragma once
 
 #include "platform/interface_holder.h"
@@ -13,11 +13,11 @@
 namespace quillon::platform {
 
 template <class Interface>
-class SharedSlot {
+class ProcessWideHolder {
  public:
-  constexpr SharedSlot() noexcept = default;
-  SharedSlot(const SharedSlot&) = delete;
-  SharedSlot& operator=(const SharedSlot&) = delete;
+  constexpr ProcessWideHolder() noexcept = default;
+  ProcessWideHolder(const ProcessWideHolder&) = delete;
+  ProcessWideHolder& operator=(const ProcessWideHolder&) = delete;
 
   // A reference of the caller's own to what is held now; empty when nothing is.
   InterfaceHolder<Interface> Get() const noexcept {
@@ -58,7 +58,7 @@ class SharedSlot {
 };
 
 template <class Interface>
-class SharedHolder : public SharedSlot<Interface> {
+class SharedHolder : public ProcessWideHolder<Interface> {
  public:
   constexpr SharedHolder() noexcept = default;
   ~SharedHolder() {

@@ -50,12 +50,6 @@ ShareRequest* ShareRequest::Create(PCWSTR pathList, PCWSTR title, PCWSTR descrip
   return nullptr;
 }
 
-ULONG ShareRequest::Release() noexcept {
-  const ULONG count = count_.Decrement();
-  if (count == 0) delete this;
-  return count;
-}
-
 ShareRequest::~ShareRequest() {
   delete[] pathListCopy_;
   delete[] shareTitle_;
@@ -63,3 +57,5 @@ ShareRequest::~ShareRequest() {
 }
 
 }  // namespace quillon::share
+
+template class quillon::platform::Counted<quillon::share::ShareRequest>;

@@ -7,23 +7,17 @@
 #include <atomic>
 
 #include "platform/abi/storage.h"
-#include "platform/counter.h"
+#include "platform/counted.h"
 #include "platform/interface_holder.h"
 #include "share/share_walk.h"
 
 namespace quillon::share {
 
-class ShareRequest {
+class ShareRequest : public platform::Counted<ShareRequest> {
  public:
   // A request with exact copies of the three texts and a new, empty collection, holding
   // the caller's one reference; null when memory runs out.
   static ShareRequest* Create(PCWSTR pathList, PCWSTR title, PCWSTR description) noexcept;
-
-  ShareRequest(const ShareRequest&) = delete;
-  ShareRequest& operator=(const ShareRequest&) = delete;
-
-  ULONG AddRef() noexcept { return count_.Increment(); }
-  ULONG Release() noexcept;
 
   const WCHAR* PathListCopy() const noexcept { return pathListCopy_; }
   const WCHAR* ShareTitle() const noexcept { return shareTitle_; }
@@ -37,10 +31,10 @@ class ShareRequest {
   ShareWalkState& Walk() noexcept { return walk_; }
 
  private:
+  friend class platform::Counted<ShareRequest>;
   ShareRequest() noexcept = default;
   ~ShareRequest();
 
-  platform::Counter<> count_;
   std::atomic<bool> superseded_{false};
   WCHAR* pathListCopy_ = nullptr;
   WCHAR* shareTitle_ = nullptr;
@@ -50,3 +44,5 @@ class ShareRequest {
 };
 
 }  // namespace quillon::share
+
+extern template class quillon::platform::Counted<quillon::share::ShareRequest>;

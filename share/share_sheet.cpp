@@ -2,6 +2,7 @@
 
 #include "platform/activation.h"
 #include "platform/handler.h"
+#include "platform/library_state.h"
 #include "platform/module_pin.h"
 #include "platform/runtime_api.h"
 #include "share/data_request.h"
@@ -27,9 +28,9 @@ bool OnWindowThread(HWND window) noexcept { return GetWindowThreadProcessId(wind
 // thread once that thread meets it, since its handler's home may have gone with the other
 // thread; the window is then bound afresh.
 BindingHolder CurrentBinding(HWND window) noexcept {
-  BindingHolder bound(state::SheetBindings.Find(window));
+  BindingHolder bound(state::Share.sheetBindings.Find(window));
   if (!bound || (StillBound(window) && (bound->MadeOnWindowThread() || !OnWindowThread(window)))) return bound;
-  if (state::SheetBindings.Remove(bound.Get())) {
+  if (state::Share.sheetBindings.Remove(bound.Get())) {
     bound->End();
     bound->Release();  // the table's reference
   }
@@ -40,25 +41,24 @@ BindingHolder CurrentBinding(HWND window) noexcept {
 }  // namespace
 
 int BindShareSheet(HWND window) noexcept {
-  state::FolderStatics.Reset();
+  state::Library.folderStatics.Reset();
   platform::InterfaceHolder<abi::IStorageFolderStatics> folders;
   if (!platform::GetFactory(platform::StorageFolderClass, folders)) return 0;
-  state::FolderStatics.Attach(folders.Detach());
+  state::Library.folderStatics.Attach(folders.Detach());
   platform::InterfaceHolder<abi::IDataTransferManagerInterop> interop;
   if (!platform::GetFactory(platform::DataTransferManagerClass, interop)) return 0;
   if (!BindWindow(interop.Get(), window)) return 0;
-  state::TransferManagerInterop.Attach(interop.Detach());
+  state::Share.transferManagerInterop.Attach(interop.Detach());
   return 1;
 }
 
 bool BindWindow(abi::IDataTransferManagerInterop* interop, HWND window) noexcept {
+  WindowBindings& bindings = state::Share.sheetBindings;
   const ULONGLONG now = GetTickCount64();
-  state::SheetBindings.Sweep(BindingsSweptPerLookup, ChainsSweptPerLookup, now);
+  bindings.Sweep(BindingsSweptPerLookup, ChainsSweptPerLookup, now);
   if (CurrentBinding(window)) return true;
   // Before the table grows, the bindings of windows that are gone make room.
-  if (state::SheetBindings.Full()) {
-    state::SheetBindings.Sweep(state::SheetBindings.Listed(), state::SheetBindings.Chains(), now);
-  }
+  if (bindings.Full()) bindings.Sweep(bindings.Listed(), bindings.Chains(), now);
   const BindingHolder binding(WindowBinding::Create(window, OnWindowThread(window)));
   if (!binding) return false;
   if (platform::FailedOrNull(
@@ -77,7 +77,7 @@ bool BindWindow(abi::IDataTransferManagerInterop* interop, HWND window) noexcept
   // The mark tells this window from a later one with its handle; another thread binding the
   // window meanwhile leaves the same mark.
   if (MarkBound(window)) {
-    switch (state::SheetBindings.Add(binding.Get())) {
+    switch (bindings.Add(binding.Get())) {
       case WindowBindings::Added::Listed:
         return true;
       case WindowBindings::Added::AlreadyBound:
@@ -93,12 +93,12 @@ bool BindWindow(abi::IDataTransferManagerInterop* interop, HWND window) noexcept
 }
 
 void ShowSheetForOwner(ShareRequest& share) noexcept {
-  const HWND window = state::OwnerWindow.load(std::memory_order_acquire);
-  const platform::InterfaceHolder<abi::IDataTransferManagerInterop> interop = state::TransferManagerInterop.Get();
+  const HWND window = state::Library.ownerWindow.load(std::memory_order_acquire);
+  const platform::InterfaceHolder<abi::IDataTransferManagerInterop> interop = state::Share.transferManagerInterop.Get();
   if (!interop || !BindWindow(interop.Get(), window)) return;
   // A newer share may have outrun this walk, binding a new window takes platform calls:
   // a walk replaced by the time it awaits its data request shows no sheet.
-  const BindingHolder binding(state::SheetBindings.Find(window));
+  const BindingHolder binding(state::Share.sheetBindings.Find(window));
   if (!binding || !binding->AwaitDataRequest(share, GetTickCount64())) return;
   if (abi::Failed(interop->ShowShareUIForWindow(window))) binding->ShowingFailed();
 }

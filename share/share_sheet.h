@@ -16,7 +16,7 @@ int BindShareSheet(HWND window) noexcept;
 // first. True when the window is bound, now or before.
 bool BindWindow(abi::IDataTransferManagerInterop* interop, HWND window) noexcept;
 
-// Shows the sheet of share for OwnerWindow, binding that window first if it is new.
+// Shows the sheet of share for the owner window, binding that window first if it is new.
 void ShowSheetForOwner(ShareRequest& share) noexcept;
 
 }  // namespace quillon::share

@@ -4,6 +4,7 @@
 
 #include "platform/activation.h"
 #include "platform/handler.h"
+#include "platform/library_state.h"
 #include "platform/runtime_api.h"
 #include "share/path_list.h"
 #include "share/share_request.h"
@@ -93,10 +94,10 @@ bool FolderLookupFailed(ShareWalkState& walk) noexcept {
 
 // The StorageFolder factory; obtained again when a failed viewer launch emptied it.
 platform::InterfaceHolder<abi::IStorageFolderStatics> FolderFactory() noexcept {
-  platform::InterfaceHolder<abi::IStorageFolderStatics> folders = state::FolderStatics.Get();
+  platform::InterfaceHolder<abi::IStorageFolderStatics> folders = state::Library.folderStatics.Get();
   if (folders) return folders;
   if (!platform::GetFactory(platform::StorageFolderClass, folders)) return folders;
-  state::FolderStatics.CopyFrom(folders.Get());
+  state::Library.folderStatics.CopyFrom(folders.Get());
   return folders;
 }
 
@@ -210,7 +211,7 @@ void StartShare(ShareRequest* request) noexcept {
   // The walk's own reference, for as long as this thread runs it; taken before the share
   // is published, since a newer call on another thread may replace it at once.
   request->AddRef();
-  ShareRequest* replaced = state::LatestShare.Swap(request);
+  ShareRequest* replaced = state::Share.latestShare.Swap(request);
   if (replaced != nullptr) {
     replaced->Supersede();
     replaced->Release();

@@ -1,5 +1,5 @@
 // The share walk: every entry of a share's path list resolved into a storage item, one
-// lookup at a time and in list order, then the share sheet shown for OwnerWindow.
+// lookup at a time and in list order, then the share sheet shown for the owner window.
 //
 // A completion that arrives inside put_Completed (the lookup had finished already) does
 // not run the next step itself: it leaves it to the thread that is setting the handler,

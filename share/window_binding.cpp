@@ -26,12 +26,6 @@ WindowBinding::~WindowBinding() {
   if (awaited_ != nullptr && !platform::ProcessIsTerminating()) awaited_->Release();
 }
 
-ULONG WindowBinding::Release() noexcept {
-  const ULONG count = count_.Decrement();
-  if (count == 0) delete this;
-  return count;
-}
-
 bool WindowBinding::AwaitDataRequest(ShareRequest& share, ULONGLONG now) noexcept {
   ShareRequest* replaced = nullptr;
   {
@@ -290,3 +284,5 @@ WindowBindings::Added WindowBindings::Add(WindowBinding* binding) noexcept {
 }
 
 }  // namespace quillon::share
+
+template class quillon::platform::Counted<quillon::share::WindowBinding>;

@@ -6,7 +6,7 @@
 #include <cstddef>
 
 #include "platform/abi/datatransfer.h"
-#include "platform/counter.h"
+#include "platform/counted.h"
 #include "platform/interface_holder.h"
 #include "platform/lock.h"
 #include "platform/types.h"
@@ -20,18 +20,12 @@ namespace quillon::share {
 // asked), and the share has waited in vain.
 inline constexpr ULONGLONG DataRequestWait = 10000;  // milliseconds
 
-class WindowBinding {
+class WindowBinding : public platform::Counted<WindowBinding> {
  public:
   // With the caller's one reference; null when memory runs out. madeOnWindowThread: whether
   // the binding is made on the thread that owns the window, where the platform calls its
   // handler.
   static WindowBinding* Create(HWND window, bool madeOnWindowThread) noexcept;
-
-  WindowBinding(const WindowBinding&) = delete;
-  WindowBinding& operator=(const WindowBinding&) = delete;
-
-  ULONG AddRef() noexcept { return count_.Increment(); }
-  ULONG Release() noexcept;
 
   HWND Window() const noexcept { return window_; }
   bool MadeOnWindowThread() const noexcept { return madeOnWindowThread_; }
@@ -67,6 +61,7 @@ class WindowBinding {
   abi::EventRegistrationToken token{};
 
  private:
+  friend class platform::Counted<WindowBinding>;
   friend class WindowBindings;
   WindowBinding(HWND window, bool madeOnWindowThread) noexcept
       : window_(window), madeOnWindowThread_(madeOnWindowThread) {}
@@ -77,7 +72,6 @@ class WindowBinding {
   // The awaited share and its sheets, taken out under the lock; the caller releases it.
   ShareRequest* DropHeld() noexcept;
 
-  platform::Counter<> count_;
   const HWND window_;
   const bool madeOnWindowThread_;
   WindowBinding* next_ = nullptr;  // in the table's chain, changed under its lock only
@@ -153,3 +147,5 @@ class WindowBindings {
 };
 
 }  // namespace quillon::share
+
+extern template class quillon::platform::Counted<quillon::share::WindowBinding>;

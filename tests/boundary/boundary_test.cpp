@@ -81,17 +81,17 @@ class BoundaryTest : public testing::Test {
 TEST_F(BoundaryTest, EveryLoadStartsWithTheStateAtLoad) {
   for (int load = 0; load < 2; ++load) {
     SCOPED_TRACE(load == 0 ? "first load" : "loaded again");
-    EXPECT_EQ(*state_->ownerWindow, nullptr);
-    EXPECT_TRUE(*state_->firstShareCall);
-    EXPECT_FALSE(*state_->transferManagerInterop);
-    EXPECT_TRUE(state_->sheetBindings->Empty());
-    EXPECT_FALSE(*state_->latestShare);
-    EXPECT_FALSE(*state_->folderStatics);
-    EXPECT_FALSE(*state_->fileStatics);
-    EXPECT_FALSE(*state_->launcherStatics);
-    EXPECT_FALSE(*state_->launchOptions);
-    EXPECT_FALSE(*state_->neighbourQueryOptions);
-    EXPECT_FALSE(*state_->pendingFileOperation);
+    EXPECT_EQ(state_->library->ownerWindow, nullptr);
+    EXPECT_TRUE(state_->share->noBindingYet);
+    EXPECT_FALSE(state_->share->transferManagerInterop);
+    EXPECT_TRUE(state_->share->sheetBindings.Empty());
+    EXPECT_FALSE(state_->share->latestShare);
+    EXPECT_FALSE(state_->library->folderStatics);
+    EXPECT_FALSE(state_->launch->fileStatics);
+    EXPECT_FALSE(state_->launch->launcherStatics);
+    EXPECT_FALSE(state_->launch->launchOptions);
+    EXPECT_FALSE(state_->launch->neighbourQueryOptions);
+    EXPECT_FALSE(state_->launch->pendingFileOperation);
     EXPECT_EQ(state_->handOver->shares, 0u);
 
     // What one share call changes must not survive the unload.
@@ -105,22 +105,22 @@ TEST_F(BoundaryTest, EveryLoadStartsWithTheStateAtLoad) {
 TEST_F(BoundaryTest, FailedBindingReturnsZeroHandsNothingOverAndIsTriedAgain) {
   *state_->bindResult = 0;
   EXPECT_EQ(Share(Window(0x10), u"C:\\new.txt", u"new title", u"new description"), 0);
-  EXPECT_EQ(*state_->ownerWindow, Window(0x10));
-  EXPECT_TRUE(*state_->firstShareCall);
+  EXPECT_EQ(state_->library->ownerWindow, Window(0x10));
+  EXPECT_TRUE(state_->share->noBindingYet);
   EXPECT_EQ(state_->handOver->shares, 0u);
-  EXPECT_FALSE(*state_->latestShare);
+  EXPECT_FALSE(state_->share->latestShare);
   EXPECT_TRUE(JournalEntriesStartingWith("share").empty());
 
   *state_->bindResult = 1;
   EXPECT_EQ(Share(Window(0x20), u"C:\\new.txt", u"new title", u"new description"), 1);
   EXPECT_EQ(state_->handOver->bindWindow, Window(0x20));
-  EXPECT_FALSE(*state_->firstShareCall);
+  EXPECT_FALSE(state_->share->noBindingYet);
   EXPECT_EQ(state_->handOver->shares, 1u);
 
   // Bound once: a later call with another window does not bind from here again.
   EXPECT_EQ(Share(Window(0x30), u"C:\\new.txt", u"", u""), 1);
   EXPECT_EQ(JournalEntriesStartingWith("bind").size(), 2u);
-  EXPECT_EQ(*state_->ownerWindow, Window(0x30));
+  EXPECT_EQ(state_->library->ownerWindow, Window(0x30));
   EXPECT_EQ(state_->handOver->shares, 2u);
 }
 
@@ -132,7 +132,7 @@ TEST_F(BoundaryTest, WindowIsStoredBeforeAnythingElse) {
   *state_->launchResult = 0;
   module_->LaunchImageViewer(Window(0x20), u"C:\\x.png", nullptr);
   EXPECT_EQ(state_->handOver->ownerAtLaunch, Window(0x20));
-  EXPECT_EQ(*state_->ownerWindow, Window(0x20));
+  EXPECT_EQ(state_->library->ownerWindow, Window(0x20));
 }
 
 TEST_F(BoundaryTest, ShareHandsOverExactCopiesAndANewEmptyCollection) {
@@ -239,10 +239,10 @@ TEST_P(LaunchHandOver, PassesPathAndFilterUnchangedAndReturnsThePreparationsResu
   EXPECT_EQ(module_->LaunchImageViewer(Window(0x40), file, c.filter), c.prepared);
   EXPECT_EQ(state_->handOver->launchFile, file);
   EXPECT_EQ(state_->handOver->launchFilter, c.filter);
-  EXPECT_EQ(*state_->ownerWindow, Window(0x40));
+  EXPECT_EQ(state_->library->ownerWindow, Window(0x40));
   // The launch neither binds the share sheet nor touches the share state.
   EXPECT_TRUE(JournalEntriesStartingWith("bind").empty());
-  EXPECT_TRUE(*state_->firstShareCall);
+  EXPECT_TRUE(state_->share->noBindingYet);
 }
 
 INSTANTIATE_TEST_SUITE_P(Launches, LaunchHandOver,
@@ -263,13 +263,13 @@ class TeardownTest : public BoundaryTest {
   }
 
   void FillLaunchSide() {
-    Place(state_->transferManagerInterop, fakes_[0], "TransferManagerInterop");
-    Place(state_->folderStatics, fakes_[3], "FolderStatics");
-    Place(state_->fileStatics, fakes_[4], "FileStatics");
-    Place(state_->launcherStatics, fakes_[5], "LauncherStatics");
-    Place(state_->launchOptions, fakes_[6], "LaunchOptions");
-    Place(state_->neighbourQueryOptions, fakes_[7], "NeighbourQueryOptions");
-    Place(state_->pendingFileOperation, fakes_[8], "PendingFileOperation");
+    Place(&state_->share->transferManagerInterop, fakes_[0], "TransferManagerInterop");
+    Place(&state_->library->folderStatics, fakes_[3], "FolderStatics");
+    Place(&state_->launch->fileStatics, fakes_[4], "FileStatics");
+    Place(&state_->launch->launcherStatics, fakes_[5], "LauncherStatics");
+    Place(&state_->launch->launchOptions, fakes_[6], "LaunchOptions");
+    Place(&state_->launch->neighbourQueryOptions, fakes_[7], "NeighbourQueryOptions");
+    Place(&state_->launch->pendingFileOperation, fakes_[8], "PendingFileOperation");
   }
 
   void FillShareSide() {
@@ -378,7 +378,7 @@ TEST_F(TeardownTest, ModuleLoadedAgainAfterAProcessExitDetachTearsDown) {
   ASSERT_TRUE(module_->UnloadAtProcessExit());
   Load();
   CountedFake options("LaunchOptions");
-  state_->launchOptions->Attach(options.As<quillon::abi::ILauncherOptions>());
+  state_->launch->launchOptions.Attach(options.As<quillon::abi::ILauncherOptions>());
   ASSERT_TRUE(module_->Unload());
   module_.reset();
   EXPECT_EQ(options.References(), 0u);

@@ -3,7 +3,9 @@
 // replaced by doubles that record how the exports hand over to them.
 #pragma once
 
-#include "boundary/process_state.h"
+#include "launch/launch_state.h"
+#include "platform/library_state.h"
+#include "share/share_state.h"
 
 namespace quillon::boundary_probe {
 
@@ -20,18 +22,10 @@ struct HandOver {
 };
 
 struct Access {
-  std::atomic<HWND>* ownerWindow;
-  std::atomic<bool>* firstShareCall;
-
-  platform::SharedSlot<abi::IDataTransferManagerInterop>* transferManagerInterop;
-  share::WindowBindings* sheetBindings;
-  platform::SharedSlot<share::ShareRequest>* latestShare;
-  platform::SharedSlot<abi::IStorageFolderStatics>* folderStatics;
-  platform::SharedSlot<abi::IStorageFileStatics>* fileStatics;
-  platform::SharedSlot<abi::ILauncherStatics>* launcherStatics;
-  platform::SharedSlot<abi::ILauncherOptions>* launchOptions;
-  platform::SharedSlot<abi::IQueryOptions>* neighbourQueryOptions;
-  platform::SharedSlot<abi::FileOperation>* pendingFileOperation;
+  // The module's state, part by part.
+  state::LibraryState* library;
+  state::ShareState* share;
+  state::LaunchState* launch;
 
   // What the binding and the launch preparation return.
   int* bindResult;

@@ -3,7 +3,6 @@
 // library's boundary as shipped.
 #include <string>
 
-#include "boundary/process_state.h"
 #include "collection/storage_item_vector.h"
 #include "launch/launch_preparation.h"
 #include "platform/export.h"
@@ -24,7 +23,7 @@ void AddBinding(HWND window, quillon::abi::IDataTransferManager* manager) {
   quillon::share::WindowBinding* binding = quillon::share::WindowBinding::Create(window, true);
   if (binding == nullptr) return;
   binding->manager.CopyFrom(manager);
-  static_cast<void>(quillon::state::SheetBindings.Add(binding));
+  static_cast<void>(quillon::state::Share.sheetBindings.Add(binding));
   binding->Release();
 }
 
@@ -34,7 +33,7 @@ namespace quillon::share {
 
 int BindShareSheet(HWND window) noexcept {
   handOver.bindWindow = window;
-  handOver.ownerAtBind = state::OwnerWindow.load();
+  handOver.ownerAtBind = state::Library.ownerWindow.load();
   sim::Note("bind");
   return bindResult;
 }
@@ -43,7 +42,7 @@ void StartShare(ShareRequest* request) noexcept {
   handOver.share = request;
   ++handOver.shares;
   sim::Note("share of " + sim::Utf8(request->PathListCopy()));
-  state::LatestShare.Attach(request);
+  state::Share.latestShare.Attach(request);
 }
 
 }  // namespace quillon::share
@@ -53,7 +52,7 @@ namespace quillon::launch {
 int PrepareViewerLaunch(PCWSTR filePath, PCWSTR filter) noexcept {
   handOver.launchFile = filePath;
   handOver.launchFilter = filter;
-  handOver.ownerAtLaunch = state::OwnerWindow.load();
+  handOver.ownerAtLaunch = state::Library.ownerWindow.load();
   sim::Note("prepare launch");
   return launchResult;
 }
@@ -62,17 +61,9 @@ int PrepareViewerLaunch(PCWSTR filePath, PCWSTR filter) noexcept {
 
 extern "C" QUILLON_EXPORT quillon::boundary_probe::Access* QuillonProbeAccess() {
   static quillon::boundary_probe::Access access{
-      .ownerWindow = &quillon::state::OwnerWindow,
-      .firstShareCall = &quillon::state::FirstShareCall,
-      .transferManagerInterop = &quillon::state::TransferManagerInterop,
-      .sheetBindings = &quillon::state::SheetBindings,
-      .latestShare = &quillon::state::LatestShare,
-      .folderStatics = &quillon::state::FolderStatics,
-      .fileStatics = &quillon::state::FileStatics,
-      .launcherStatics = &quillon::state::LauncherStatics,
-      .launchOptions = &quillon::state::LaunchOptions,
-      .neighbourQueryOptions = &quillon::state::NeighbourQueryOptions,
-      .pendingFileOperation = &quillon::state::PendingFileOperation,
+      .library = &quillon::state::Library,
+      .share = &quillon::state::Share,
+      .launch = &quillon::state::Launch,
       .bindResult = &bindResult,
       .launchResult = &launchResult,
       .handOver = &handOver,

@@ -16,7 +16,7 @@ void LaunchTest::SetUp() {
   ASSERT_TRUE(module_->Loaded()) << module_->Failure();
   auto access = reinterpret_cast<launch_probe::AccessFunction>(module_->Find(launch_probe::AccessName));
   ASSERT_NE(access, nullptr);
-  slots_ = access();
+  probe_ = access();
 }
 
 void LaunchTest::TearDown() {
@@ -47,7 +47,7 @@ std::size_t LaunchTest::CompleteHeldInOrder() {
 }
 
 std::u16string LaunchTest::QueryFilter() const {
-  const platform::InterfaceHolder<abi::IQueryOptions> options = slots_->neighbourQueryOptions->Get();
+  const platform::InterfaceHolder<abi::IQueryOptions> options = probe_->launch->neighbourQueryOptions.Get();
   if (!options) return u"(no query options)";
   abi::HSTRING filter = nullptr;
   EXPECT_EQ(options->get_ApplicationSearchFilter(&filter), S_OK);
@@ -69,18 +69,19 @@ std::vector<UINT> LaunchTest::Messages() const {
 namespace {
 
 template <class Interface>
-abi::IUnknown* Held(const platform::SharedSlot<Interface>& slot) {
-  platform::InterfaceHolder<Interface> held = slot.Get();
+abi::IUnknown* Held(const platform::ProcessWideHolder<Interface>& holder) {
+  platform::InterfaceHolder<Interface> held = holder.Get();
   return held.Detach();
 }
 
 }  // namespace
 
-SlotContents::SlotContents(const launch_probe::Access& slots)
-    : held_{Held(*slots.folderStatics), Held(*slots.fileStatics),           Held(*slots.launcherStatics),
-            Held(*slots.launchOptions), Held(*slots.neighbourQueryOptions), Held(*slots.pendingFileOperation)} {}
+HeldObjects::HeldObjects(const launch_probe::Access& probe)
+    : held_{Held(probe.library->folderStatics),        Held(probe.launch->fileStatics),
+            Held(probe.launch->launcherStatics),       Held(probe.launch->launchOptions),
+            Held(probe.launch->neighbourQueryOptions), Held(probe.launch->pendingFileOperation)} {}
 
-SlotContents::~SlotContents() {
+HeldObjects::~HeldObjects() {
   for (abi::IUnknown* held : held_) {
     if (held != nullptr) held->Release();
   }

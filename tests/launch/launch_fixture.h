@@ -51,19 +51,19 @@ class LaunchTest : public testing::Test {
 
   control::MountedTree tree_;
   std::unique_ptr<test_support::LibraryModule> module_;
-  launch_probe::Access* slots_ = nullptr;
+  launch_probe::Access* probe_ = nullptr;
   std::size_t liveStrings_ = 0;
 };
 
-// What the six slots that the preparation fills hold, in its order, each with a reference
+// What the six holders that the preparation fills hold, in its order, each with a reference
 // of the test's own, so that no address is reused while the test compares them.
-class SlotContents {
+class HeldObjects {
  public:
-  explicit SlotContents(const launch_probe::Access& slots);
-  SlotContents(const SlotContents&) = delete;
-  SlotContents& operator=(const SlotContents&) = delete;
-  ~SlotContents();
-  abi::IUnknown* operator[](std::size_t slot) const { return held_[slot]; }
+  explicit HeldObjects(const launch_probe::Access& probe);
+  HeldObjects(const HeldObjects&) = delete;
+  HeldObjects& operator=(const HeldObjects&) = delete;
+  ~HeldObjects();
+  abi::IUnknown* operator[](std::size_t holder) const { return held_[holder]; }
 
  private:
   abi::IUnknown* held_[6] = {};

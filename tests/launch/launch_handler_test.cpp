@@ -2,9 +2,9 @@
 // failure: each returns S_OK, having posted LaunchFailureMessage once to OwnerWindow.
 #include <gtest/gtest.h>
 
-#include "boundary/process_state.h"
 #include "launch/launch_chain.h"
 #include "launch/launch_failure_message.h"
+#include "platform/library_state.h"
 #include "sim/core/faults.h"
 #include "sim/core/text.h"
 #include "sim/runtime/control.h"
@@ -32,9 +32,9 @@ class LaunchHandler : public testing::Test {
  protected:
   void SetUp() override {
     sim::Reset();
-    state::OwnerWindow.store(reinterpret_cast<HWND>(0x300));
+    state::Library.ownerWindow.store(reinterpret_cast<HWND>(0x300));
   }
-  void TearDown() override { state::OwnerWindow.store(nullptr); }
+  void TearDown() override { state::Library.ownerWindow.store(nullptr); }
 
   static void ExpectOneFailureMessage() {
     const std::vector<sim::PostedMessage> posted = sim::PostedMessages();
@@ -86,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<HandlerCase>& info) { return std::string(info.param.name); });
 
 TEST_F(LaunchHandler, NothingIsPostedToANullWindow) {
-  state::OwnerWindow.store(nullptr);
+  state::Library.ownerWindow.store(nullptr);
   auto* operation = new FailedOperation<abi::boolean>;
   EXPECT_EQ(OnLaunchCompleted(operation, abi::AsyncStatus::Error), S_OK);
   EXPECT_TRUE(sim::PostedMessages().empty());

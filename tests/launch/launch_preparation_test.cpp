@@ -1,5 +1,5 @@
 // The launch preparation through the export, observed natively: every early exit with its
-// result and the slots it leaves, the existence check and the search filter that reach the
+// result and the holders it leaves, the existence check and the search filter that reach the
 // platform, and the objects asked of activation (what a launch leaves the viewer, a file in
 // a drive root and a folder's path run in both builds: launch_outcome_test.cpp).
 #include <functional>
@@ -25,7 +25,7 @@ struct ExitCase {
   const char* name;
   const char16_t* path;  // under C:, or null
   std::function<void(const launch_probe::Access&)> fault;
-  // Slots refreshed by this call (in the preparation's order), and the one left empty (-1: none).
+  // Holders refreshed by this call (in the preparation's order), and the one left empty (-1: none).
   int refreshed;
   int emptied;
   bool fileNotFound = false;
@@ -34,17 +34,17 @@ void PrintTo(const ExitCase& c, std::ostream* out) { *out << c.name; }
 
 class PreparationExit : public LaunchTest, public testing::WithParamInterface<ExitCase> {};
 
-// A successful launch first fills every slot; then the call under test stops at its step.
-TEST_P(PreparationExit, ReturnsZeroStartsNothingAndLeavesTheSlotsAsItsStepSays) {
+// A successful launch first fills every holder; then the call under test stops at its step.
+TEST_P(PreparationExit, ReturnsZeroStartsNothingAndLeavesTheHoldersAsItsStepSays) {
   const ExitCase& c = GetParam();
   ASSERT_EQ(Launch(u"C:\\Photos\\b.jpg"), 1);
   sim::WaitUntilIdle();
-  const SlotContents before(*slots_);
-  for (int slot = 0; slot < 6; ++slot) ASSERT_NE(before[slot], nullptr);
+  const HeldObjects before(*probe_);
+  for (int holder = 0; holder < 6; ++holder) ASSERT_NE(before[holder], nullptr);
   const unsigned results = sim::CallCount("GetResults");
   const std::size_t launches = sim::Launches().size();
 
-  c.fault(*slots_);
+  c.fault(*probe_);
   const int result = c.path == nullptr ? Launch(nullptr, u"\".jpg\"") : Launch(c.path, u"\".jpg\"");
   sim::WaitUntilIdle();
 
@@ -54,19 +54,19 @@ TEST_P(PreparationExit, ReturnsZeroStartsNothingAndLeavesTheSlotsAsItsStepSays) 
   EXPECT_TRUE(Messages().empty());
   EXPECT_EQ(sim::DebugOutput(),
             c.fileNotFound ? std::vector<std::u16string>{u"File not found\n"} : std::vector<std::u16string>{});
-  const SlotContents after(*slots_);
-  for (int slot = 0; slot < 6; ++slot) {
-    SCOPED_TRACE("slot " + std::to_string(slot));
-    if (slot == c.emptied) {
-      EXPECT_EQ(after[slot], nullptr);
-    } else if (slot < c.refreshed) {
-      EXPECT_NE(after[slot], nullptr);
+  const HeldObjects after(*probe_);
+  for (int holder = 0; holder < 6; ++holder) {
+    SCOPED_TRACE("holder " + std::to_string(holder));
+    if (holder == c.emptied) {
+      EXPECT_EQ(after[holder], nullptr);
+    } else if (holder < c.refreshed) {
+      EXPECT_NE(after[holder], nullptr);
       // The factories are one object each; the instances and the lookup are this call's own.
-      if (slot >= 3) {
-        EXPECT_NE(after[slot], before[slot]);
+      if (holder >= 3) {
+        EXPECT_NE(after[holder], before[holder]);
       }
     } else {
-      EXPECT_EQ(after[slot], before[slot]);
+      EXPECT_EQ(after[holder], before[holder]);
     }
   }
 }
@@ -109,8 +109,8 @@ TEST_F(LaunchTest, MissingFileIsReportedOnTheDebuggerAfterTheFolderFactoryWasAcq
   EXPECT_EQ(sim::DebugOutput(), std::vector<std::u16string>{u"File not found\n"});
   EXPECT_EQ(sim::CallCount("RoGetActivationFactory:Windows.Storage.StorageFolder"), 1u);
   EXPECT_EQ(sim::CallCount("RoGetActivationFactory:Windows.Storage.StorageFile"), 0u);
-  EXPECT_TRUE(*slots_->folderStatics);
-  EXPECT_FALSE(*slots_->fileStatics);
+  EXPECT_TRUE(probe_->library->folderStatics);
+  EXPECT_FALSE(probe_->launch->fileStatics);
 }
 
 // A filter is copied once at most: a list of extensions into the library's composed
@@ -183,22 +183,22 @@ TEST_F(LaunchTest, LongPathsAndFiltersAreHandledInFull) {
   EXPECT_TRUE(Messages().empty());
 }
 
-TEST_F(LaunchTest, TwoSuccessfulCallsLeaveTheSecondCallsObjectsInTheSlots) {
+TEST_F(LaunchTest, TwoSuccessfulCallsLeaveTheSecondCallsObjectsInTheHolders) {
   ASSERT_EQ(Launch(u"C:\\Photos\\b.jpg"), 1);
   sim::WaitUntilIdle();
-  const SlotContents first(*slots_);
+  const HeldObjects first(*probe_);
   ASSERT_EQ(Launch(u"C:\\Photos\\a.png"), 1);
   sim::WaitUntilIdle();
-  const SlotContents second(*slots_);
-  for (int slot = 3; slot < 6; ++slot) EXPECT_NE(second[slot], first[slot]) << "slot " << slot;
+  const HeldObjects second(*probe_);
+  for (int holder = 3; holder < 6; ++holder) EXPECT_NE(second[holder], first[holder]) << "holder " << holder;
   EXPECT_EQ(sim::Launches().size(), 2u);
 }
 
-TEST_F(LaunchTest, ASlotReplacedLetsGoOfTheObjectOfTheChainBeforeOnceThatChainHasEnded) {
+TEST_F(LaunchTest, AHolderReplacedLetsGoOfTheObjectOfTheChainBeforeOnceThatChainHasEnded) {
   ASSERT_EQ(Launch(u"C:\\Photos\\b.jpg"), 1);
   ASSERT_EQ(Launch(u"C:\\Photos\\a.png"), 1);
   sim::WaitUntilIdle();
-  // Only the slots' own: the first call's options and query options went with its chain.
+  // Only the holders' own: the first call's options and query options went with its chain.
   const std::map<std::string, std::size_t> live = sim::LiveObjectsByClass();
   EXPECT_EQ(live.at("Windows.System.LauncherOptions"), 1u);
   EXPECT_EQ(live.at("Windows.Storage.Search.QueryOptions"), 1u);
@@ -299,7 +299,7 @@ TEST_F(LaunchTest, AnInstanceWithoutTheDefaultInterfaceFailsItsActivationStep) {
   Decoy::misuses = 0;
   EXPECT_EQ(Launch(u"C:\\Photos\\b.jpg"), 0);
   EXPECT_EQ(Decoy::misuses.load(), 0);
-  EXPECT_FALSE(*slots_->neighbourQueryOptions);
+  EXPECT_FALSE(probe_->launch->neighbourQueryOptions);
   EXPECT_EQ(sim::CallCount("GetFolderFromPathAsync"), 0u);
 }
 

@@ -43,6 +43,9 @@ HostText Copied(TextView view) {
   return copy;
 }
 
+// The path as the preparation splits it: measured where it lies.
+TextView Measured(const WCHAR* placed) { return TextView(placed, platform::TextLength(placed).value()); }
+
 TEST(HostTextAtThePageEnd, TextLengthCountsEveryUnit) {
   test_support::GuardedPages pages;
   for (std::size_t units = 0; units <= 33; ++units) {
@@ -70,7 +73,7 @@ TEST(HostTextAtThePageEnd, TheLaunchPathSplitsAtItsLastBackslash) {
     for (const HostText& path : paths) {
       const std::size_t backslash = path.rfind(QUILLON_WIDE('\\'));
       AtEveryEnd(pages, path, [&](const WCHAR* placed) {
-        const std::optional<TextView> folder = SplitLaunchPath(placed);
+        const std::optional<TextView> folder = SplitLaunchPath(Measured(placed));
         ASSERT_EQ(folder.has_value(), backslash != HostText::npos);
         if (!folder) return;
         EXPECT_EQ(folder->data(), placed);
@@ -94,7 +97,7 @@ TEST(HostTextAtThePageEnd, ABareDriveIsToldFromAFolder) {
   };
   for (const auto& c : cases) {
     AtEveryEnd(pages, c.path, [&](const WCHAR* placed) {
-      const std::optional<TextView> folder = SplitLaunchPath(placed);
+      const std::optional<TextView> folder = SplitLaunchPath(Measured(placed));
       ASSERT_TRUE(folder.has_value());
       const TextView lookup = FolderLookupText(*folder);
       EXPECT_EQ(lookup.data(), placed);

@@ -27,7 +27,7 @@ TEST(SplitLaunchPath, WorkedExamples) {
       {QUILLON_WIDE(""), nullptr},
   };
   for (const SplitCase& c : cases) {
-    const std::optional<TextView> folder = SplitLaunchPath(c.path);
+    const std::optional<TextView> folder = SplitLaunchPath(TextView(c.path));
     SCOPED_TRACE(testing::Message() << "path of " << Text(c.path).size() << " units");
     if (c.folder == nullptr) {
       EXPECT_FALSE(folder.has_value());
@@ -43,7 +43,7 @@ TEST(SplitLaunchPath, ALongPathIsSplitInFull) {
   Text folder(QUILLON_WIDE("C:\\"));
   folder.append(300, QUILLON_WIDE('f')).append(1, QUILLON_WIDE('\\')).append(300, QUILLON_WIDE('g'));
   const Text path = folder + QUILLON_WIDE("\\beach.jpg");
-  const std::optional<TextView> split = SplitLaunchPath(path.c_str());
+  const std::optional<TextView> split = SplitLaunchPath(path);
   ASSERT_TRUE(split.has_value());
   EXPECT_EQ(Text(*split), folder);
 }
@@ -61,7 +61,7 @@ TEST(FolderLookupText, ABareDriveBecomesItsRootAndEverythingElseStays) {
       {QUILLON_WIDE("\\beach.jpg"), QUILLON_WIDE("")},
   };
   for (const auto& c : cases) {
-    const std::optional<TextView> folder = SplitLaunchPath(c.path);
+    const std::optional<TextView> folder = SplitLaunchPath(TextView(c.path));
     ASSERT_TRUE(folder.has_value());
     EXPECT_EQ(Text(FolderLookupText(*folder)), Text(c.lookup));
   }

@@ -5,7 +5,7 @@
 
 extern "C" QUILLON_EXPORT quillon::share_probe::Access* QuillonShareProbeAccess() {
   static quillon::share_probe::Access access{
-      .folderStatics = &quillon::state::FolderStatics,
+      .library = &quillon::state::Library,
       .observeAllocations = &quillon::test_support::ObserveAllocations,
   };
   return &access;

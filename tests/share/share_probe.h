@@ -5,12 +5,12 @@
 
 #include <cstddef>
 
-#include "boundary/process_state.h"
+#include "platform/library_state.h"
 
 namespace quillon::share_probe {
 
 struct Access {
-  platform::SharedSlot<abi::IStorageFolderStatics>* folderStatics;
+  state::LibraryState* library;
   // Asks observe(size) before every non-throwing allocation of the module (null: none).
   void (*observeAllocations)(void (*observe)(std::size_t size));
 };

@@ -29,14 +29,14 @@ class ShareProbe : public ShareFixture {
 TEST_F(ShareProbe, AWalkObtainsTheFolderFactoryAgainWhenItIsGone) {
   ASSERT_EQ(Share(Window(0x10), u"C:\\d\\a.txt"), 1);
   sim::WaitUntilIdle();
-  probe_->folderStatics->Reset();
+  probe_->library->folderStatics.Reset();
   ASSERT_EQ(Share(Window(0x10), u"C:\\d\\b.txt"), 1);
   sim::WaitUntilIdle();
   EXPECT_EQ(sim::CallCount(FolderFactory), 2u);
   ASSERT_EQ(sim::Sheets().size(), 2u);
   EXPECT_EQ(NamesOf(sim::Sheets()[1]), std::vector<std::u16string>{u"b.txt"});
 
-  probe_->folderStatics->Reset();
+  probe_->library->folderStatics.Reset();
   sim::FailCall(FolderFactory, 3, static_cast<HRESULT>(0x80040154u));
   ASSERT_EQ(Share(Window(0x10), u"C:\\d\\a.txt"), 1);
   sim::WaitUntilIdle();
