@@ -13,11 +13,11 @@
 
 #include "boundary/exports.h"
 #include "host/library.h"
-#include "host/record_reader.h"
 #include "sim/core/text.h"
 #include "sim/provider/control_api.h"
 #include "sim/provider_client/control_text.h"
 #include "sim/provider_client/debug_output_capture.h"
+#include "sim/provider_client/record_reader.h"
 
 namespace quillon::host {
 
@@ -191,7 +191,7 @@ std::string Library::WaitAndObserve(Outcome& outcome) {
       if (!dispatched) break;
     }
     const std::string record = sim::provider::ReadControlText(p.record);
-    if (std::optional<PlatformRecord> read = ReadPlatformRecord(record)) {
+    if (std::optional<sim::provider::PlatformRecord> read = sim::provider::ReadPlatformRecord(record)) {
       outcome.sheets = std::move(read->sheets);
       outcome.launches = std::move(read->launches);
     } else {

@@ -10,9 +10,9 @@
 #include <type_traits>
 
 #include "tests/header/calls_from_c.h"
-#include "tests/wine/message_window.h"
-#include "tests/wine/modules.h"
-#include "tests/wine/sim_provider.h"
+#include "tests/support/wine/message_window.h"
+#include "tests/support/wine/modules.h"
+#include "tests/support/wine/sim_provider.h"
 
 static_assert(std::is_same_v<decltype(&::ShareThisList), QuillonShareThisListFunction>);
 static_assert(std::is_same_v<decltype(&::LaunchImageViewer), QuillonLaunchImageViewerFunction>);

@@ -1,6 +1,6 @@
 // The provider's record read back: what the Windows host reports is what the provider
 // wrote, down to escapes and item order, and a record of another shape is refused.
-#include "host/record_reader.h"
+#include "sim/provider_client/record_reader.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 namespace {
 
 TEST(HostRecordReader, ReadsSheetsAndLaunchesAsTheProviderWritesThem) {
-  const std::optional<quillon::host::PlatformRecord> record = quillon::host::ReadPlatformRecord(
+  const std::optional<quillon::sim::provider::PlatformRecord> record = quillon::sim::provider::ReadPlatformRecord(
       R"({"sheets":[{"window":65552,"title":"Hol\"i\\day","title_set":true,"description":"caf\u00e9 )"
       "\xc3\xa9\","
       R"("description_set":false,"items":[{"name":"b.jpg","path":"Z:\\p\\b.jpg","kind":"file"},)"
@@ -57,7 +57,7 @@ TEST(HostRecordReader, WhatTheReportWritesReadsBackTheSame) {
   outcome.launches = {launch};
 
   const std::string json = quillon::host::JsonReport(outcome);
-  const std::optional<quillon::host::PlatformRecord> record = quillon::host::ReadPlatformRecord(json);
+  const std::optional<quillon::sim::provider::PlatformRecord> record = quillon::sim::provider::ReadPlatformRecord(json);
   ASSERT_TRUE(record) << json;
   quillon::host::Outcome again;
   again.sheets = record->sheets;
@@ -90,12 +90,12 @@ TEST(HostRecordReader, RefusesARecordOfAnotherShape) {
   };
   for (const char* json : refused) {
     SCOPED_TRACE(json);
-    EXPECT_FALSE(quillon::host::ReadPlatformRecord(json));
+    EXPECT_FALSE(quillon::sim::provider::ReadPlatformRecord(json));
   }
   // Nesting beyond any record's depth is refused rather than followed.
-  EXPECT_FALSE(quillon::host::ReadPlatformRecord(std::string(100000, '[')));
+  EXPECT_FALSE(quillon::sim::provider::ReadPlatformRecord(std::string(100000, '[')));
   // Fields it does not know are passed over.
-  EXPECT_TRUE(quillon::host::ReadPlatformRecord(R"({"sheets":[],"launches":[],"later":{"x":[null,false]}})"));
+  EXPECT_TRUE(quillon::sim::provider::ReadPlatformRecord(R"({"sheets":[],"launches":[],"later":{"x":[null,false]}})"));
 }
 
 }  // namespace

@@ -10,11 +10,11 @@
 #include <optional>
 #include <thread>
 
-#include "host/record_reader.h"
 #include "sim/provider_client/debug_output_capture.h"
+#include "sim/provider_client/record_reader.h"
 #include "tests/support/library_fixture.h"
 #include "tests/support/platform_control.h"
-#include "tests/wine/sim_provider.h"
+#include "tests/support/wine/sim_provider.h"
 
 namespace quillon::control {
 
@@ -55,9 +55,9 @@ int ProviderMode(FaultMode mode) {
   return mode == FaultMode::ThroughOperation ? SimFaultThroughOperation : SimFaultAtOnce;
 }
 
-host::PlatformRecord Record() {
+sim::provider::PlatformRecord Record() {
   const std::string text = Provider().Record();
-  std::optional<host::PlatformRecord> record = host::ReadPlatformRecord(text);
+  std::optional<sim::provider::PlatformRecord> record = sim::provider::ReadPlatformRecord(text);
   if (!record) {
     ADD_FAILURE() << "the provider's record cannot be read: " << text;
     return {};

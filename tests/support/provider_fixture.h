@@ -15,8 +15,8 @@
 #include "sim/provider_client/debug_output_capture.h"
 #include "tests/support/library_module.h"
 #include "tests/support/platform_control.h"
-#include "tests/wine/message_window.h"
-#include "tests/wine/sim_provider.h"
+#include "tests/support/wine/message_window.h"
+#include "tests/support/wine/sim_provider.h"
 
 namespace quillon::wine_tier {
 

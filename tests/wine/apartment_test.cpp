@@ -16,9 +16,9 @@
 #include "platform/runtime_api.h"
 #include "tests/support/library_module.h"
 #include "tests/support/provider_fixture.h"
+#include "tests/support/wine/message_window.h"
+#include "tests/support/wine/sim_provider.h"
 #include "tests/wine/apartments.h"
-#include "tests/wine/message_window.h"
-#include "tests/wine/sim_provider.h"
 #if defined(__i386__) || defined(_M_IX86)
 #include "tests/wine/stack_measured_call.h"
 #endif

@@ -9,8 +9,8 @@
 
 #include "tests/support/library_module.h"
 #include "tests/support/provider_fixture.h"
-#include "tests/wine/registered_classes.h"
-#include "tests/wine/sim_provider.h"
+#include "tests/support/wine/registered_classes.h"
+#include "tests/support/wine/sim_provider.h"
 #if defined(__i386__) || defined(_M_IX86)
 #include "tests/wine/stack_measured_call.h"
 #endif

@@ -1,6 +1,8 @@
 // The host's own instruments, proven first: an assertion that nothing was posted or
 // written means something only when posting and writing are seen, from any thread.
 #include <gtest/gtest.h>
+#include <windows.h>
+// After windows.h, whose types it uses.
 #include <tlhelp32.h>
 
 #include <cwchar>
@@ -8,7 +10,7 @@
 #include <thread>
 
 #include "sim/provider_client/debug_output_capture.h"
-#include "tests/wine/message_window.h"
+#include "tests/support/wine/message_window.h"
 
 namespace quillon::wine_tier {
 namespace {

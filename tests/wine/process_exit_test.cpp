@@ -13,9 +13,9 @@
 #include <string>
 
 #include "tests/support/library_module.h"
-#include "tests/wine/message_window.h"
-#include "tests/wine/modules.h"
-#include "tests/wine/sim_provider.h"
+#include "tests/support/wine/message_window.h"
+#include "tests/support/wine/modules.h"
+#include "tests/support/wine/sim_provider.h"
 #include "tests/wine/watched_child.h"
 
 namespace quillon::wine_tier {

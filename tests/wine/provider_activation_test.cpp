@@ -5,8 +5,8 @@
 #include <string>
 
 #include "platform/runtime_api.h"
-#include "tests/wine/registered_classes.h"
-#include "tests/wine/sim_provider.h"
+#include "tests/support/wine/registered_classes.h"
+#include "tests/support/wine/sim_provider.h"
 
 namespace quillon::wine_tier {
 namespace {

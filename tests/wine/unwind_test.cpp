@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "tests/support/library_module.h"
-#include "tests/wine/sim_provider.h"
+#include "tests/support/wine/sim_provider.h"
 
 namespace quillon::wine_tier {
 namespace {

@@ -9,7 +9,7 @@
 
 #include "sim/classes/records.h"
 
-namespace quillon::host {
+namespace quillon::sim::provider {
 
 struct PlatformRecord {
   std::vector<sim::SheetRecord> sheets;
@@ -20,4 +20,4 @@ struct PlatformRecord {
 // wrong type. Fields it does not know are passed over.
 std::optional<PlatformRecord> ReadPlatformRecord(std::string_view json);
 
-}  // namespace quillon::host
+}  // namespace quillon::sim::provider

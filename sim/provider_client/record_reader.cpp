@@ -1,8 +1,8 @@
-#include "host/record_reader.h"
+#include "sim/provider_client/record_reader.h"
 
 #include "sim/classes/record_json.h"
 
-namespace quillon::host {
+namespace quillon::sim::provider {
 
 std::optional<PlatformRecord> ReadPlatformRecord(std::string_view json) {
   const sim::Json document = sim::Json::parse(json, nullptr, /*allow_exceptions=*/false);
@@ -27,4 +27,4 @@ std::optional<PlatformRecord> ReadPlatformRecord(std::string_view json) {
   return record;
 }
 
-}  // namespace quillon::host
+}  // namespace quillon::sim::provider

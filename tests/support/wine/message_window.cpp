@@ -1,4 +1,4 @@
-#include "tests/wine/message_window.h"
+#include "tests/support/wine/message_window.h"
 
 namespace quillon::wine_tier {
 

@@ -1,8 +1,8 @@
-#include "tests/wine/sim_provider.h"
+#include "tests/support/wine/sim_provider.h"
 
 #include "sim/provider_client/control_text.h"
-#include "tests/wine/modules.h"
-#include "tests/wine/registered_classes.h"
+#include "tests/support/wine/modules.h"
+#include "tests/support/wine/registered_classes.h"
 
 namespace quillon::wine_tier {
 

@@ -1,4 +1,4 @@
-#include "tests/wine/modules.h"
+#include "tests/support/wine/modules.h"
 
 #include <windows.h>
 
