@@ -49,8 +49,6 @@ void Drive(Schedule schedule, std::set<std::string>* heldNames) {
   }
 }
 
-using test_support::Shown;
-
 }  // namespace
 
 Outcome Observe(int result) {
@@ -119,44 +117,16 @@ const char* NameOf(Schedule schedule) {
   return "completing on workers, racing the attach";
 }
 
-// Built by appending only: GCC 12 sees a false overlap in a literal added to a temporary.
 std::string Describe(const Outcome& outcome) {
-  std::string text = "result ";
-  text += std::to_string(outcome.result);
-  const auto quoted = [&text](bool set, const std::u16string& value) {
-    if (!set) {
-      text += "unset";
-      return;
-    }
-    text += '"';
-    text += Shown(value);
-    text += '"';
-  };
+  test_support::OutcomeText text(outcome.result);
   for (const SheetSeen& sheet : outcome.sheets) {
-    text += "; sheet (title ";
-    quoted(sheet.titleSet, sheet.title);
-    text += ", description ";
-    quoted(sheet.descriptionSet, sheet.description);
-    text += sheet.itemsSet ? ", items set) [" : ", items unset) [";
-    for (const std::u16string& item : sheet.items) {
-      text += ' ';
-      text += Shown(item);
-    }
-    text += sheet.failed ? " ] failed" : " ]";
+    text.Sheet(sheet.titleSet, sheet.title, sheet.descriptionSet, sheet.description, sheet.itemsSet, sheet.items,
+               sheet.failed);
   }
-  for (const LaunchSeen& launch : outcome.launches) {
-    text += launch.withOptions ? "; launch with options, neighbours [" : "; launch without options, neighbours [";
-    for (const std::u16string& name : launch.neighbours) {
-      text += ' ';
-      text += Shown(name);
-    }
-    text += launch.failed ? " ], failed" : " ]";
-  }
-  text += "; ";
-  text += std::to_string(outcome.failureMessages);
-  text += " failure messages";
-  if (outcome.fileNotFound != 0) text += "; file not found";
-  return text;
+  for (const LaunchSeen& launch : outcome.launches) text.Launch(launch.withOptions, launch.neighbours, launch.failed);
+  text.FailureMessages(outcome.failureMessages);
+  if (outcome.fileNotFound != 0) text.FileNotFound();
+  return text.Text();
 }
 
 void FaultSweep::SetUp() {}
