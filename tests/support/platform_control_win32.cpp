@@ -38,21 +38,21 @@ DebugOutputSince& Debugger() {
 int ProviderCompletion(Completion when) {
   switch (when) {
     case Completion::Worker:
-      return SimCompleteOnWorker;
+      return QUILLON_SIM_COMPLETE_ON_WORKER;
     case Completion::AfterAttach:
-      return SimCompleteAfterAttach;
+      return QUILLON_SIM_COMPLETE_AFTER_ATTACH;
     case Completion::BeforeAttach:
-      return SimCompleteBeforeAttach;
+      return QUILLON_SIM_COMPLETE_BEFORE_ATTACH;
     case Completion::Inline:
-      return SimCompleteInline;
+      return QUILLON_SIM_COMPLETE_INLINE;
     case Completion::Held:
       break;
   }
-  return SimCompleteHeld;
+  return QUILLON_SIM_COMPLETE_HELD;
 }
 
 int ProviderMode(FaultMode mode) {
-  return mode == FaultMode::ThroughOperation ? SimFaultThroughOperation : SimFaultAtOnce;
+  return mode == FaultMode::ThroughOperation ? QUILLON_SIM_FAULT_THROUGH_OPERATION : QUILLON_SIM_FAULT_AT_ONCE;
 }
 
 sim::provider::PlatformRecord Record() {

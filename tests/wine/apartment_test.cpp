@@ -132,7 +132,7 @@ TEST_F(WineApartment, WithoutComTheExportsReturnWhatAFailedActivationGives) {
   });
   provider_.Reset();
 
-  provider_.FailCallsFrom(sim::provider::FactoryRequestName, 1, CO_E_NOTINITIALIZED);
+  provider_.FailCallsFrom(QUILLON_SIM_FACTORY_REQUEST, 1, CO_E_NOTINITIALIZED);
   OnThreadIn(Apartment::None, [&] {
     const MeasuredCall share = Share(window_.Handle());
     EXPECT_EQ(share.result, 0);
@@ -142,7 +142,7 @@ TEST_F(WineApartment, WithoutComTheExportsReturnWhatAFailedActivationGives) {
     ExpectNothingLeftOnStack(launch);
   });
   provider_.WaitUntilIdle();
-  EXPECT_GT(provider_.CallCount(sim::provider::FactoryRequestName), 0u);
+  EXPECT_GT(provider_.CallCount(QUILLON_SIM_FACTORY_REQUEST), 0u);
   EXPECT_EQ(provider_.CallCount("GetForWindow"), 0u);
   EXPECT_EQ(provider_.CallCount("GetFolderFromPathAsync"), 0u);
   EXPECT_EQ(provider_.Record(), R"({"sheets":[],"launches":[]})");

@@ -79,7 +79,7 @@ INSTANTIATE_TEST_SUITE_P(Classes, ProviderActivation, testing::ValuesIn(Register
 TEST(ProviderControl, ArmingAMisspeltNameIsRefused) {
   constexpr char refused[] = "no simulated call is named";
   EXPECT_DEATH(SimProvider().FailCall("GetFolderFromPathAsnyc", 1, E_FAIL), refused);
-  EXPECT_DEATH(SimProvider().PlanCompletion("GetItemAsnc", 1, SimCompleteHeld), refused);
+  EXPECT_DEATH(SimProvider().PlanCompletion("GetItemAsnc", 1, QUILLON_SIM_COMPLETE_HELD), refused);
   EXPECT_DEATH(SimProvider().FailCall(SimProvider::FactoryRequestOf("Windows.Storage.StorageFlder"), 1, E_FAIL),
                refused);
 }

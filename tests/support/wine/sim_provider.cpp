@@ -6,15 +6,6 @@
 
 namespace quillon::wine_tier {
 
-namespace {
-
-template <class Function>
-void Bind(HMODULE module, const char* name, Function& function) {
-  function = ExportAs<Function>(GetProcAddress(module, name));
-}
-
-}  // namespace
-
 std::wstring SimProvider::Path() { return ModulePathFromEnvironment(L"QUILLON_SIM_PROVIDER"); }
 
 SimProvider::SimProvider() {
@@ -22,41 +13,19 @@ SimProvider::SimProvider() {
   if (path.empty()) return;
   module_ = LoadLibraryW(path.c_str());
   if (module_ == nullptr) return;
-  Bind(module_, sim::provider::ResetName, reset_);
-  Bind(module_, sim::provider::FailCallName, failCall_);
-  Bind(module_, sim::provider::CallCountName, callCount_);
-  Bind(module_, sim::provider::JournalName, journal_);
-  Bind(module_, sim::provider::ServesClassesName, servesClasses_);
-  Bind(module_, sim::provider::WaitUntilIdleName, waitUntilIdle_);
-  Bind(module_, sim::provider::SetDefaultCompletionName, setDefaultCompletion_);
-  Bind(module_, sim::provider::PlanCompletionName, planCompletion_);
-  Bind(module_, sim::provider::CompleteAllHeldName, completeAllHeld_);
-  Bind(module_, sim::provider::SetShareSheetModeName, setShareSheetMode_);
-  Bind(module_, sim::provider::KeepSharedItemsName, keepSharedItems_);
-  Bind(module_, sim::provider::TakeSharedItemsName, takeSharedItems_);
-  Bind(module_, sim::provider::EditSharedItemsName, editSharedItems_);
-  Bind(module_, sim::provider::SetStrictThreadsName, setStrictThreads_);
-  Bind(module_, sim::provider::SetDeliveryName, setDelivery_);
-  Bind(module_, sim::provider::LiveObjectsName, liveObjects_);
-  Bind(module_, sim::provider::RecordName, record_);
+  loaded_ = QuillonSimFrom(module_, &sim_) != 0;
 }
 
 SimProvider::~SimProvider() {
   if (module_ != nullptr) FreeLibrary(module_);
 }
 
-bool SimProvider::Loaded() const {
-  return reset_ != nullptr && failCall_ != nullptr && callCount_ != nullptr && journal_ != nullptr &&
-         servesClasses_ != nullptr && waitUntilIdle_ != nullptr && setDefaultCompletion_ != nullptr &&
-         planCompletion_ != nullptr && completeAllHeld_ != nullptr && setShareSheetMode_ != nullptr &&
-         keepSharedItems_ != nullptr && takeSharedItems_ != nullptr && editSharedItems_ != nullptr &&
-         setStrictThreads_ != nullptr && setDelivery_ != nullptr && liveObjects_ != nullptr && record_ != nullptr;
-}
+bool SimProvider::Loaded() const { return loaded_; }
 
-std::string SimProvider::Record() const { return sim::provider::ReadControlText(record_); }
+std::string SimProvider::Record() const { return sim::provider::ReadControlText(sim_.Record); }
 
 std::vector<std::string> SimProvider::Journal() const {
-  const std::string text = sim::provider::ReadControlText(journal_);
+  const std::string text = sim::provider::ReadControlText(sim_.Journal);
   std::vector<std::string> events;
   std::size_t start = 0;
   for (std::size_t end = text.find('\n'); end != std::string::npos; end = text.find('\n', start)) {
@@ -67,7 +36,7 @@ std::vector<std::string> SimProvider::Journal() const {
 }
 
 std::string SimProvider::FactoryRequestOf(const std::string& className) {
-  return std::string(sim::provider::FactoryRequestName) + ":" + className;
+  return std::string(QUILLON_SIM_FACTORY_REQUEST ":") + className;
 }
 
 unsigned SimProvider::FactoryRequests(const std::string& className) const {

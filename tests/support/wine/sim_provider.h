@@ -1,5 +1,6 @@
 // The provider DLL's control API, reached in the very module that combase loads from the
-// prefix's registration (the same path, so the same instance).
+// prefix's registration (the same path, so the same instance), through the kit's header as
+// a host's tests reach it.
 #pragma once
 
 #include <windows.h>
@@ -7,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "sim/provider/control_api.h"
+#include "kit/quillon_sim.h"
 
 namespace quillon::wine_tier {
 
@@ -23,52 +24,52 @@ class SimProvider {
 
   bool Loaded() const;
 
-  void Reset() const { reset_(); }
+  void Reset() const { sim_.Reset(); }
   void FailCall(const std::string& name, unsigned occurrence, HRESULT failure) const {
-    failCall_(name.c_str(), occurrence, failure, SimFaultAtOnce, 0);
+    sim_.FailCall(name.c_str(), occurrence, failure, QUILLON_SIM_FAULT_AT_ONCE, 0);
   }
   void FailCallsFrom(const std::string& name, unsigned occurrence, HRESULT failure) const {
-    failCall_(name.c_str(), occurrence, failure, SimFaultAtOnce, 1);
+    sim_.FailCall(name.c_str(), occurrence, failure, QUILLON_SIM_FAULT_AT_ONCE, 1);
   }
-  unsigned CallCount(const std::string& name) const { return callCount_(name.c_str()); }
+  unsigned CallCount(const std::string& name) const { return sim_.CallCount(name.c_str()); }
   std::vector<std::string> Journal() const;
   // Whether the simulated classes are linked in, or every request answers REGDB_E_CLASSNOTREG.
-  bool ServesClasses() const { return servesClasses_() != 0; }
+  bool ServesClasses() const { return sim_.ServesClasses() != 0; }
 
-  // How asynchronous operations complete (SimComplete... values); see the control API.
+  // How asynchronous operations complete (QUILLON_SIM_COMPLETE_... values); see the control API.
   void SetDefaultCompletion(int when, HRESULT failure = S_OK, bool cancel = false, bool launchResult = true) const {
-    setDefaultCompletion_(when, failure, cancel ? 1 : 0, launchResult ? 1 : 0);
+    sim_.SetDefaultCompletion(when, failure, cancel ? 1 : 0, launchResult ? 1 : 0);
   }
   void PlanCompletion(const std::string& call, unsigned occurrence, int when, HRESULT failure = S_OK,
                       bool cancel = false, bool launchResult = true) const {
-    planCompletion_(call.c_str(), occurrence, 0, when, failure, cancel ? 1 : 0, launchResult ? 1 : 0);
+    sim_.PlanCompletion(call.c_str(), occurrence, 0, when, failure, cancel ? 1 : 0, launchResult ? 1 : 0);
   }
   void FailCall(const std::string& name, unsigned occurrence, HRESULT failure, int mode) const {
-    failCall_(name.c_str(), occurrence, failure, mode, 0);
+    sim_.FailCall(name.c_str(), occurrence, failure, mode, 0);
   }
 
-  void WaitUntilIdle() const { waitUntilIdle_(); }
+  void WaitUntilIdle() const { sim_.WaitUntilIdle(); }
   // Every asynchronous operation from now is held until CompleteAllHeld; then on workers.
-  void HoldCompletions() const { setDefaultCompletion_(SimCompleteHeld, 0, 0, 1); }
-  void CompleteAllHeld() const { completeAllHeld_(); }
+  void HoldCompletions() const { sim_.SetDefaultCompletion(QUILLON_SIM_COMPLETE_HELD, 0, 0, 1); }
+  void CompleteAllHeld() const { sim_.CompleteAllHeld(); }
   // The share sheet's data request comes later, on the window's own thread, when it takes
   // its messages.
-  void RaiseDataRequestsOnTheWindowsThread() const { setShareSheetMode_(1, 0, 4); }
+  void RaiseDataRequestsOnTheWindowsThread() const { sim_.SetShareSheetMode(1, 0, 4); }
   // From now on a sheet opens and never raises its data request.
-  void RaiseNoDataRequests() const { setShareSheetMode_(2, 0, 4); }
+  void RaiseNoDataRequests() const { sim_.SetShareSheetMode(2, 0, 4); }
   // From now on each sheet keeps the items it receives until TakeSharedItems hands them
   // out, an IIterable<IStorageItem> with a reference for the caller (null when none were kept).
-  void KeepSharedItems() const { keepSharedItems_(1); }
-  void* TakeSharedItems() const { return takeSharedItems_(); }
+  void KeepSharedItems() const { sim_.KeepSharedItems(1); }
+  void* TakeSharedItems() const { return sim_.TakeSharedItems(); }
   // From now on each sheet edits the collection it was handed before reading it (see
-  // SimEditSharedItemsFunction).
-  void EditSharedItems() const { editSharedItems_(1); }
+  // QuillonSimEditSharedItemsFunction).
+  void EditSharedItems() const { sim_.EditSharedItems(1); }
   // The platform's documented thread rules from now on: a launch only on the thread of
   // launchOwner, a share sheet only on its window's thread.
-  void StrictThreads(HWND launchOwner) const { setStrictThreads_(launchOwner); }
+  void StrictThreads(HWND launchOwner) const { sim_.SetStrictThreads(launchOwner); }
   // Handlers from now on called on whichever thread completes, not in their apartment.
-  void DeliverOnTheCompletingThread() const { setDelivery_(1); }
-  unsigned LiveObjects() const { return liveObjects_(); }
+  void DeliverOnTheCompletingThread() const { sim_.SetDelivery(1); }
+  unsigned LiveObjects() const { return sim_.LiveObjects(); }
   // What the platform received, as JSON: {"sheets":[...],"launches":[...]}.
   std::string Record() const;
 
@@ -81,23 +82,8 @@ class SimProvider {
 
  private:
   HMODULE module_ = nullptr;
-  SimResetFunction reset_ = nullptr;
-  SimFailCallFunction failCall_ = nullptr;
-  SimCallCountFunction callCount_ = nullptr;
-  SimJournalFunction journal_ = nullptr;
-  SimServesClassesFunction servesClasses_ = nullptr;
-  SimWaitUntilIdleFunction waitUntilIdle_ = nullptr;
-  SimSetDefaultCompletionFunction setDefaultCompletion_ = nullptr;
-  SimPlanCompletionFunction planCompletion_ = nullptr;
-  SimCompleteAllHeldFunction completeAllHeld_ = nullptr;
-  SimSetShareSheetModeFunction setShareSheetMode_ = nullptr;
-  SimKeepSharedItemsFunction keepSharedItems_ = nullptr;
-  SimTakeSharedItemsFunction takeSharedItems_ = nullptr;
-  SimEditSharedItemsFunction editSharedItems_ = nullptr;
-  SimSetStrictThreadsFunction setStrictThreads_ = nullptr;
-  SimSetDeliveryFunction setDelivery_ = nullptr;
-  SimLiveObjectsFunction liveObjects_ = nullptr;
-  SimRecordFunction record_ = nullptr;
+  QuillonSim sim_{};
+  bool loaded_ = false;
 };
 
 }  // namespace quillon::wine_tier
