@@ -3,10 +3,9 @@
 #include <string_view>
 
 #include "platform/runtime_api.h"
-#include "sim/core/faults.h"
-#include "sim/runtime/control.h"
 #include "tests/collection/collection_fixture.h"
 #include "tests/support/failing_allocation.h"
+#include "tests/support/native_control.h"
 
 namespace quillon::collection_test {
 namespace {
@@ -58,9 +57,9 @@ const MarshalCall marshalCalls[] = {
 
 TEST_F(PlatformFaultTest, EachObjectKeepsOneMarshalerAndForwardsToIt) {
   auto vector = MakeVector({&a});
-  EXPECT_EQ(sim::LiveMarshalers(), 1u);
+  EXPECT_EQ(control::LiveMarshalers(), 1u);
   auto iterator = First(vector.Get());
-  EXPECT_EQ(sim::LiveMarshalers(), 2u);
+  EXPECT_EQ(control::LiveMarshalers(), 2u);
 
   for (abi::IUnknown* object :
        {static_cast<abi::IUnknown*>(vector.Get()), static_cast<abi::IUnknown*>(iterator.Get())}) {
@@ -71,7 +70,7 @@ TEST_F(PlatformFaultTest, EachObjectKeepsOneMarshalerAndForwardsToIt) {
       // The simulated marshaler cannot unmarshal; its answer comes back unchanged.
       const HRESULT expected = std::string_view(call.name) == "UnmarshalInterface" ? E_NOTIMPL : S_OK;
       EXPECT_EQ(call.call(marshal.Get(), pointer), expected);
-      const sim::MarshalerCall seen = sim::LastMarshalerCall();
+      const control::MarshalerCall seen = control::LastMarshalerCall();
       ASSERT_NE(seen.name, nullptr);
       EXPECT_STREQ(seen.name, call.name);
       EXPECT_EQ(seen.pointer, call.recordsPointer ? pointer : nullptr);
@@ -80,21 +79,21 @@ TEST_F(PlatformFaultTest, EachObjectKeepsOneMarshalerAndForwardsToIt) {
     }
   }
   iterator.Reset();
-  EXPECT_EQ(sim::LiveMarshalers(), 1u);
+  EXPECT_EQ(control::LiveMarshalers(), 1u);
   vector.Reset();
-  EXPECT_EQ(sim::LiveMarshalers(), 0u);
+  EXPECT_EQ(control::LiveMarshalers(), 0u);
 }
 
 // The vector's marshaler fails, then the iterator's: each object works on without one.
 TEST_F(PlatformFaultTest, AnObjectWithoutMarshalerWorksAndAnswersOutOfMemoryToMarshaling) {
   for (unsigned failing : {1u, 2u}) {
     SCOPED_TRACE(failing == 1 ? "vector" : "iterator");
-    sim::Reset();
-    sim::FailCall("CoCreateFreeThreadedMarshaler", failing, E_OUTOFMEMORY);
+    control::ResetRuntime();
+    control::FailCall("CoCreateFreeThreadedMarshaler", failing, E_OUTOFMEMORY);
     auto vector = MakeVector({&a, &b});
     auto iterator = First(vector.Get());
-    EXPECT_EQ(sim::CallCount("CoCreateFreeThreadedMarshaler"), 2u);
-    EXPECT_EQ(sim::LiveMarshalers(), 1u);
+    EXPECT_EQ(control::CallCount("CoCreateFreeThreadedMarshaler"), 2u);
+    EXPECT_EQ(control::LiveMarshalers(), 1u);
     EXPECT_TRUE(Holds(vector.Get(), {&a, &b}));
     Item item = nullptr;
     EXPECT_EQ(iterator->get_Current(&item), S_OK);
@@ -106,7 +105,7 @@ TEST_F(PlatformFaultTest, AnObjectWithoutMarshalerWorksAndAnswersOutOfMemoryToMa
     EXPECT_EQ(without->QueryInterface(abi::IidOf<abi::IAgileObject>, agile.PutVoid()), S_OK) << "still agile";
     auto marshal = MarshalFace(without);
     for (const MarshalCall& call : marshalCalls) EXPECT_EQ(call.call(marshal.Get(), &a), E_OUTOFMEMORY) << call.name;
-    EXPECT_TRUE(sim::OriginatedErrors().empty()) << "the failure is silent";
+    EXPECT_TRUE(control::OriginatedErrors().empty()) << "the failure is silent";
   }
 }
 
@@ -123,7 +122,7 @@ TEST_F(PlatformFaultTest, AFailedCreationGivesTheMarshalerBack) {
       EXPECT_EQ(result == S_OK, static_cast<bool>(vector));
     }
     vector.Reset();
-    EXPECT_EQ(sim::LiveMarshalers(), 0u);
+    EXPECT_EQ(control::LiveMarshalers(), 0u);
   }
 }
 
@@ -135,17 +134,17 @@ TEST_F(PlatformFaultTest, GetIidsTakesTaskMemoryAndReportsItsFailure) {
     ULONG count = 0;
     IID* iids = nullptr;
     ASSERT_EQ(object->GetIids(&count, &iids), S_OK);
-    EXPECT_EQ(sim::LiveTaskAllocations(), 1u);
+    EXPECT_EQ(control::LiveTaskAllocations(), 1u);
     CoTaskMemFree(iids);
-    EXPECT_EQ(sim::LiveTaskAllocations(), 0u);
+    EXPECT_EQ(control::LiveTaskAllocations(), 0u);
 
-    sim::FailCall("CoTaskMemAlloc", sim::CallCount("CoTaskMemAlloc") + 1, E_OUTOFMEMORY);
+    control::FailCall("CoTaskMemAlloc", control::CallCount("CoTaskMemAlloc") + 1, E_OUTOFMEMORY);
     count = 99;
     iids = reinterpret_cast<IID*>(Sentinel());
     EXPECT_EQ(object->GetIids(&count, &iids), E_OUTOFMEMORY);
     EXPECT_EQ(count, 0u);
     EXPECT_EQ(iids, nullptr);
-    EXPECT_EQ(sim::LiveTaskAllocations(), 0u);
+    EXPECT_EQ(control::LiveTaskAllocations(), 0u);
   }
 }
 
@@ -154,7 +153,7 @@ TEST_F(PlatformFaultTest, OnlyTheInspectableQueriesOriginateNotImplemented) {
   auto iterator = First(vector.Get());
   abi::IVectorView<Item>* view = nullptr;
   EXPECT_EQ(vector->GetView(&view), E_NOTIMPL);
-  EXPECT_TRUE(sim::OriginatedErrors().empty());
+  EXPECT_TRUE(control::OriginatedErrors().empty());
 
   abi::TrustLevel level{};
   abi::HSTRING name = nullptr;
@@ -162,7 +161,7 @@ TEST_F(PlatformFaultTest, OnlyTheInspectableQueriesOriginateNotImplemented) {
   EXPECT_EQ(vector->GetRuntimeClassName(&name), E_NOTIMPL);
   EXPECT_EQ(iterator->GetTrustLevel(&level), E_NOTIMPL);
   EXPECT_EQ(iterator->GetRuntimeClassName(&name), E_NOTIMPL);
-  EXPECT_EQ(sim::OriginatedErrors(), (std::vector<HRESULT>{E_NOTIMPL, E_NOTIMPL, E_NOTIMPL, E_NOTIMPL}));
+  EXPECT_EQ(control::OriginatedErrors(), (std::vector<HRESULT>{E_NOTIMPL, E_NOTIMPL, E_NOTIMPL, E_NOTIMPL}));
 }
 
 }  // namespace

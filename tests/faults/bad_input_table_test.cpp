@@ -102,7 +102,7 @@ class BadInputTable : public control::LibraryFixture, public testing::WithParamI
   // What the run showed, in the table's words.
   std::string Outcome(int result) {
     test_support::OutcomeText text(result);
-    for (const sim::SheetRecord& sheet : control::Sheets()) {
+    for (const control::SheetRecord& sheet : control::Sheets()) {
       EXPECT_EQ(sheet.window, Window());
       // Every sheet of the table had its items set, when there were none too.
       if (control::RecordsInFull) {
@@ -111,7 +111,7 @@ class BadInputTable : public control::LibraryFixture, public testing::WithParamI
       text.Sheet(sheet.titleSet, sheet.title, sheet.descriptionSet, sheet.description, std::nullopt,
                  control::NamesOf(sheet), !sheet.failure.empty());
     }
-    for (const sim::LaunchRecord& launch : control::Launches()) {
+    for (const control::LaunchRecord& launch : control::Launches()) {
       text.Launch(launch.withOptions, launch.neighbours, false);
     }
     std::size_t messages = 0;

@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "platform/text.h"
-#include "sim/classes/classes_control.h"
 #include "tests/faults/fault_probe.h"
 #include "tests/faults/fault_sweep.h"
 #include "tests/faults/repeated_text.h"
+#include "tests/support/native_control.h"
 
 namespace quillon::fault_sweep {
 namespace {

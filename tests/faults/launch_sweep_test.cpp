@@ -30,12 +30,12 @@ class LaunchOracle {
     }
   }
 
-  Expectation operator()(const CallSite& site, sim::FaultMode mode) const {
+  Expectation operator()(const CallSite& site, control::FaultMode mode) const {
     if (site.name == StringReference) return {true, {}};
     if (site.name == alreadyFailing_) return {false, {recording_.outcome}};
     Outcome outcome;
     outcome.result = 1;
-    if (mode == sim::FaultMode::ThroughOperation) {
+    if (mode == control::FaultMode::ThroughOperation) {
       // A lookup or a launch that ends in error: reported once; a failed launch is still a
       // launch that was started.
       if (site.name == LaunchWithOptions || site.name == LaunchWithoutOptions) {
@@ -92,7 +92,7 @@ TEST_F(FaultSweep, EveryCallOfALaunchFailingInTurn) {
 // The same launch with the options refused, so that the launch without them is reached.
 TEST_F(FaultSweep, EveryCallOfALaunchWithoutOptionsFailingInTurn) {
   Create({"Photos/b.jpg", "Photos/a.png"});
-  Standing([] { sim::FailCallsFrom(LaunchWithOptions, 1, Failure); });
+  Standing([] { control::FailCallsFrom(LaunchWithOptions, 1, Failure); });
   const Export launch = [](const test_support::LibraryModule& module) {
     return module.LaunchImageViewer(ScenarioWindow(), u"C:\\Photos\\b.jpg", nullptr);
   };
@@ -106,7 +106,7 @@ TEST_F(FaultSweep, EveryCallOfALaunchWithoutOptionsFailingInTurn) {
 // A launch whose file cannot be found, so that the failure report itself is reached.
 TEST_F(FaultSweep, EveryCallOfAFailingLaunchFailingInTurn) {
   Create({"Photos/b.jpg"});
-  Standing([] { sim::FailCallsFrom("GetFileFromPathAsync", 1, Failure, sim::FaultMode::ThroughOperation); });
+  Standing([] { control::FailCallsFrom("GetFileFromPathAsync", 1, Failure, control::FaultMode::ThroughOperation); });
   const Export launch = [](const test_support::LibraryModule& module) {
     return module.LaunchImageViewer(ScenarioWindow(), u"C:\\Photos\\b.jpg", nullptr);
   };

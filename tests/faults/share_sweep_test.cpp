@@ -76,7 +76,7 @@ class ShareOracle {
     return CostOfName(site.name);
   }
 
-  Expectation operator()(const CallSite& site, sim::FaultMode) const {
+  Expectation operator()(const CallSite& site, control::FaultMode) const {
     Expectation expected;
     if (const std::optional<Cost> known = KnownCost(site)) {
       if (known->effect == Effect::Fatal) return {true, {}};
@@ -205,7 +205,7 @@ TEST_F(FaultSweep, EveryCallOfAShareFailingInTurn) {
   ASSERT_EQ(Describe(recording.outcome), ThreeItems);
   const ShareOracle oracle(recording, {u"x.txt", u"y.txt", u"z.txt"});
   const Figures figures = Sweep("share", ThreeEntries, recording, {Schedule::Inline, Schedule::Late, Schedule::Racing},
-                                [&](const CallSite& site, sim::FaultMode mode) { return oracle(site, mode); });
+                                [&](const CallSite& site, control::FaultMode mode) { return oracle(site, mode); });
   EXPECT_GT(figures.faultPoints, 0u);
 }
 
@@ -219,7 +219,7 @@ TEST_F(FaultSweep, EveryCallOfAShareAnsweredOnTheWindowThreadFailingInTurn) {
   const ShareOracle oracle(recording, {u"x.txt", u"y.txt", u"z.txt"});
   const Figures figures = Sweep("share answered on the window thread", ThreeEntries, recording,
                                 {Schedule::Inline, Schedule::Late, Schedule::Racing},
-                                [&](const CallSite& site, sim::FaultMode mode) { return oracle(site, mode); });
+                                [&](const CallSite& site, control::FaultMode mode) { return oracle(site, mode); });
   EXPECT_GT(figures.faultPoints, 0u);
 }
 

@@ -5,7 +5,7 @@
 
 #include <ostream>
 
-#include "sim/runtime/control.h"
+#include "tests/support/native_control.h"
 
 namespace {
 
@@ -13,7 +13,7 @@ using quillon::host::Command;
 
 quillon::host::ParsedCommandLine Parse(std::vector<std::string> arguments) {
   return quillon::host::ParseCommandLine(arguments,
-                                         [](std::string_view path) { return quillon::sim::WindowsPath(path); });
+                                         [](std::string_view path) { return quillon::control::WindowsPath(path); });
 }
 
 struct ShareCase {
@@ -26,7 +26,7 @@ std::ostream& operator<<(std::ostream& out, const ShareCase& c) { return out << 
 
 class SharePathList : public testing::TestWithParam<ShareCase> {
  protected:
-  void SetUp() override { quillon::sim::Reset(); }
+  void SetUp() override { quillon::control::ResetRuntime(); }
 };
 
 TEST_P(SharePathList, IsWhatReachesTheExport) {
@@ -61,7 +61,7 @@ TEST(HostCommandLine, ShareTakesTitleDescriptionAndJson) {
 }
 
 TEST(HostCommandLine, ViewPassesPathAndFilterUnchanged) {
-  quillon::sim::Reset();
+  quillon::control::ResetRuntime();
   const quillon::host::ParsedCommandLine withFilter = Parse({"view", "--filter", "\".jpg\"", "C:\\p\\a b.jpg"});
   ASSERT_TRUE(withFilter.request) << withFilter.usageError;
   EXPECT_EQ(withFilter.request->command, Command::View);

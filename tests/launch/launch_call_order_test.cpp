@@ -11,10 +11,10 @@ namespace quillon::launchtest {
 namespace {
 
 TEST_F(LaunchTest, ALaunchMakesItsPlatformCallsInTheirOrder) {
-  sim::SetDefaultCompletion({.when = sim::Completion::Inline});
-  sim::RecordCallOrder(true);
+  control::SetDefaultCompletion({.when = control::Completion::Inline});
+  control::RecordCallOrder(true);
   ASSERT_EQ(Launch(u"C:\\Photos\\b.jpg", u"\".jpg\""), 1);
-  sim::WaitUntilIdle();
+  control::WaitUntilIdle();
   const std::vector<std::string> expected = {
       "RoGetActivationFactory:Windows.Storage.StorageFolder",
       "GetFileAttributesW",
@@ -41,9 +41,9 @@ TEST_F(LaunchTest, ALaunchMakesItsPlatformCallsInTheirOrder) {
       "GetResults",
   };
   EXPECT_EQ(test_support::PlatformCalls(), expected);
-  sim::RecordCallOrder(false);
-  ASSERT_EQ(sim::Launches().size(), 1u);
-  EXPECT_TRUE(sim::Launches()[0].withOptions);
+  control::RecordCallOrder(false);
+  ASSERT_EQ(control::Launches().size(), 1u);
+  EXPECT_TRUE(control::Launches()[0].withOptions);
 }
 
 }  // namespace

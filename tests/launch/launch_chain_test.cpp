@@ -20,10 +20,10 @@ using Names = std::vector<std::u16string>;
 class LookupGivingNothing : public LaunchTest, public testing::WithParamInterface<const char*> {};
 
 TEST_P(LookupGivingNothing, IsAFailedLookup) {
-  sim::PlanCompletion(GetParam(), 1, {.when = sim::Completion::Worker, .nullResult = true});
+  control::PlanNullResult(GetParam(), 1, control::Completion::Worker);
   ASSERT_EQ(Launch(scenarios::LaunchedFile), 1);
-  sim::WaitUntilIdle();
-  EXPECT_TRUE(sim::Launches().empty());
+  control::WaitUntilIdle();
+  EXPECT_TRUE(control::Launches().empty());
   EXPECT_EQ(Messages(), std::vector<UINT>{LaunchFailureMessage});
 }
 
@@ -32,67 +32,67 @@ INSTANTIATE_TEST_SUITE_P(Lookups, LookupGivingNothing,
                          [](const testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 TEST_F(LaunchTest, FileLookupThatCompletesFirstStillWaitsForTheQuery) {
-  sim::PlanCompletion("GetFileFromPathAsync", 1, {sim::Completion::BeforeAttach});
-  sim::PlanCompletion("GetFolderFromPathAsync", 1, {sim::Completion::Held});
+  control::PlanCompletion("GetFileFromPathAsync", 1, {control::Completion::BeforeAttach});
+  control::PlanCompletion("GetFolderFromPathAsync", 1, {control::Completion::Held});
   ASSERT_EQ(Launch(u"C:\\Photos\\b.jpg", u"\".png\" OR \".jpg\""), 1);
-  sim::WaitUntilIdle();
-  EXPECT_TRUE(sim::Launches().empty()) << "launched before the folder was resolved";
+  control::WaitUntilIdle();
+  EXPECT_TRUE(control::Launches().empty()) << "launched before the folder was resolved";
   EXPECT_EQ(CompleteHeldInOrder(), 1u);
-  sim::WaitUntilIdle();
-  const std::vector<sim::LaunchRecord> launches = sim::Launches();
+  control::WaitUntilIdle();
+  const std::vector<control::LaunchRecord> launches = control::Launches();
   ASSERT_EQ(launches.size(), 1u);
   EXPECT_EQ(launches[0].neighbours, (Names{u"a.png", u"b.jpg"}));
   EXPECT_TRUE(Messages().empty());
 }
 
 TEST_F(LaunchTest, TheMessageGoesToTheWindowOfTheLatestCallAndNeverToNone) {
-  sim::PlanCompletion("GetFolderFromPathAsync", 1, {sim::Completion::Held, E_FAIL});
-  sim::PlanCompletion("GetFolderFromPathAsync", 2, {sim::Completion::Held, E_FAIL});
+  control::PlanCompletion("GetFolderFromPathAsync", 1, {control::Completion::Held, E_FAIL});
+  control::PlanCompletion("GetFolderFromPathAsync", 2, {control::Completion::Held, E_FAIL});
   ASSERT_EQ(Launch(u"C:\\Photos\\b.jpg", nullptr, Window(0x100)), 1);
   // A later call of either export changes the window the failure goes to.
   EXPECT_EQ(Launch(u"C:\\Photos\\missing.jpg", nullptr, Window(0x200)), 0);
   EXPECT_EQ(CompleteHeldInOrder(), 1u);
-  const std::vector<sim::PostedMessage> posted = sim::PostedMessages();
+  const std::vector<control::PostedMessage> posted = control::PostedMessages();
   ASSERT_EQ(posted.size(), 1u);
   EXPECT_EQ(posted[0].window, Window(0x200));
 
   ASSERT_EQ(Launch(u"C:\\Photos\\b.jpg", nullptr, nullptr), 1);
   EXPECT_EQ(CompleteHeldInOrder(), 1u);
-  EXPECT_EQ(sim::PostedMessages().size(), 1u) << "posted to a null window";
+  EXPECT_EQ(control::PostedMessages().size(), 1u) << "posted to a null window";
 }
 
 // A chain that cannot go on for want of a handler object reports it; the allocations of
 // the chain are its two handlers, the file's and the launch's.
 TEST_F(LaunchTest, AChainThatCannotMakeItsNextHandlerReportsIt) {
-  sim::SetDefaultCompletion({sim::Completion::Held});
+  control::SetDefaultCompletion({control::Completion::Held});
   for (unsigned allocation = 1; allocation <= 2; ++allocation) {
     SCOPED_TRACE("allocation " + std::to_string(allocation));
-    const std::size_t messages = sim::PostedMessages().size();
-    const std::size_t launches = sim::Launches().size();
+    const std::size_t messages = control::PostedMessages().size();
+    const std::size_t launches = control::Launches().size();
     ASSERT_EQ(Launch(u"C:\\Photos\\b.jpg"), 1);
     {
       const test_support::FailingAllocation failing(allocation);
       CompleteHeldInOrder();
       EXPECT_TRUE(failing.Happened());
     }
-    EXPECT_EQ(sim::PostedMessages().size(), messages + 1);
+    EXPECT_EQ(control::PostedMessages().size(), messages + 1);
     // The launch itself was started when only its handler was missing.
-    EXPECT_EQ(sim::Launches().size(), launches + (allocation == 2 ? 1u : 0u));
+    EXPECT_EQ(control::Launches().size(), launches + (allocation == 2 ? 1u : 0u));
   }
 }
 
 TEST_F(LaunchTest, APinThatFailsStopsThePreparationWithNothingAttached) {
-  sim::FailCall("GetModuleHandleExW", 1, E_FAIL);
+  control::FailCall("GetModuleHandleExW", 1, E_FAIL);
   EXPECT_EQ(Launch(u"C:\\Photos\\b.jpg"), 0);
-  sim::WaitUntilIdle();
+  control::WaitUntilIdle();
   EXPECT_FALSE(module_->Pinned());
-  EXPECT_EQ(sim::CallCount("put_Completed"), 0u);
-  EXPECT_TRUE(sim::Launches().empty());
+  EXPECT_EQ(control::CallCount("put_Completed"), 0u);
+  EXPECT_TRUE(control::Launches().empty());
   // The next call pins and launches.
   EXPECT_EQ(Launch(u"C:\\Photos\\b.jpg"), 1);
-  sim::WaitUntilIdle();
+  control::WaitUntilIdle();
   EXPECT_TRUE(module_->Pinned());
-  EXPECT_EQ(sim::Launches().size(), 1u);
+  EXPECT_EQ(control::Launches().size(), 1u);
 }
 
 }  // namespace

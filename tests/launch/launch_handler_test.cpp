@@ -5,10 +5,8 @@
 #include "boundary/process_state.h"
 #include "launch/launch_chain.h"
 #include "launch/launch_failure_message.h"
-#include "sim/core/faults.h"
-#include "sim/core/text.h"
-#include "sim/runtime/control.h"
 #include "tests/support/fake_object.h"
+#include "tests/support/native_control.h"
 
 namespace quillon::launch {
 namespace {
@@ -31,13 +29,13 @@ class FailedOperation final : public test_support::FakeObject<abi::IAsyncOperati
 class LaunchHandler : public testing::Test {
  protected:
   void SetUp() override {
-    sim::Reset();
+    control::ResetRuntime();
     state::OwnerWindow.store(reinterpret_cast<HWND>(0x300));
   }
   void TearDown() override { state::OwnerWindow.store(nullptr); }
 
   static void ExpectOneFailureMessage() {
-    const std::vector<sim::PostedMessage> posted = sim::PostedMessages();
+    const std::vector<control::PostedMessage> posted = control::PostedMessages();
     ASSERT_EQ(posted.size(), 1u);
     EXPECT_EQ(posted[0].window, reinterpret_cast<HWND>(0x300));
     EXPECT_EQ(posted[0].message, LaunchFailureMessage);
@@ -89,7 +87,7 @@ TEST_F(LaunchHandler, NothingIsPostedToANullWindow) {
   state::OwnerWindow.store(nullptr);
   auto* operation = new FailedOperation<abi::boolean>;
   EXPECT_EQ(OnLaunchCompleted(operation, abi::AsyncStatus::Error), S_OK);
-  EXPECT_TRUE(sim::PostedMessages().empty());
+  EXPECT_TRUE(control::PostedMessages().empty());
   operation->Release();
 }
 

@@ -25,13 +25,13 @@ TEST_F(LaunchTest, OverlappingLaunchesEachKeepTheirOwnQueryAndOptions) {
   std::thread other(caller, u"C:\\Other\\x.png", u"\".png\"");
   photos.join();
   other.join();
-  sim::WaitUntilIdle();
+  control::WaitUntilIdle();
 
   EXPECT_EQ(started.load(), 2 * Rounds);
-  const std::vector<sim::LaunchRecord> launches = sim::Launches();
+  const std::vector<control::LaunchRecord> launches = control::Launches();
   ASSERT_EQ(launches.size(), 2u * Rounds);
-  for (const sim::LaunchRecord& launch : launches) {
-    SCOPED_TRACE(sim::Utf8(launch.file));
+  for (const control::LaunchRecord& launch : launches) {
+    SCOPED_TRACE(control::Utf8(launch.file));
     EXPECT_TRUE(launch.withOptions);
     EXPECT_TRUE(launch.finished);
     if (launch.file == u"C:\\Photos\\b.jpg") {
@@ -48,11 +48,11 @@ TEST_F(LaunchTest, OverlappingLaunchesEachKeepTheirOwnQueryAndOptions) {
 // its own objects; the newer call's objects are not touched by it.
 TEST_F(LaunchTest, AnEarlierChainCompletesAfterANewerCallReplacedTheSlots) {
   for (const char* name : {"Other/x.png", "Other/y.png"}) Create(name);
-  sim::SetDefaultCompletion({sim::Completion::Held});
+  control::SetDefaultCompletion({control::Completion::Held});
   ASSERT_EQ(Launch(u"C:\\Photos\\b.jpg", u"\".gif\" OR \".jpg\""), 1);
   ASSERT_EQ(Launch(u"C:\\Other\\y.png"), 1);
   CompleteHeldInOrder();
-  const std::vector<sim::LaunchRecord> launches = sim::Launches();
+  const std::vector<control::LaunchRecord> launches = control::Launches();
   ASSERT_EQ(launches.size(), 2u);
   EXPECT_EQ(launches[0].file, u"C:\\Photos\\b.jpg");
   EXPECT_EQ(launches[0].neighbours, (Names{u"b.jpg", u"C.gif"}));

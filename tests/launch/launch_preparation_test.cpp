@@ -18,7 +18,7 @@ using Names = std::vector<std::u16string>;
 
 // Fails the next call of a name, counting from the calls made so far.
 void FailNext(const std::string& name, HRESULT failure = E_FAIL) {
-  sim::FailCall(name, sim::CallCount(name) + 1, failure);
+  control::FailCall(name, control::CallCount(name) + 1, failure);
 }
 
 struct ExitCase {
@@ -38,21 +38,21 @@ class PreparationExit : public LaunchTest, public testing::WithParamInterface<Ex
 TEST_P(PreparationExit, ReturnsZeroStartsNothingAndLeavesTheSlotsAsItsStepSays) {
   const ExitCase& c = GetParam();
   ASSERT_EQ(Launch(u"C:\\Photos\\b.jpg"), 1);
-  sim::WaitUntilIdle();
+  control::WaitUntilIdle();
   const SlotContents before(*slots_);
   for (int slot = 0; slot < 6; ++slot) ASSERT_NE(before[slot], nullptr);
-  const unsigned results = sim::CallCount("GetResults");
-  const std::size_t launches = sim::Launches().size();
+  const unsigned results = control::CallCount("GetResults");
+  const std::size_t launches = control::Launches().size();
 
   c.fault(*slots_);
   const int result = c.path == nullptr ? Launch(nullptr, u"\".jpg\"") : Launch(c.path, u"\".jpg\"");
-  sim::WaitUntilIdle();
+  control::WaitUntilIdle();
 
   EXPECT_EQ(result, 0);
-  EXPECT_EQ(sim::CallCount("GetResults"), results) << "a handler of the launch ran";
-  EXPECT_EQ(sim::Launches().size(), launches);
+  EXPECT_EQ(control::CallCount("GetResults"), results) << "a handler of the launch ran";
+  EXPECT_EQ(control::Launches().size(), launches);
   EXPECT_TRUE(Messages().empty());
-  EXPECT_EQ(sim::DebugOutput(),
+  EXPECT_EQ(control::DebugOutput(),
             c.fileNotFound ? std::vector<std::u16string>{u"File not found\n"} : std::vector<std::u16string>{});
   const SlotContents after(*slots_);
   for (int slot = 0; slot < 6; ++slot) {
@@ -100,15 +100,15 @@ INSTANTIATE_TEST_SUITE_P(Exits, PreparationExit, testing::ValuesIn(Exits()),
 
 TEST_F(LaunchTest, NullPathMakesNoPlatformCallAtAll) {
   EXPECT_EQ(Launch(nullptr), 0);
-  EXPECT_EQ(sim::CallCount("RoGetActivationFactory"), 0u);
-  EXPECT_EQ(sim::CallCount("GetFileAttributesW"), 0u);
+  EXPECT_EQ(control::CallCount("RoGetActivationFactory"), 0u);
+  EXPECT_EQ(control::CallCount("GetFileAttributesW"), 0u);
 }
 
 TEST_F(LaunchTest, MissingFileIsReportedOnTheDebuggerAfterTheFolderFactoryWasAcquired) {
   EXPECT_EQ(Launch(u"C:\\Photos\\missing.jpg"), 0);
-  EXPECT_EQ(sim::DebugOutput(), std::vector<std::u16string>{u"File not found\n"});
-  EXPECT_EQ(sim::CallCount("RoGetActivationFactory:Windows.Storage.StorageFolder"), 1u);
-  EXPECT_EQ(sim::CallCount("RoGetActivationFactory:Windows.Storage.StorageFile"), 0u);
+  EXPECT_EQ(control::DebugOutput(), std::vector<std::u16string>{u"File not found\n"});
+  EXPECT_EQ(control::CallCount("RoGetActivationFactory:Windows.Storage.StorageFolder"), 1u);
+  EXPECT_EQ(control::CallCount("RoGetActivationFactory:Windows.Storage.StorageFile"), 0u);
   EXPECT_TRUE(*slots_->folderStatics);
   EXPECT_FALSE(*slots_->fileStatics);
 }
@@ -126,14 +126,14 @@ TEST_F(LaunchTest, AFilterIsCopiedOnceAtMost) {
   };
   for (const Row& row : {Row{u"\".jpg\"", u"System.FileExtension:=(\".jpg\")", 2, 6},
                          Row{u"System.FileExtension:=\".png\"", u"System.FileExtension:=\".png\"", 3, 5}}) {
-    SCOPED_TRACE(sim::Utf8(row.filter));
-    const unsigned stringsBefore = sim::CallCount("WindowsCreateString");
-    const unsigned referencesBefore = sim::CallCount("WindowsCreateStringReference");
+    SCOPED_TRACE(control::Utf8(row.filter));
+    const unsigned stringsBefore = control::CallCount("WindowsCreateString");
+    const unsigned referencesBefore = control::CallCount("WindowsCreateStringReference");
     ASSERT_EQ(Launch(u"C:\\Photos\\b.jpg", row.filter), 1);
-    EXPECT_EQ(sim::CallCount("WindowsCreateString") - stringsBefore, row.strings);
-    EXPECT_EQ(sim::CallCount("WindowsCreateStringReference") - referencesBefore, row.references);
+    EXPECT_EQ(control::CallCount("WindowsCreateString") - stringsBefore, row.strings);
+    EXPECT_EQ(control::CallCount("WindowsCreateStringReference") - referencesBefore, row.references);
     EXPECT_EQ(QueryFilter(), row.searchFilter);
-    sim::WaitUntilIdle();
+    control::WaitUntilIdle();
   }
 }
 
@@ -144,7 +144,7 @@ class SearchFilter : public LaunchTest, public testing::WithParamInterface<scena
 TEST_P(SearchFilter, ReachesTheQueryOptions) {
   const scenarios::FilterRow& row = GetParam();
   ASSERT_EQ(Launch(scenarios::LaunchedFile, row.filter), 1);
-  sim::WaitUntilIdle();
+  control::WaitUntilIdle();
   EXPECT_EQ(QueryFilter(), row.searchFilter);
 }
 
@@ -153,8 +153,8 @@ INSTANTIATE_TEST_SUITE_P(Filters, SearchFilter, testing::ValuesIn(scenarios::Fil
 
 TEST_F(LaunchTest, AFilterThatCannotBeParsedStillLaunchesTheFile) {
   ASSERT_EQ(Launch(u"C:\\Photos\\b.jpg", u"\".jpg\" OR"), 1);
-  sim::WaitUntilIdle();
-  const std::vector<sim::LaunchRecord> launches = sim::Launches();
+  control::WaitUntilIdle();
+  const std::vector<control::LaunchRecord> launches = control::Launches();
   ASSERT_EQ(launches.size(), 1u);
   EXPECT_NE(launches[0].neighboursFailure, S_OK);
   EXPECT_TRUE(launches[0].neighbours.empty());
@@ -174,9 +174,9 @@ TEST_F(LaunchTest, LongPathsAndFiltersAreHandledInFull) {
   filter += u" OR \".png\"";
 
   ASSERT_EQ(Launch(path, filter.c_str()), 1);
-  sim::WaitUntilIdle();
+  control::WaitUntilIdle();
   EXPECT_EQ(QueryFilter(), u"System.FileExtension:=(" + filter + u")");
-  const std::vector<sim::LaunchRecord> launches = sim::Launches();
+  const std::vector<control::LaunchRecord> launches = control::Launches();
   ASSERT_EQ(launches.size(), 1u);
   EXPECT_EQ(launches[0].file, path);
   EXPECT_EQ(launches[0].neighbours, (Names{u"long.jpg", u"other.png"}));
@@ -185,21 +185,21 @@ TEST_F(LaunchTest, LongPathsAndFiltersAreHandledInFull) {
 
 TEST_F(LaunchTest, TwoSuccessfulCallsLeaveTheSecondCallsObjectsInTheSlots) {
   ASSERT_EQ(Launch(u"C:\\Photos\\b.jpg"), 1);
-  sim::WaitUntilIdle();
+  control::WaitUntilIdle();
   const SlotContents first(*slots_);
   ASSERT_EQ(Launch(u"C:\\Photos\\a.png"), 1);
-  sim::WaitUntilIdle();
+  control::WaitUntilIdle();
   const SlotContents second(*slots_);
   for (int slot = 3; slot < 6; ++slot) EXPECT_NE(second[slot], first[slot]) << "slot " << slot;
-  EXPECT_EQ(sim::Launches().size(), 2u);
+  EXPECT_EQ(control::Launches().size(), 2u);
 }
 
 TEST_F(LaunchTest, ASlotReplacedLetsGoOfTheObjectOfTheChainBeforeOnceThatChainHasEnded) {
   ASSERT_EQ(Launch(u"C:\\Photos\\b.jpg"), 1);
   ASSERT_EQ(Launch(u"C:\\Photos\\a.png"), 1);
-  sim::WaitUntilIdle();
+  control::WaitUntilIdle();
   // Only the slots' own: the first call's options and query options went with its chain.
-  const std::map<std::string, std::size_t> live = sim::LiveObjectsByClass();
+  const std::map<std::string, std::size_t> live = control::LiveObjectsByClass();
   EXPECT_EQ(live.at("Windows.System.LauncherOptions"), 1u);
   EXPECT_EQ(live.at("Windows.Storage.Search.QueryOptions"), 1u);
 }
@@ -277,9 +277,9 @@ class DecoyFactory final : public test_support::FakeObject<abi::IActivationFacto
 
 void InstallDecoy(bool answers) {
   abi::IActivationFactory* real = nullptr;
-  ASSERT_EQ(sim::GetRuntimeClassFactory(u"Windows.Storage.Search.QueryOptions", &real), S_OK);
+  ASSERT_EQ(control::GetRuntimeClassFactory(u"Windows.Storage.Search.QueryOptions", &real), S_OK);
   auto* decoy = new DecoyFactory(real, answers);
-  sim::RegisterActivationFactory(u"Windows.Storage.Search.QueryOptions", decoy);
+  control::RegisterActivationFactory(u"Windows.Storage.Search.QueryOptions", decoy);
   decoy->Release();
 }
 
@@ -287,9 +287,9 @@ TEST_F(LaunchTest, ActivatedQueryOptionsAreUsedThroughTheirDefaultInterface) {
   InstallDecoy(true);
   Decoy::misuses = 0;
   ASSERT_EQ(Launch(u"C:\\Photos\\b.jpg", u"\".png\""), 1);
-  sim::WaitUntilIdle();
+  control::WaitUntilIdle();
   EXPECT_EQ(Decoy::misuses.load(), 0);
-  const std::vector<sim::LaunchRecord> launches = sim::Launches();
+  const std::vector<control::LaunchRecord> launches = control::Launches();
   ASSERT_EQ(launches.size(), 1u);
   EXPECT_EQ(launches[0].neighbours, Names{u"a.png"});
 }
@@ -300,7 +300,7 @@ TEST_F(LaunchTest, AnInstanceWithoutTheDefaultInterfaceFailsItsActivationStep) {
   EXPECT_EQ(Launch(u"C:\\Photos\\b.jpg"), 0);
   EXPECT_EQ(Decoy::misuses.load(), 0);
   EXPECT_FALSE(*slots_->neighbourQueryOptions);
-  EXPECT_EQ(sim::CallCount("GetFolderFromPathAsync"), 0u);
+  EXPECT_EQ(control::CallCount("GetFolderFromPathAsync"), 0u);
 }
 
 }  // namespace

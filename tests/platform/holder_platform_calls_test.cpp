@@ -15,11 +15,8 @@
 #include "platform/runtime_api.h"
 #include "platform/shared_holder.h"
 #include "platform/strings.h"
-#include "sim/core/faults.h"
-#include "sim/core/journal.h"
-#include "sim/core/text.h"
-#include "sim/runtime/control.h"
 #include "tests/platform/watched_object.h"
+#include "tests/support/native_control.h"
 
 namespace {
 
@@ -27,8 +24,8 @@ using quillon::holder_test::Watched;
 
 class StringHolderTest : public ::testing::Test {
  protected:
-  void SetUp() override { quillon::sim::Reset(); }
-  void TearDown() override { EXPECT_EQ(quillon::sim::LiveStrings(), 0u); }
+  void SetUp() override { quillon::control::ResetRuntime(); }
+  void TearDown() override { EXPECT_EQ(quillon::control::LiveStrings(), 0u); }
 };
 
 TEST_F(StringHolderTest, SetFromTextDeletesTheOldStringAndHoldsACopy) {
@@ -36,10 +33,10 @@ TEST_F(StringHolderTest, SetFromTextDeletesTheOldStringAndHoldsACopy) {
   std::u16string text = u"C:\\Docs\\";
   holder.Set(text.data(), static_cast<UINT32>(text.size()));
   text[0] = u'D';
-  EXPECT_EQ(quillon::sim::TextOf(holder.Get()), u"C:\\Docs\\");
+  EXPECT_EQ(quillon::control::RuntimeStringText(holder.Get()), u"C:\\Docs\\");
   holder.Set(u"x", 1);
-  EXPECT_EQ(quillon::sim::LiveStrings(), 1u);
-  EXPECT_EQ(quillon::sim::Journal(), std::vector<std::string>{"delete-string C:\\Docs\\"});
+  EXPECT_EQ(quillon::control::LiveStrings(), 1u);
+  EXPECT_EQ(quillon::control::Journal(), std::vector<std::string>{"delete-string C:\\Docs\\"});
   holder.Set(u"", 0);
   EXPECT_TRUE(holder.Empty());
 }
@@ -52,17 +49,17 @@ TEST_F(StringHolderTest, SetFromAnotherDuplicatesUnlessBothHoldTheSameString) {
   EXPECT_EQ(second.Get(), first.Get());  // a duplicate of a string of its own shares it
   second.Set(first);                     // the same handle: nothing to do
   first.Clear();
-  EXPECT_EQ(quillon::sim::TextOf(second.Get()), u"abc");
-  EXPECT_TRUE(quillon::sim::Journal().empty());
+  EXPECT_EQ(quillon::control::RuntimeStringText(second.Get()), u"abc");
+  EXPECT_TRUE(quillon::control::Journal().empty());
   second.Clear();
-  EXPECT_EQ(quillon::sim::Journal(), std::vector<std::string>{"delete-string abc"});
+  EXPECT_EQ(quillon::control::Journal(), std::vector<std::string>{"delete-string abc"});
 }
 
 TEST(StringReferenceDeathTest, AReferenceThatCannotBeMadeRaisesTheNonContinuableException) {
   EXPECT_EXIT(
       {
-        quillon::sim::Reset();
-        quillon::sim::FailCall("WindowsCreateStringReference", 1, E_OUTOFMEMORY);
+        quillon::control::ResetRuntime();
+        quillon::control::FailCall("WindowsCreateStringReference", 1, E_OUTOFMEMORY);
         const quillon::platform::StringReference reference(QUILLON_WIDE("Windows.System.Launcher"));
       },
       ::testing::ExitedWithCode(0x0E), "RaiseException code=0x8007000E flags=1 arguments=0");
@@ -71,8 +68,8 @@ TEST(StringReferenceDeathTest, AReferenceThatCannotBeMadeRaisesTheNonContinuable
 TEST(StringReferenceDeathTest, AFailingOrdinalComparisonRaisesTheNonContinuableException) {
   EXPECT_EXIT(
       {
-        quillon::sim::Reset();
-        quillon::sim::FailCall("WindowsCompareStringOrdinal", 1, E_INVALIDARG);
+        quillon::control::ResetRuntime();
+        quillon::control::FailCall("WindowsCompareStringOrdinal", 1, E_INVALIDARG);
         quillon::platform::CompareOrdinal(nullptr, nullptr);
       },
       ::testing::ExitedWithCode(0x57), "RaiseException code=0x80070057 flags=1 arguments=0");
@@ -81,7 +78,7 @@ TEST(StringReferenceDeathTest, AFailingOrdinalComparisonRaisesTheNonContinuableE
 TEST(HolderDeathTest, AtProcessTerminationHoldersLetGoWithoutCallingThePlatform) {
   EXPECT_EXIT(
       {
-        quillon::sim::Reset();
+        quillon::control::ResetRuntime();
         Watched object;
         {
           quillon::platform::StringHolder string;
@@ -89,7 +86,7 @@ TEST(HolderDeathTest, AtProcessTerminationHoldersLetGoWithoutCallingThePlatform)
           quillon::platform::InterfaceHolder<quillon::abi::IUnknown> holder(&object);
           quillon::platform::NoteProcessTermination();
         }
-        const bool untouched = object.count_ == 1 && quillon::sim::LiveStrings() == 1;
+        const bool untouched = object.count_ == 1 && quillon::control::LiveStrings() == 1;
         std::_Exit(untouched ? 0 : 1);
       },
       ::testing::ExitedWithCode(0), "");

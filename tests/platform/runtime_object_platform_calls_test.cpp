@@ -2,9 +2,8 @@
 // runtime: the IID array in task memory, the originated errors, the free-threaded marshaler.
 #include <vector>
 
-#include "sim/core/faults.h"
-#include "sim/runtime/control.h"
 #include "tests/platform/runtime_object_fixture.h"
+#include "tests/support/native_control.h"
 
 namespace {
 
@@ -24,10 +23,10 @@ TEST_F(RuntimeObjectTest, GetIidsListsPrimaryWeakSourceAndExtrasFromTaskMemory) 
     EXPECT_TRUE(quillon::abi::SameIid(iids[0], quillon::abi::IidOf<quillon::probe::IPrimaryFace>));
     EXPECT_TRUE(quillon::abi::SameIid(iids[1], quillon::abi::IidOf<quillon::abi::IWeakReferenceSource>));
     EXPECT_TRUE(quillon::abi::SameIid(iids[2], quillon::abi::IidOf<quillon::probe::IExtraFace>));
-    EXPECT_EQ(quillon::sim::LiveTaskAllocations(), 1u);
+    EXPECT_EQ(quillon::control::LiveTaskAllocations(), 1u);
     CoTaskMemFree(iids);
   }
-  quillon::sim::FailCall("CoTaskMemAlloc", quillon::sim::CallCount("CoTaskMemAlloc") + 1, E_OUTOFMEMORY);
+  quillon::control::FailCall("CoTaskMemAlloc", quillon::control::CallCount("CoTaskMemAlloc") + 1, E_OUTOFMEMORY);
   ULONG count = 99;
   IID* iids = reinterpret_cast<IID*>(1);
   EXPECT_EQ(object->GetIids(&count, &iids), E_OUTOFMEMORY);
@@ -44,32 +43,32 @@ TEST_F(RuntimeObjectTest, ClassNameAndTrustLevelAreNotImplementedAndOriginated) 
   auto level = static_cast<quillon::abi::TrustLevel>(77);
   EXPECT_EQ(object->GetTrustLevel(&level), E_NOTIMPL);
   EXPECT_EQ(level, static_cast<quillon::abi::TrustLevel>(77));
-  EXPECT_EQ(quillon::sim::OriginatedErrors(), (std::vector<HRESULT>{E_NOTIMPL, E_NOTIMPL}));
+  EXPECT_EQ(quillon::control::OriginatedErrors(), (std::vector<HRESULT>{E_NOTIMPL, E_NOTIMPL}));
   object->Release();
 }
 
 TEST_F(RuntimeObjectTest, MarshalerFaceForwardsUnchangedAndIsReleasedWithTheObject) {
   auto* object = new Probe();
-  EXPECT_EQ(quillon::sim::LiveMarshalers(), 1u);
+  EXPECT_EQ(quillon::control::LiveMarshalers(), 1u);
   quillon::abi::IMarshal* marshal = object;
   DWORD size = 0;
   int target = 0;
   EXPECT_EQ(marshal->GetMarshalSizeMax(quillon::abi::IidOf<quillon::abi::IUnknown>, &target, 3, nullptr, 5, &size),
             S_OK);
   EXPECT_EQ(size, 56u);
-  const quillon::sim::MarshalerCall call = quillon::sim::LastMarshalerCall();
+  const quillon::control::MarshalerCall call = quillon::control::LastMarshalerCall();
   EXPECT_STREQ(call.name, "GetMarshalSizeMax");
   EXPECT_EQ(call.pointer, &target);
   EXPECT_EQ(call.context, 3u);
   EXPECT_EQ(call.flags, 5u);
   EXPECT_EQ(marshal->DisconnectObject(9), S_OK);
-  EXPECT_EQ(quillon::sim::LastMarshalerCall().context, 9u);
+  EXPECT_EQ(quillon::control::LastMarshalerCall().context, 9u);
   object->Release();
-  EXPECT_EQ(quillon::sim::LiveMarshalers(), 0u);
+  EXPECT_EQ(quillon::control::LiveMarshalers(), 0u);
 }
 
 TEST_F(RuntimeObjectTest, WithoutMarshalerEveryMarshalCallAnswersOutOfMemory) {
-  quillon::sim::FailCall("CoCreateFreeThreadedMarshaler", 1, E_OUTOFMEMORY);
+  quillon::control::FailCall("CoCreateFreeThreadedMarshaler", 1, E_OUTOFMEMORY);
   auto* object = new Probe();
   EXPECT_FALSE(object->HasMarshaler());
   quillon::abi::IMarshal* marshal = object;

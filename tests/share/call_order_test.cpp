@@ -49,7 +49,7 @@ Calls Joined(std::initializer_list<const Calls*> parts) {
 
 TEST_F(ShareFixture, EachShareMakesItsPlatformCallsInTheirOrder) {
   Create({"d/a.txt", "d/b.txt", "e/c.txt"});
-  sim::SetDefaultCompletion({.when = sim::Completion::Inline});
+  control::SetDefaultCompletion({.when = control::Completion::Inline});
   const std::u16string list = u"C:\\d\\a.txt C:\\d\\b.txt C:\\e\\c.txt";
   struct Step {
     const char* label;
@@ -63,13 +63,13 @@ TEST_F(ShareFixture, EachShareMakesItsPlatformCallsInTheirOrder) {
   };
   for (const Step& step : steps) {
     SCOPED_TRACE(step.label);
-    sim::RecordCallOrder(true);
+    control::RecordCallOrder(true);
     ASSERT_EQ(Share(step.window, list, u"T", u"D"), 1);
-    sim::WaitUntilIdle();
+    control::WaitUntilIdle();
     EXPECT_EQ(test_support::PlatformCalls(), step.expected);
   }
-  sim::RecordCallOrder(false);
-  EXPECT_EQ(sim::Sheets().size(), 3u);
+  control::RecordCallOrder(false);
+  EXPECT_EQ(control::Sheets().size(), 3u);
 }
 
 }  // namespace

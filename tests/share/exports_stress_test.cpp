@@ -64,8 +64,8 @@ std::u16string TitleOf(int thread, int round) {
 TEST_F(ExportsStress, SharesAndLaunchesFromSeveralThreadsNeitherRaceNorMix) {
   // Every fourth launch ends in error on its worker, after the chain has attached to it.
   for (unsigned launch = 4; launch <= Threads * RoundsPerThread; launch += 4) {
-    sim::PlanCompletion("LaunchFileWithOptionsAsync", launch,
-                        {.when = sim::Completion::Worker, .failure = E_ACCESSDENIED});
+    control::PlanCompletion("LaunchFileWithOptionsAsync", launch,
+                            {.when = control::Completion::Worker, .failure = E_ACCESSDENIED});
   }
   std::map<std::u16string, const SharedList*> byTitle;
   for (int thread = 0; thread < Threads; ++thread) {
@@ -96,27 +96,27 @@ TEST_F(ExportsStress, SharesAndLaunchesFromSeveralThreadsNeitherRaceNorMix) {
   std::vector<std::thread> hosts;
   for (int thread = 0; thread < Threads; ++thread) hosts.emplace_back(host, thread);
   for (std::thread& thread : hosts) thread.join();
-  sim::WaitUntilIdle();
+  control::WaitUntilIdle();
   EXPECT_EQ(refused.load(), 0);
 
   // A sheet answers with the latest share that awaited its data request: a walk that was
   // replaced just after it passed its last step shows its sheet with the newer share's
   // data, so a title may be shown more than once, but never with another call's items.
-  const std::vector<sim::SheetRecord> sheets = sim::Sheets();
+  const std::vector<control::SheetRecord> sheets = control::Sheets();
   ASSERT_FALSE(sheets.empty());  // the latest share at least is never superseded
   EXPECT_LE(sheets.size(), static_cast<std::size_t>(Threads * RoundsPerThread));
-  for (const sim::SheetRecord& sheet : sheets) {
-    SCOPED_TRACE(sim::Utf8(sheet.title));
+  for (const control::SheetRecord& sheet : sheets) {
+    SCOPED_TRACE(control::Utf8(sheet.title));
     ASSERT_EQ(sheet.failure, "");
     ASSERT_TRUE(byTitle.count(sheet.title));
     EXPECT_EQ(NamesOf(sheet), byTitle[sheet.title]->names);
   }
 
-  const std::vector<sim::LaunchRecord> launches = sim::Launches();
+  const std::vector<control::LaunchRecord> launches = control::Launches();
   ASSERT_EQ(launches.size(), static_cast<std::size_t>(Threads * RoundsPerThread));
   std::size_t failed = 0;
-  for (const sim::LaunchRecord& launch : launches) {
-    SCOPED_TRACE(sim::Utf8(launch.file));
+  for (const control::LaunchRecord& launch : launches) {
+    SCOPED_TRACE(control::Utf8(launch.file));
     EXPECT_TRUE(launch.withOptions);
     const Viewed& viewed = launch.file == views_[0].path ? views_[0] : views_[1];
     EXPECT_EQ(launch.file, viewed.path);
@@ -125,7 +125,7 @@ TEST_F(ExportsStress, SharesAndLaunchesFromSeveralThreadsNeitherRaceNorMix) {
   }
   EXPECT_EQ(failed, static_cast<std::size_t>(Threads * RoundsPerThread / 4));
   std::size_t failureMessages = 0;
-  for (const sim::PostedMessage& posted : sim::PostedMessages()) {
+  for (const control::PostedMessage& posted : control::PostedMessages()) {
     EXPECT_NE(posted.window, nullptr);
     if (posted.message == LaunchFailureMessage) ++failureMessages;
   }

@@ -17,20 +17,21 @@ TEST_F(ShareFixture, AProcessThatEndsWithEverythingPendingReleasesNothing) {
   EXPECT_EXIT(
       {
         Create(ThreeFiles);
-        sim::KeepSharedItems(true);
+        control::KeepSharedItems(true);
         if (Share(Window(0x10), u"C:\\d\\a.txt C:\\d\\b.txt") != 1) std::_Exit(2);
-        sim::WaitUntilIdle();
-        if (sim::Sheets().size() != 1) std::_Exit(3);
-        sim::SetDefaultCompletion({sim::Completion::Held});
+        control::WaitUntilIdle();
+        if (control::Sheets().size() != 1) std::_Exit(3);
+        control::SetDefaultCompletion({control::Completion::Held});
         if (Share(Window(0x10), u"C:\\d\\c.txt") != 1) std::_Exit(4);
         if (module_->LaunchImageViewer(Window(0x10), (u"C:\\d\\a.txt"), nullptr) != 1) std::_Exit(5);
-        if (sim::HeldOperations().empty()) std::_Exit(6);
-        const std::size_t live = sim::LiveObjects();
-        const std::size_t strings = sim::LiveStrings();
+        if (control::HeldOperations().empty()) std::_Exit(6);
+        const std::size_t live = control::LiveObjects();
+        const std::size_t strings = control::LiveStrings();
         // Every counted platform call from here on is noted.
-        sim::RecordCallOrder(true);
+        control::RecordCallOrder(true);
         if (!module_->UnloadAtProcessExit()) std::_Exit(7);
-        const bool untouched = sim::LiveObjects() == live && sim::LiveStrings() == strings && sim::CallOrder().empty();
+        const bool untouched =
+            control::LiveObjects() == live && control::LiveStrings() == strings && control::CallOrder().empty();
         std::_Exit(untouched ? 0 : 1);
       },
       testing::ExitedWithCode(0), "");

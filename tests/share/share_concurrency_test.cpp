@@ -50,10 +50,10 @@ class ConcurrentShares : public ShareFixture {
   void ExpectEverySheetWhole() {
     std::map<std::u16string, std::vector<std::u16string>> byTitle;
     for (const Listed& listed : lists_) byTitle[listed.title] = listed.names;
-    for (const sim::SheetRecord& sheet : sim::Sheets()) {
+    for (const control::SheetRecord& sheet : control::Sheets()) {
       ASSERT_EQ(sheet.failure, "");
-      ASSERT_TRUE(byTitle.count(sheet.title)) << sim::Utf8(sheet.title);
-      ASSERT_EQ(NamesOf(sheet), byTitle[sheet.title]) << sim::Utf8(sheet.title);
+      ASSERT_TRUE(byTitle.count(sheet.title)) << control::Utf8(sheet.title);
+      ASSERT_EQ(NamesOf(sheet), byTitle[sheet.title]) << control::Utf8(sheet.title);
     }
   }
 
@@ -88,32 +88,32 @@ TEST_F(ConcurrentShares, ExportsCalledFromSeveralThreadsAtOnceNeitherRaceNorMix)
     first.join();
     second.join();
     launch.join();
-    sim::WaitUntilIdle();
+    control::WaitUntilIdle();
   }
   ExpectEverySheetWhole();
   // The later call wins: every round ends with at least one walk that was not superseded.
-  EXPECT_GE(sim::Sheets().size(), static_cast<std::size_t>(Rounds));
+  EXPECT_GE(control::Sheets().size(), static_cast<std::size_t>(Rounds));
 }
 
 // A newer share while the first walk is pending: the first walk stops at its next step
 // and shows nothing; the newer one is untouched by it.
 TEST_F(ConcurrentShares, ANewerShareStopsThePendingWalk) {
-  sim::SetDefaultCompletion({.when = sim::Completion::Held});
+  control::SetDefaultCompletion({.when = control::Completion::Held});
   ASSERT_EQ(Share(Window(0x10), lists_[0]), 1);
-  ASSERT_EQ(sim::HeldOperations().size(), 1u);
-  const unsigned firstWalksLookup = sim::HeldOperations()[0].id;
-  sim::SetDefaultCompletion({.when = sim::Completion::Worker});
+  ASSERT_EQ(control::HeldOperations().size(), 1u);
+  const unsigned firstWalksLookup = control::HeldOperations()[0].id;
+  control::SetDefaultCompletion({.when = control::Completion::Worker});
   ASSERT_EQ(Share(Window(0x10), lists_[1]), 1);
-  sim::WaitUntilIdle();
-  ASSERT_TRUE(sim::CompleteHeld(firstWalksLookup));
-  sim::WaitUntilIdle();
+  control::WaitUntilIdle();
+  ASSERT_TRUE(control::CompleteHeld(firstWalksLookup));
+  control::WaitUntilIdle();
 
-  const std::vector<sim::SheetRecord> sheets = sim::Sheets();
+  const std::vector<control::SheetRecord> sheets = control::Sheets();
   ASSERT_EQ(sheets.size(), 1u);
   EXPECT_EQ(sheets[0].title, u"second");
   EXPECT_EQ(NamesOf(sheets[0]), lists_[1].names);
   // The first walk's folder lookup completed, and no item of it was looked up after.
-  EXPECT_EQ(sim::CallCount("GetFolderFromPathAsync"), 3u);
+  EXPECT_EQ(control::CallCount("GetFolderFromPathAsync"), 3u);
 }
 
 // A walk replaced while it binds a window met for the first time: at its GetForWindow, a
@@ -121,41 +121,41 @@ TEST_F(ConcurrentShares, ANewerShareStopsThePendingWalk) {
 // replaced walk then finishes its binding and stops without showing a sheet; the newer
 // share's sheet is the last on the window and holds the newer share whole.
 TEST_F(ConcurrentShares, AWalkReplacedWhileItBindsAWindowShowsNoSheetAfterTheNewerOne) {
-  sim::SetDefaultCompletion({.when = sim::Completion::Inline});
+  control::SetDefaultCompletion({.when = control::Completion::Inline});
   ASSERT_EQ(Share(Window(0x10), lists_[2]), 1);
   int newer = -1;
-  sim::DuringCall("GetForWindow", 2, [&] {
+  control::DuringCall("GetForWindow", 2, [&] {
     std::thread sharing([&] { newer = Share(Window(0x20), lists_[1]); });
     sharing.join();
   });
   ASSERT_EQ(Share(Window(0x20), lists_[0]), 1);
   EXPECT_EQ(newer, 1);
-  sim::WaitUntilIdle();
+  control::WaitUntilIdle();
 
-  EXPECT_EQ(sim::CallCount("GetForWindow"), 3u);
-  const std::vector<sim::SheetRecord> sheets = sim::SheetsForWindow(Window(0x20));
+  EXPECT_EQ(control::CallCount("GetForWindow"), 3u);
+  const std::vector<control::SheetRecord> sheets = control::SheetsForWindow(Window(0x20));
   ASSERT_EQ(sheets.size(), 1u);
   EXPECT_EQ(sheets[0].failure, "");
   EXPECT_EQ(sheets[0].title, u"second");
   EXPECT_EQ(NamesOf(sheets[0]), lists_[1].names);
-  EXPECT_EQ(sim::Sheets().size(), 2u);
+  EXPECT_EQ(control::Sheets().size(), 2u);
 }
 
 // The same, with the pending walk's completion and the newer share racing each other; the
 // newer share starts a little later from round to round, meeting every step of the walk.
 TEST_F(ConcurrentShares, APendingCompletionRacingANewerShareNeverMixesThem) {
   ASSERT_EQ(Share(Window(0x10), lists_[2]), 1);
-  sim::WaitUntilIdle();
+  control::WaitUntilIdle();
   for (int round = 0; round < Rounds; ++round) {
-    sim::SetDefaultCompletion({.when = sim::Completion::Held});
+    control::SetDefaultCompletion({.when = control::Completion::Held});
     ASSERT_EQ(Share(Window(0x10), lists_[0]), 1);
-    const std::vector<sim::HeldOperation> held = sim::HeldOperations();
+    const std::vector<control::HeldOperation> held = control::HeldOperations();
     ASSERT_EQ(held.size(), 1u);
-    sim::SetDefaultCompletion({.when = sim::Completion::Worker});
+    control::SetDefaultCompletion({.when = control::Completion::Worker});
     StartLine start(2);
     std::thread completing([&] {
       start.Arrive();
-      sim::CompleteHeld(held[0].id);
+      control::CompleteHeld(held[0].id);
     });
     std::thread sharing([&] {
       start.Arrive();
@@ -164,7 +164,7 @@ TEST_F(ConcurrentShares, APendingCompletionRacingANewerShareNeverMixesThem) {
     });
     completing.join();
     sharing.join();
-    sim::WaitUntilIdle();
+    control::WaitUntilIdle();
   }
   ExpectEverySheetWhole();
 }
@@ -175,7 +175,7 @@ TEST_F(ConcurrentShares, APendingCompletionRacingANewerShareNeverMixesThem) {
 // its sheet's data request included.
 TEST_F(ConcurrentShares, ADataRequestAnswersWithTheShareThatOpenedTheSheet) {
   ASSERT_EQ(Share(Window(0x10), lists_[2]), 1);
-  sim::WaitUntilIdle();
+  control::WaitUntilIdle();
   for (int round = 0; round < Rounds; ++round) {
     StartLine start(2);
     std::thread first([&] {
@@ -189,29 +189,29 @@ TEST_F(ConcurrentShares, ADataRequestAnswersWithTheShareThatOpenedTheSheet) {
     });
     first.join();
     second.join();
-    sim::WaitUntilIdle();
+    control::WaitUntilIdle();
   }
   ExpectEverySheetWhole();
 }
 
 // The same with the window's thread answering while another thread starts the next share.
 TEST_F(ConcurrentShares, ALaterDataRequestRacingANewerShareNeverMixesThem) {
-  sim::SetShareSheetMode({.thread = sim::ShareSheetThread::WindowThread});
-  const HWND window = sim::CreateThreadWindow();
+  control::RaiseDataRequestsOnTheWindowsThread();
+  const HWND window = control::CreateThreadWindow();
   for (int round = 0; round < Rounds; ++round) {
     ASSERT_EQ(Share(window, lists_[round % 2]), 1);
-    sim::WaitUntilIdle();
+    control::WaitUntilIdle();
     StartLine start(2);
     std::thread sharing([&] {
       start.Arrive();
       EXPECT_EQ(Share(window, lists_[2]), 1);
     });
     start.Arrive();
-    sim::PumpMessages();
+    control::PumpMessages();
     sharing.join();
-    sim::WaitUntilIdle();
-    sim::PumpMessages();
-    sim::WaitUntilIdle();
+    control::WaitUntilIdle();
+    control::PumpMessages();
+    control::WaitUntilIdle();
   }
   ExpectEverySheetWhole();
 }
@@ -220,7 +220,7 @@ TEST_F(ConcurrentShares, ALaterDataRequestRacingANewerShareNeverMixesThem) {
 // 100,000 entries on a thread whose stack holds a small fraction of one frame per entry.
 TEST_F(ShareFixture, AHundredThousandInlineCompletionsRunInConstantStack) {
   Create({"d/a.txt"});
-  sim::SetDefaultCompletion({.when = sim::Completion::Inline});
+  control::SetDefaultCompletion({.when = control::Completion::Inline});
   constexpr int Entries = 100000;
   std::u16string list;
   list.reserve(Entries * 11);
@@ -248,9 +248,9 @@ TEST_F(ShareFixture, AHundredThousandInlineCompletionsRunInConstantStack) {
   pthread_attr_destroy(&attributes);
   EXPECT_EQ(call.result, 1);
 
-  sim::WaitUntilIdle();
-  EXPECT_EQ(sim::CallCount("GetItemAsync"), static_cast<unsigned>(Entries));
-  const std::vector<sim::SheetRecord> sheets = sim::Sheets();
+  control::WaitUntilIdle();
+  EXPECT_EQ(control::CallCount("GetItemAsync"), static_cast<unsigned>(Entries));
+  const std::vector<control::SheetRecord> sheets = control::Sheets();
   ASSERT_EQ(sheets.size(), 1u);
   EXPECT_EQ(sheets[0].failure, "");
   EXPECT_EQ(sheets[0].items.size(), static_cast<std::size_t>(Entries));

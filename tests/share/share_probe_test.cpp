@@ -28,21 +28,21 @@ class ShareProbe : public ShareFixture {
 // silently only when that fails too.
 TEST_F(ShareProbe, AWalkObtainsTheFolderFactoryAgainWhenItIsGone) {
   ASSERT_EQ(Share(Window(0x10), u"C:\\d\\a.txt"), 1);
-  sim::WaitUntilIdle();
+  control::WaitUntilIdle();
   probe_->folderStatics->Reset();
   ASSERT_EQ(Share(Window(0x10), u"C:\\d\\b.txt"), 1);
-  sim::WaitUntilIdle();
-  EXPECT_EQ(sim::CallCount(FolderFactory), 2u);
-  ASSERT_EQ(sim::Sheets().size(), 2u);
-  EXPECT_EQ(NamesOf(sim::Sheets()[1]), std::vector<std::u16string>{u"b.txt"});
+  control::WaitUntilIdle();
+  EXPECT_EQ(control::CallCount(FolderFactory), 2u);
+  ASSERT_EQ(control::Sheets().size(), 2u);
+  EXPECT_EQ(NamesOf(control::Sheets()[1]), std::vector<std::u16string>{u"b.txt"});
 
   probe_->folderStatics->Reset();
-  sim::FailCall(FolderFactory, 3, static_cast<HRESULT>(0x80040154u));
+  control::FailCall(FolderFactory, 3, static_cast<HRESULT>(0x80040154u));
   ASSERT_EQ(Share(Window(0x10), u"C:\\d\\a.txt"), 1);
-  sim::WaitUntilIdle();
-  EXPECT_EQ(sim::CallCount(FolderFactory), 3u);
-  EXPECT_EQ(sim::CallCount("GetFolderFromPathAsync"), 2u);
-  EXPECT_EQ(sim::Sheets().size(), 2u);
+  control::WaitUntilIdle();
+  EXPECT_EQ(control::CallCount(FolderFactory), 3u);
+  EXPECT_EQ(control::CallCount("GetFolderFromPathAsync"), 2u);
+  EXPECT_EQ(control::Sheets().size(), 2u);
 }
 
 // The collection is made with room for every entry the list names, so that the walk never
@@ -58,17 +58,17 @@ TEST_F(ShareProbe, AWalkThatCollectsEveryEntryAllocatesNoMoreThanOneThatCollects
     every += u" C:\\d\\b.txt";
     first += u" C:\\d\\gone.txt";
   }
-  sim::SetDefaultCompletion({.when = sim::Completion::Inline});
+  control::SetDefaultCompletion({.when = control::Completion::Inline});
   const auto allocationsOf = [&](const std::u16string& list) {
-    const unsigned before = sim::CallCount(test_support::LibraryAllocationCall);
+    const unsigned before = control::CallCount(test_support::LibraryAllocationCall);
     EXPECT_EQ(Share(Window(0x10), list), 1);
-    sim::WaitUntilIdle();
-    return sim::CallCount(test_support::LibraryAllocationCall) - before;
+    control::WaitUntilIdle();
+    return control::CallCount(test_support::LibraryAllocationCall) - before;
   };
   allocationsOf(first);  // binds the window's sheet
   const unsigned collectingOne = allocationsOf(first);
   const unsigned collectingEvery = allocationsOf(every);
-  const std::vector<sim::SheetRecord> sheets = sim::Sheets();
+  const std::vector<control::SheetRecord> sheets = control::Sheets();
   ASSERT_EQ(sheets.size(), 3u);
   EXPECT_EQ(sheets[1].items.size(), 1u);
   EXPECT_EQ(sheets[2].items.size(), Entries);
@@ -79,7 +79,7 @@ TEST_F(ShareProbe, AWalkThatCollectsEveryEntryAllocatesNoMoreThanOneThatCollects
 // cannot be made returns 0; a handler that cannot be made is a lookup that failed (the
 // folder ends the walk, an item is skipped); whatever the sheet shows is in list order;
 // and the fixture's accounting after unload balances.
-class ShareProbeAllocation : public ShareProbe, public testing::WithParamInterface<sim::Completion> {
+class ShareProbeAllocation : public ShareProbe, public testing::WithParamInterface<control::Completion> {
  protected:
   const std::vector<std::u16string> Listed = {u"a.txt", u"b.txt", u"a.txt"};
 
@@ -96,22 +96,22 @@ class ShareProbeAllocation : public ShareProbe, public testing::WithParamInterfa
 };
 
 TEST_P(ShareProbeAllocation, EveryFailedAllocationIsAFailedStepAndLeaksNothing) {
-  sim::SetDefaultCompletion({.when = GetParam()});
+  control::SetDefaultCompletion({.when = GetParam()});
   ASSERT_EQ(Share(Window(0x10), u"C:\\d\\a.txt"), 1);
-  sim::WaitUntilIdle();
+  control::WaitUntilIdle();
   unsigned failures = 0;
   for (unsigned occurrence = 1;; ++occurrence) {
     SCOPED_TRACE("allocation " + std::to_string(occurrence));
-    const std::size_t sheetsBefore = sim::Sheets().size();
+    const std::size_t sheetsBefore = control::Sheets().size();
     int result = 0;
     bool failed = false;
     {
       const test_support::FailingAllocation failing(occurrence);
       result = Share(Window(0x10), u"C:\\d\\a.txt C:\\d\\b.txt C:\\d\\a.txt");
-      sim::WaitUntilIdle();
+      control::WaitUntilIdle();
       failed = failing.Happened();
     }
-    const std::vector<sim::SheetRecord> sheets = sim::Sheets();
+    const std::vector<control::SheetRecord> sheets = control::Sheets();
     if (!failed) {
       EXPECT_EQ(result, 1);
       ASSERT_EQ(sheets.size(), sheetsBefore + 1);
@@ -136,9 +136,9 @@ TEST_P(ShareProbeAllocation, EveryFailedAllocationIsAFailedStepAndLeaksNothing) 
 }
 
 INSTANTIATE_TEST_SUITE_P(Completions, ShareProbeAllocation,
-                         testing::Values(sim::Completion::Worker, sim::Completion::Inline),
-                         [](const testing::TestParamInfo<sim::Completion>& info) {
-                           return info.param == sim::Completion::Inline ? "inline" : "worker";
+                         testing::Values(control::Completion::Worker, control::Completion::Inline),
+                         [](const testing::TestParamInfo<control::Completion>& info) {
+                           return info.param == control::Completion::Inline ? "inline" : "worker";
                          });
 
 // A host that writes into its string while the call copies it: when the library allocates
@@ -179,8 +179,8 @@ TEST_P(ShareProbeChangedText, TheCopyEndsWhereItWasMeasured) {
   probe_->observeAllocations(nullptr);
   ASSERT_EQ(changed_, nullptr) << "no allocation of the copy's size";
   EXPECT_EQ(result, 1);
-  sim::WaitUntilIdle();
-  const std::vector<sim::SheetRecord> sheets = sim::Sheets();
+  control::WaitUntilIdle();
+  const std::vector<control::SheetRecord> sheets = control::Sheets();
   ASSERT_EQ(sheets.size(), 1u);
   EXPECT_EQ(NamesOf(sheets[0]), std::vector<std::u16string>{u"a.txt"});
   EXPECT_EQ(sheets[0].title, u"Holiday");

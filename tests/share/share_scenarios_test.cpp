@@ -8,7 +8,6 @@
 
 #include "platform/abi/datatransfer.h"
 #include "tests/scenarios/scenario_tables.h"
-#include "tests/scenarios/sim_completion.h"
 #include "tests/share/share_fixture.h"
 
 namespace quillon::share_test {
@@ -17,13 +16,7 @@ namespace {
 const std::vector<std::string>& Tree = scenarios::ShareTree;
 const HRESULT Failure = scenarios::ShareFailure;
 
-std::string CompletionName(sim::Completion completion) {
-  for (const scenarios::When when : {scenarios::When::Worker, scenarios::When::AfterAttach,
-                                     scenarios::When::BeforeAttach, scenarios::When::Inline, scenarios::When::Held}) {
-    if (scenarios::SimCompletionOf(when) == completion) return scenarios::WhenName(when);
-  }
-  return "unknown";
-}
+std::string CompletionName(control::Completion completion) { return scenarios::WhenName(completion); }
 
 // A lookup that succeeds without a result is a lookup that failed: an item is left out,
 // a folder ends the walk without a sheet; for each completion.
@@ -35,16 +28,16 @@ struct NothingFound {
 void PrintTo(const NothingFound& row, std::ostream* out) { *out << row.call << " " << row.occurrence; }
 
 class LookupGivingNothing : public ShareFixture,
-                            public testing::WithParamInterface<std::tuple<NothingFound, sim::Completion>> {};
+                            public testing::WithParamInterface<std::tuple<NothingFound, control::Completion>> {};
 
 TEST_P(LookupGivingNothing, CountsAsAFailedLookup) {
   const auto& [row, completion] = GetParam();
   Create(Tree);
-  sim::SetDefaultCompletion({.when = completion});
-  sim::PlanCompletion(row.call, row.occurrence, {.when = completion, .nullResult = true});
+  control::SetDefaultCompletion({.when = completion});
+  control::PlanNullResult(row.call, row.occurrence, completion);
   ASSERT_EQ(Share(Window(0x10), u"C:\\d\\a.txt C:\\d\\b.txt C:\\A\\x.txt"), 1);
-  sim::WaitUntilIdle();
-  const std::vector<sim::SheetRecord> sheets = sim::Sheets();
+  control::WaitUntilIdle();
+  const std::vector<control::SheetRecord> sheets = control::Sheets();
   if (row.shown.empty()) {
     EXPECT_TRUE(sheets.empty());
     return;
@@ -57,8 +50,8 @@ INSTANTIATE_TEST_SUITE_P(Lookups, LookupGivingNothing,
                          testing::Combine(testing::Values(NothingFound{"GetItemAsync", 2, {u"a.txt", u"x.txt"}},
                                                           NothingFound{"GetFolderFromPathAsync", 1, {}},
                                                           NothingFound{"GetFolderFromPathAsync", 2, {}}),
-                                          testing::Values(sim::Completion::Worker, sim::Completion::Inline)),
-                         [](const testing::TestParamInfo<std::tuple<NothingFound, sim::Completion>>& info) {
+                                          testing::Values(control::Completion::Worker, control::Completion::Inline)),
+                         [](const testing::TestParamInfo<std::tuple<NothingFound, control::Completion>>& info) {
                            const NothingFound& row = std::get<0>(info.param);
                            return std::string(row.call) + std::to_string(row.occurrence) + "_" +
                                   CompletionName(std::get<1>(info.param));
@@ -69,16 +62,16 @@ INSTANTIATE_TEST_SUITE_P(Lookups, LookupGivingNothing,
 TEST_F(ShareFixture, AfterAFailedFolderTheNextWalkLooksItsFirstFolderUpAfresh) {
   Create(Tree);
   ASSERT_EQ(Share(Window(0x10), u"C:\\d\\a.txt C:\\none\\b.txt"), 1);
-  sim::WaitUntilIdle();
-  ASSERT_EQ(sim::CallCount("GetFolderFromPathAsync"), 2u);
+  control::WaitUntilIdle();
+  ASSERT_EQ(control::CallCount("GetFolderFromPathAsync"), 2u);
   ASSERT_EQ(Share(Window(0x10), u"C:\\none\\b.txt C:\\d\\b.txt"), 1);
-  sim::WaitUntilIdle();
-  EXPECT_EQ(sim::CallCount("GetFolderFromPathAsync"), 3u);
+  control::WaitUntilIdle();
+  EXPECT_EQ(control::CallCount("GetFolderFromPathAsync"), 3u);
   ASSERT_EQ(Share(Window(0x10), u"C:\\d\\a.txt C:\\d\\c.txt"), 1);
-  sim::WaitUntilIdle();
-  EXPECT_EQ(sim::CallCount("GetFolderFromPathAsync"), 4u);
-  ASSERT_EQ(sim::Sheets().size(), 1u);
-  EXPECT_EQ(NamesOf(sim::Sheets()[0]), (std::vector<std::u16string>{u"a.txt", u"c.txt"}));
+  control::WaitUntilIdle();
+  EXPECT_EQ(control::CallCount("GetFolderFromPathAsync"), 4u);
+  ASSERT_EQ(control::Sheets().size(), 1u);
+  EXPECT_EQ(NamesOf(control::Sheets()[0]), (std::vector<std::u16string>{u"a.txt", u"c.txt"}));
 }
 
 // The folder cache lives for one walk: a walk that reaches the end of its list, whether or
@@ -101,12 +94,12 @@ class FolderCacheAtTheEnd : public ShareFixture, public testing::WithParamInterf
 
 TEST_P(FolderCacheAtTheEnd, HoldsNoFolder) {
   Create(Tree);
-  if (GetParam().failing != nullptr) sim::FailCall(GetParam().failing, GetParam().occurrence, Failure);
+  if (GetParam().failing != nullptr) control::FailCall(GetParam().failing, GetParam().occurrence, Failure);
   ASSERT_EQ(Share(Window(0x10), GetParam().list), 1);
-  sim::WaitUntilIdle();
-  EXPECT_EQ(sim::CallCount("GetFolderFromPathAsync"), GetParam().folderLookups);
-  EXPECT_EQ(sim::Sheets().size(), GetParam().sheets);
-  EXPECT_EQ(sim::LiveObjectsByClass()["Windows.Storage.StorageFolder"], 0u) << sim::LiveObjectsListing();
+  control::WaitUntilIdle();
+  EXPECT_EQ(control::CallCount("GetFolderFromPathAsync"), GetParam().folderLookups);
+  EXPECT_EQ(control::Sheets().size(), GetParam().sheets);
+  EXPECT_EQ(control::LiveObjectsByClass()["Windows.Storage.StorageFolder"], 0u) << control::LiveObjectsListing();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -128,15 +121,15 @@ class SheetWindow : public ShareFixture, public testing::WithParamInterface<std:
 TEST_P(SheetWindow, IsTheLatestCallsWhenTheWalkEnds) {
   const HWND launchWindow = Window(GetParam());
   Create(Tree);
-  sim::SetDefaultCompletion({.when = sim::Completion::Held});
+  control::SetDefaultCompletion({.when = control::Completion::Held});
   ASSERT_EQ(Share(Window(0x10), u"C:\\d\\a.txt"), 1);
-  ASSERT_EQ(sim::HeldOperations().size(), 1u);
-  sim::SetDefaultCompletion({.when = sim::Completion::Worker});
+  ASSERT_EQ(control::HeldOperations().size(), 1u);
+  control::SetDefaultCompletion({.when = control::Completion::Worker});
   ASSERT_EQ(module_->LaunchImageViewer(launchWindow, u"C:\\d\\b.txt", nullptr), 1);
-  sim::CompleteAllHeld();
-  sim::WaitUntilIdle();
-  ASSERT_EQ(sim::Launches().size(), 1u);
-  const std::vector<sim::SheetRecord> sheets = sim::Sheets();
+  control::CompleteAllHeld();
+  control::WaitUntilIdle();
+  ASSERT_EQ(control::Launches().size(), 1u);
+  const std::vector<control::SheetRecord> sheets = control::Sheets();
   if (launchWindow == nullptr) {
     EXPECT_TRUE(sheets.empty());
     return;
@@ -153,16 +146,16 @@ INSTANTIATE_TEST_SUITE_P(LaunchWindows, SheetWindow, testing::Values(std::uintpt
 
 TEST_F(ShareFixture, TheFirstBindingPinsTheModule) {
   Create(Tree);
-  EXPECT_FALSE(sim::ModulePinned(test_support::LibraryPath()));
+  EXPECT_FALSE(control::ModulePinned(test_support::LibraryPath()));
   ASSERT_EQ(Share(Window(0x10), u"C:\\d\\a.txt"), 1);
-  EXPECT_TRUE(sim::ModulePinned(test_support::LibraryPath()));
+  EXPECT_TRUE(control::ModulePinned(test_support::LibraryPath()));
 }
 
 TEST_F(ShareFixture, EmptyTitleReachesTheSheetAsASpaceAndEmptyDescriptionIsNotSet) {
   Create(Tree);
   ASSERT_EQ(Share(Window(0x10), u"C:\\d\\a.txt", u"", u""), 1);
-  sim::WaitUntilIdle();
-  const std::vector<sim::SheetRecord> sheets = sim::Sheets();
+  control::WaitUntilIdle();
+  const std::vector<control::SheetRecord> sheets = control::Sheets();
   ASSERT_EQ(sheets.size(), 1u);
   EXPECT_TRUE(sheets[0].titleSet);
   EXPECT_EQ(sheets[0].title, u" ");
@@ -175,17 +168,17 @@ TEST_F(ShareFixture, EmptyTitleReachesTheSheetAsASpaceAndEmptyDescriptionIsNotSe
 // order they come back in: the table of bindings grows several times on the way.
 TEST_F(ShareFixture, ManyWindowsAreEachBoundOnceAndAnsweredWithTheirOwnShare) {
   Create(Tree);
-  sim::SetDefaultCompletion({.when = sim::Completion::Inline});
+  control::SetDefaultCompletion({.when = control::Completion::Inline});
   constexpr std::uintptr_t Windows = 200;
   auto window = [](std::uintptr_t i) { return Window(0x10000 * (i + 1)); };
-  auto title = [](std::uintptr_t i) { return u"share " + sim::Utf16(std::to_string(i)); };
+  auto title = [](std::uintptr_t i) { return u"share " + control::Utf16(std::to_string(i)); };
   for (std::uintptr_t i = 0; i < Windows; ++i) ASSERT_EQ(Share(window(i), u"C:\\d\\a.txt", title(i)), 1);
   for (std::uintptr_t i = Windows; i-- > 0;) ASSERT_EQ(Share(window(i), u"C:\\d\\b.txt", title(i)), 1);
-  sim::WaitUntilIdle();
-  EXPECT_EQ(sim::CallCount("GetForWindow"), Windows);
-  EXPECT_EQ(sim::CallCount("add_DataRequested"), Windows);
+  control::WaitUntilIdle();
+  EXPECT_EQ(control::CallCount("GetForWindow"), Windows);
+  EXPECT_EQ(control::CallCount("add_DataRequested"), Windows);
   for (std::uintptr_t i = 0; i < Windows; ++i) {
-    const std::vector<sim::SheetRecord> sheets = sim::SheetsForWindow(window(i));
+    const std::vector<control::SheetRecord> sheets = control::SheetsForWindow(window(i));
     ASSERT_EQ(sheets.size(), 2u);
     EXPECT_EQ(sheets[0].title, title(i));
     EXPECT_EQ(NamesOf(sheets[0]), std::vector<std::u16string>{u"a.txt"});
@@ -202,14 +195,14 @@ class WindowAfterItsSheet : public ShareFixture, public testing::WithParamInterf
 TEST_P(WindowAfterItsSheet, KeepsNoShare) {
   const bool showingFails = GetParam();
   Create(Tree);
-  if (showingFails) sim::FailCall("ShowShareUIForWindow", 1, Failure);
+  if (showingFails) control::FailCall("ShowShareUIForWindow", 1, Failure);
   ASSERT_EQ(Share(Window(0x10), u"C:\\d\\a.txt C:\\d\\b.txt", u"first"), 1);
-  sim::WaitUntilIdle();
+  control::WaitUntilIdle();
   ASSERT_EQ(Share(Window(0x20), u"C:\\d\\c.txt", u"second"), 1);
-  sim::WaitUntilIdle();
-  ASSERT_EQ(sim::Sheets().size(), showingFails ? 1u : 2u);
-  EXPECT_EQ(NamesOf(sim::Sheets().back()), std::vector<std::u16string>{u"c.txt"});
-  EXPECT_EQ(sim::LiveObjectsByClass()["Windows.Storage.StorageFile"], 1u) << sim::LiveObjectsListing();
+  control::WaitUntilIdle();
+  ASSERT_EQ(control::Sheets().size(), showingFails ? 1u : 2u);
+  EXPECT_EQ(NamesOf(control::Sheets().back()), std::vector<std::u16string>{u"c.txt"});
+  EXPECT_EQ(control::LiveObjectsByClass()["Windows.Storage.StorageFile"], 1u) << control::LiveObjectsListing();
 }
 
 INSTANTIATE_TEST_SUITE_P(Sheets, WindowAfterItsSheet, testing::Bool(), [](const testing::TestParamInfo<bool>& info) {
@@ -222,29 +215,30 @@ INSTANTIATE_TEST_SUITE_P(Sheets, WindowAfterItsSheet, testing::Bool(), [](const 
 TEST_F(ShareFixture, ASheetTheLibraryDidNotOpenGetsNothingFromIt) {
   Create(Tree);
   ASSERT_EQ(Share(Window(0x10), u"C:\\d\\a.txt", u"Holiday", u"Two photos"), 1);
-  sim::WaitUntilIdle();
-  const unsigned requests = sim::CallCount("get_Request");
+  control::WaitUntilIdle();
+  const unsigned requests = control::CallCount("get_Request");
 
   abi::IActivationFactory* factory = nullptr;
-  ASSERT_EQ(sim::GetRuntimeClassFactory(u"Windows.ApplicationModel.DataTransfer.DataTransferManager", &factory), S_OK);
+  ASSERT_EQ(control::GetRuntimeClassFactory(u"Windows.ApplicationModel.DataTransfer.DataTransferManager", &factory),
+            S_OK);
   abi::IDataTransferManagerInterop* interop = nullptr;
   ASSERT_EQ(factory->QueryInterface(abi::IidOf<abi::IDataTransferManagerInterop>, reinterpret_cast<void**>(&interop)),
             S_OK);
   factory->Release();
   EXPECT_EQ(interop->ShowShareUIForWindow(Window(0x10)), S_OK);
   interop->Release();
-  sim::WaitUntilIdle();
+  control::WaitUntilIdle();
 
-  std::vector<sim::SheetRecord> sheets = sim::SheetsForWindow(Window(0x10));
+  std::vector<control::SheetRecord> sheets = control::SheetsForWindow(Window(0x10));
   ASSERT_EQ(sheets.size(), 2u);
   EXPECT_FALSE(sheets[1].titleSet);
   EXPECT_FALSE(sheets[1].descriptionSet);
   EXPECT_FALSE(sheets[1].itemsSet);
-  EXPECT_EQ(sim::CallCount("get_Request"), requests);
+  EXPECT_EQ(control::CallCount("get_Request"), requests);
 
   ASSERT_EQ(Share(Window(0x10), u"C:\\d\\b.txt", u"Later"), 1);
-  sim::WaitUntilIdle();
-  sheets = sim::SheetsForWindow(Window(0x10));
+  control::WaitUntilIdle();
+  sheets = control::SheetsForWindow(Window(0x10));
   ASSERT_EQ(sheets.size(), 3u);
   EXPECT_EQ(sheets[2].title, u"Later");
   EXPECT_EQ(NamesOf(sheets[2]), std::vector<std::u16string>{u"b.txt"});
@@ -254,11 +248,11 @@ TEST_F(ShareFixture, ASheetTheLibraryDidNotOpenGetsNothingFromIt) {
 // of its own.
 TEST_F(ShareFixture, ASecondShareWhileTheFirstPackageLivesGetsACollectionOfItsOwn) {
   Create(Tree);
-  sim::SetDefaultCompletion({.when = sim::Completion::Inline});
+  control::SetDefaultCompletion({.when = control::Completion::Inline});
   ASSERT_EQ(Share(Window(0x10), u"C:\\d\\a.txt C:\\d\\b.txt", u"first"), 1);
   ASSERT_EQ(Share(Window(0x10), u"C:\\d\\c.txt", u"second"), 1);
-  sim::WaitUntilIdle();
-  const std::vector<sim::SheetRecord> sheets = sim::Sheets();
+  control::WaitUntilIdle();
+  const std::vector<control::SheetRecord> sheets = control::Sheets();
   ASSERT_EQ(sheets.size(), 2u);
   EXPECT_EQ(sheets[0].title, u"first");
   EXPECT_EQ(NamesOf(sheets[0]), (std::vector<std::u16string>{u"a.txt", u"b.txt"}));
@@ -271,9 +265,9 @@ TEST_F(ShareFixture, ASecondShareWhileTheFirstPackageLivesGetsACollectionOfItsOw
 TEST_F(ShareFixture, TheDataRequestLetsGoOfThePropertySetThePackageThenTheRequest) {
   Create(Tree);
   ASSERT_EQ(Share(Window(0x10), u"C:\\d\\a.txt", u"Holiday", u"Two photos"), 1);
-  sim::WaitUntilIdle();
+  control::WaitUntilIdle();
   std::vector<std::string> releases;
-  for (const std::string& event : sim::Journal()) {
+  for (const std::string& event : control::Journal()) {
     if (event.rfind("release ", 0) == 0) releases.push_back(event);
   }
   EXPECT_EQ(releases, (std::vector<std::string>{"release Windows.ApplicationModel.DataTransfer.DataPackagePropertySet",
@@ -294,10 +288,10 @@ class DataRequestFault : public ShareFixture, public testing::WithParamInterface
 
 TEST_P(DataRequestFault, SetsWhatItCan) {
   Create(Tree);
-  sim::FailCall(GetParam().call, 1, Failure);
+  control::FailCall(GetParam().call, 1, Failure);
   ASSERT_EQ(Share(Window(0x10), u"C:\\d\\a.txt", u"Holiday", u"Two photos"), 1);
-  sim::WaitUntilIdle();
-  const std::vector<sim::SheetRecord> sheets = sim::Sheets();
+  control::WaitUntilIdle();
+  const std::vector<control::SheetRecord> sheets = control::Sheets();
   ASSERT_EQ(sheets.size(), 1u);
   EXPECT_EQ(sheets[0].titleSet, GetParam().titleSet);
   EXPECT_EQ(sheets[0].descriptionSet, GetParam().descriptionSet);
@@ -305,9 +299,9 @@ TEST_P(DataRequestFault, SetsWhatItCan) {
 
   // The next share is answered in full.
   ASSERT_EQ(Share(Window(0x10), u"C:\\d\\b.txt", u"Holiday", u""), 1);
-  sim::WaitUntilIdle();
-  ASSERT_EQ(sim::Sheets().size(), 2u);
-  EXPECT_EQ(sim::Sheets()[1].failure, "");
+  control::WaitUntilIdle();
+  ASSERT_EQ(control::Sheets().size(), 2u);
+  EXPECT_EQ(control::Sheets()[1].failure, "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Calls, DataRequestFault,

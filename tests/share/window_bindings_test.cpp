@@ -13,7 +13,7 @@
 #include "share/share_request.h"
 #include "share/window_binding.h"
 #include "share/window_marks.h"
-#include "sim/classes/classes_control.h"
+#include "tests/support/native_control.h"
 #include "tests/support/start_line.h"
 
 namespace quillon::share {
@@ -111,7 +111,7 @@ class WindowBindingData : public testing::Test {
   }
   static ShareRequest* Share(const char16_t* title) { return ShareRequest::Create(u"C:\\a.txt", title, u""); }
 
-  const HWND window_ = sim::CreateThreadWindow();
+  const HWND window_ = control::CreateThreadWindow();
   WindowBinding* binding_ = nullptr;
 };
 

@@ -15,9 +15,10 @@ using Names = std::vector<std::u16string>;
 
 // The host shows a sheet of its own on window, with no handler of its own: what the
 // library's handlers put into its data request is all the sheet gets.
-sim::SheetRecord HostsOwnSheet(HWND window) {
+control::SheetRecord HostsOwnSheet(HWND window) {
   abi::IActivationFactory* factory = nullptr;
-  EXPECT_EQ(sim::GetRuntimeClassFactory(u"Windows.ApplicationModel.DataTransfer.DataTransferManager", &factory), S_OK);
+  EXPECT_EQ(control::GetRuntimeClassFactory(u"Windows.ApplicationModel.DataTransfer.DataTransferManager", &factory),
+            S_OK);
   abi::IDataTransferManagerInterop* interop = nullptr;
   if (factory != nullptr) {
     factory->QueryInterface(abi::IidOf<abi::IDataTransferManagerInterop>, reinterpret_cast<void**>(&interop));
@@ -27,9 +28,9 @@ sim::SheetRecord HostsOwnSheet(HWND window) {
     EXPECT_EQ(interop->ShowShareUIForWindow(window), S_OK);
     interop->Release();
   }
-  sim::WaitUntilIdle();
-  const std::vector<sim::SheetRecord> sheets = sim::SheetsForWindow(window);
-  return sheets.empty() ? sim::SheetRecord{} : sheets.back();
+  control::WaitUntilIdle();
+  const std::vector<control::SheetRecord> sheets = control::SheetsForWindow(window);
+  return sheets.empty() ? control::SheetRecord{} : sheets.back();
 }
 
 class WindowReuse : public ShareFixture {
@@ -37,7 +38,7 @@ class WindowReuse : public ShareFixture {
   void SetUp() override {
     ShareFixture::SetUp();
     Create({"d/a.txt", "d/b.txt"});
-    sim::SetDefaultCompletion({.when = sim::Completion::Inline});
+    control::SetDefaultCompletion({.when = control::Completion::Inline});
   }
 };
 
@@ -45,27 +46,27 @@ class WindowReuse : public ShareFixture {
 // takes its handle value. The host's own sheet there gets nothing of the old share, and a
 // share there binds the new window afresh and shows its own items.
 TEST_F(WindowReuse, AWindowThatTakesADestroyedWindowsHandleIsBoundAfresh) {
-  sim::SetShareSheetMode({.thread = sim::ShareSheetThread::Never});
-  const HWND destroyed = sim::CreateThreadWindow();
+  control::RaiseNoDataRequests();
+  const HWND destroyed = control::CreateThreadWindow();
   ASSERT_EQ(Share(destroyed, u"C:\\d\\a.txt", u"old"), 1);
-  sim::DestroyThreadWindow(destroyed);
-  sim::ReuseWindowHandle(destroyed);
-  const HWND reused = sim::CreateThreadWindow();
+  control::DestroyThreadWindow(destroyed);
+  control::ReuseWindowHandle(destroyed);
+  const HWND reused = control::CreateThreadWindow();
   ASSERT_EQ(reused, destroyed);
-  sim::SetShareSheetMode({});
+  control::RaiseDataRequestsInTheCall();
 
-  const sim::SheetRecord hosts = HostsOwnSheet(reused);
+  const control::SheetRecord hosts = HostsOwnSheet(reused);
   EXPECT_FALSE(hosts.titleSet);
   EXPECT_TRUE(hosts.items.empty());
 
   ASSERT_EQ(Share(reused, u"C:\\d\\b.txt", u"new"), 1);
-  sim::WaitUntilIdle();
-  const std::vector<sim::SheetRecord> sheets = sim::SheetsForWindow(reused);
+  control::WaitUntilIdle();
+  const std::vector<control::SheetRecord> sheets = control::SheetsForWindow(reused);
   ASSERT_FALSE(sheets.empty());
   EXPECT_EQ(sheets.back().failure, "");
   EXPECT_EQ(sheets.back().title, u"new");
   EXPECT_EQ(NamesOf(sheets.back()), Names{u"b.txt"});
-  EXPECT_EQ(sim::CallCount("GetForWindow"), 2u);
+  EXPECT_EQ(control::CallCount("GetForWindow"), 2u);
 }
 
 // The platform raises a sheet's data request inside ShowShareUIForWindow or soon after
@@ -86,27 +87,30 @@ TEST_F(WindowReuse, AShareAnswersADataRequestOnlyWithinTheWaitAfterItsSheet) {
       {"the host's sheet, just after the wait", true, share::DataRequestWait + 1, false},
   };
   // The clock moves only as the test moves it.
-  sim::StopClock();
+  control::StopClock();
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    const HWND window = sim::CreateThreadWindow();
-    sim::SetShareSheetMode(
-        {.thread = row.hostsOwnSheet ? sim::ShareSheetThread::Never : sim::ShareSheetThread::WindowThread});
-    ASSERT_EQ(Share(window, u"C:\\d\\a.txt", u"ours"), 1);
-    sim::WaitUntilIdle();
-    sim::AdvanceClock(row.after);
-    sim::SheetRecord sheet;
+    const HWND window = control::CreateThreadWindow();
     if (row.hostsOwnSheet) {
-      sim::SetShareSheetMode({});
+      control::RaiseNoDataRequests();
+    } else {
+      control::RaiseDataRequestsOnTheWindowsThread();
+    }
+    ASSERT_EQ(Share(window, u"C:\\d\\a.txt", u"ours"), 1);
+    control::WaitUntilIdle();
+    control::AdvanceClock(row.after);
+    control::SheetRecord sheet;
+    if (row.hostsOwnSheet) {
+      control::RaiseDataRequestsInTheCall();
       sheet = HostsOwnSheet(window);
     } else {
-      sim::PumpMessages();
-      sim::WaitUntilIdle();
-      sheet = sim::SheetsForWindow(window).back();
+      control::PumpMessages();
+      control::WaitUntilIdle();
+      sheet = control::SheetsForWindow(window).back();
     }
     EXPECT_EQ(sheet.titleSet, row.answered);
     EXPECT_EQ(NamesOf(sheet), row.answered ? Names{u"a.txt"} : Names{});
-    sim::DestroyThreadWindow(window);
+    control::DestroyThreadWindow(window);
   }
 }
 
@@ -116,29 +120,29 @@ TEST_F(WindowReuse, AShareAnswersADataRequestOnlyWithinTheWaitAfterItsSheet) {
 TEST_F(WindowReuse, AWindowBoundFromAThreadThatEndedIsBoundAfreshOnItsOwn) {
   for (const bool strict : {false, true}) {
     SCOPED_TRACE(strict ? "thread rules kept" : "no thread rules");
-    sim::EnterApartment(sim::Apartment::SingleThreaded);
-    const HWND window = sim::CreateThreadWindow();
-    if (strict) sim::SetStrictThreads(window);
+    control::EnterSingleThreadedApartment();
+    const HWND window = control::CreateThreadWindow();
+    if (strict) control::SetStrictThreads(window);
     int fromOther = -1;
     std::thread([&] {
-      sim::EnterApartment(sim::Apartment::SingleThreaded);
+      control::EnterSingleThreadedApartment();
       fromOther = Share(window, u"C:\\d\\a.txt", u"from another thread");
     }).join();
     EXPECT_EQ(fromOther, strict ? 0 : 1);
     ASSERT_EQ(Share(window, u"C:\\d\\b.txt", u"own"), 1);
-    sim::PumpMessages();
-    sim::WaitUntilIdle();
-    const std::vector<sim::SheetRecord> sheets = sim::SheetsForWindow(window);
+    control::PumpMessages();
+    control::WaitUntilIdle();
+    const std::vector<control::SheetRecord> sheets = control::SheetsForWindow(window);
     ASSERT_FALSE(sheets.empty());
     EXPECT_EQ(sheets.back().failure, "");
     EXPECT_EQ(sheets.back().title, u"own");
     EXPECT_EQ(NamesOf(sheets.back()), Names{u"b.txt"});
-    sim::DestroyThreadWindow(window);
-    sim::LeaveApartment();
+    control::DestroyThreadWindow(window);
+    control::LeaveApartment();
     // The next round's library binds as a fresh one would.
     ASSERT_TRUE(Unload());
     control::Reset();
-    sim::SetDefaultCompletion({.when = sim::Completion::Inline});
+    control::SetDefaultCompletion({.when = control::Completion::Inline});
     module_ = std::make_unique<test_support::LibraryModule>();
     ASSERT_TRUE(module_->Loaded()) << module_->Failure();
   }

@@ -10,6 +10,7 @@
 #include <optional>
 #include <thread>
 
+#include "sim/core/text.h"
 #include "sim/provider_client/debug_output_capture.h"
 #include "sim/provider_client/record_reader.h"
 #include "tests/support/library_fixture.h"
@@ -100,6 +101,8 @@ bool DispatchQueued() {
 }  // namespace
 
 Text TextOf(std::u16string_view text) { return Text(text.begin(), text.end()); }
+std::string Utf8(std::u16string_view text) { return sim::Utf8(text); }
+std::u16string Utf16(std::string_view text) { return sim::Utf16(text); }
 
 void FailCall(std::string_view call, unsigned occurrence, HRESULT failure, FaultMode mode) {
   Provider().FailCall(std::string(call), occurrence, failure, ProviderMode(mode));
@@ -133,7 +136,7 @@ void PumpUntilIdle() {
     Provider().WaitUntilIdle();
   } while (DispatchQueued());
 }
-void PumpMessages() { DispatchQueued(); }
+bool PumpMessages() { return DispatchQueued(); }
 
 void SetDelivery(Delivery delivery) {
   if (delivery == Delivery::CompletingThread) Provider().DeliverOnTheCompletingThread();

@@ -6,9 +6,8 @@
 
 #include <thread>
 
-#include "sim/classes/classes_control.h"
-#include "sim/runtime/control.h"
 #include "tests/support/library_module.h"
+#include "tests/support/native_control.h"
 #include "tests/support/platform_control.h"
 
 namespace quillon::threadmatrix {
@@ -17,7 +16,7 @@ namespace {
 struct GoneCase {
   const char* name;
   bool share;
-  sim::Completion when;  // after the attach: queued first; held: completed once it is gone
+  control::Completion when;  // after the attach: queued first; held: completed once it is gone
 };
 void PrintTo(const GoneCase& c, std::ostream* out) { *out << c.name; }
 
@@ -25,12 +24,9 @@ class ApartmentGone : public testing::TestWithParam<GoneCase> {
  protected:
   void SetUp() override {
     control::Reset();
-    liveAtStart_ = sim::LiveObjects();
+    liveAtStart_ = control::LiveObjects();
   }
-  void TearDown() override {
-    sim::DropModulePins();
-    sim::Reset();
-  }
+  void TearDown() override { control::End(); }
 
   control::MountedTree tree_{{"d/a.jpg", "d/b.jpg"}};
   std::size_t liveAtStart_ = 0;
@@ -40,39 +36,39 @@ TEST_P(ApartmentGone, DropsTheCallsAndReleasesEverything) {
   const GoneCase& c = GetParam();
   auto module = std::make_unique<test_support::LibraryModule>();
   ASSERT_TRUE(module->Loaded()) << module->Failure();
-  sim::SetDefaultCompletion({c.when});
+  control::SetDefaultCompletion({c.when});
   int result = 0;
   std::thread([&] {
-    sim::EnterApartment(sim::Apartment::SingleThreaded);
-    const HWND window = sim::CreateThreadWindow();
+    control::EnterSingleThreadedApartment();
+    const HWND window = control::CreateThreadWindow();
     result = c.share ? module->ShareThisList(window, u"C:\\d\\a.jpg C:\\d\\b.jpg", u"T", u"")
                      : module->LaunchImageViewer(window, u"C:\\d\\a.jpg", nullptr);
     // The first completion waits in the queue (waited for from another thread, so that
     // this one does not pump), or is held; the thread ends without pumping.
-    if (c.when != sim::Completion::Held) std::thread([] { sim::WaitUntilIdle(); }).join();
+    if (c.when != control::Completion::Held) std::thread([] { control::WaitUntilIdle(); }).join();
   }).join();
   EXPECT_EQ(result, 1);
-  sim::SetDefaultCompletion({});
-  sim::CompleteAllHeld();
-  sim::WaitUntilIdle();
-  EXPECT_TRUE(sim::Sheets().empty());
-  EXPECT_TRUE(sim::Launches().empty());
-  EXPECT_TRUE(sim::PostedMessages().empty());
+  control::SetDefaultCompletion({});
+  control::CompleteAllHeld();
+  control::WaitUntilIdle();
+  EXPECT_TRUE(control::Sheets().empty());
+  EXPECT_TRUE(control::Launches().empty());
+  EXPECT_TRUE(control::PostedMessages().empty());
 
   module->Unload();
   if (module->InProcess()) {
     EXPECT_TRUE(module->UnloadPinned());
   }
   module.reset();
-  sim::WaitUntilIdle();
-  EXPECT_EQ(sim::LiveObjects(), liveAtStart_) << "still alive: " << sim::LiveObjectsListing();
+  control::WaitUntilIdle();
+  EXPECT_EQ(control::LiveObjects(), liveAtStart_) << "still alive: " << control::LiveObjectsListing();
 }
 
 INSTANTIATE_TEST_SUITE_P(Calls, ApartmentGone,
-                         testing::Values(GoneCase{"ShareQueuedWhenItEnds", true, sim::Completion::AfterAttach},
-                                         GoneCase{"ShareCompletingAfterItEnded", true, sim::Completion::Held},
-                                         GoneCase{"LaunchQueuedWhenItEnds", false, sim::Completion::AfterAttach},
-                                         GoneCase{"LaunchCompletingAfterItEnded", false, sim::Completion::Held}),
+                         testing::Values(GoneCase{"ShareQueuedWhenItEnds", true, control::Completion::AfterAttach},
+                                         GoneCase{"ShareCompletingAfterItEnded", true, control::Completion::Held},
+                                         GoneCase{"LaunchQueuedWhenItEnds", false, control::Completion::AfterAttach},
+                                         GoneCase{"LaunchCompletingAfterItEnded", false, control::Completion::Held}),
                          [](const testing::TestParamInfo<GoneCase>& info) { return info.param.name; });
 
 }  // namespace

@@ -7,10 +7,8 @@
 #include <chrono>
 #include <thread>
 
-#include "sim/classes/classes_control.h"
-#include "sim/core/faults.h"
-#include "sim/runtime/control.h"
 #include "tests/support/library_module.h"
+#include "tests/support/native_control.h"
 #include "tests/support/platform_control.h"
 
 namespace quillon::threadmatrix {
@@ -26,16 +24,15 @@ class Responsiveness : public testing::Test {
     ASSERT_TRUE(module_->Loaded()) << module_->Failure();
   }
   void TearDown() override {
-    sim::WaitUntilIdle();
+    control::WaitUntilIdle();
     if (module_->InProcess()) {
       module_->Unload();
       EXPECT_TRUE(module_->UnloadPinned());
     }
     module_.reset();
-    sim::WaitUntilIdle();
-    sim::LeaveApartment();
-    sim::DropModulePins();
-    sim::Reset();
+    control::WaitUntilIdle();
+    control::LeaveApartment();
+    control::End();
   }
 
   control::MountedTree tree_{{"d/a.txt"}};
@@ -43,10 +40,10 @@ class Responsiveness : public testing::Test {
 };
 
 TEST_F(Responsiveness, AMessagePostedDuringALongWalkIsHandledBeforeTheWalkEnds) {
-  sim::EnterApartment(sim::Apartment::SingleThreaded);
-  const HWND window = sim::CreateThreadWindow();
-  sim::SetStrictThreads(window);
-  sim::SetDefaultCompletion({sim::Completion::AfterAttach});
+  control::EnterSingleThreadedApartment();
+  const HWND window = control::CreateThreadWindow();
+  control::SetStrictThreads(window);
+  control::SetDefaultCompletion({control::Completion::AfterAttach});
   std::u16string list;
   for (unsigned entry = 0; entry < Entries; ++entry) list += u"C:\\d\\a.txt ";
 
@@ -56,18 +53,18 @@ TEST_F(Responsiveness, AMessagePostedDuringALongWalkIsHandledBeforeTheWalkEnds) 
   unsigned lookupsWhenHandled = 0;
   std::size_t sheetsWhenHandled = 0;
   std::thread poster([&] {
-    while (sim::CallCount("GetItemAsync") < 100) std::this_thread::yield();
-    sim::PostToWindowThread(window, [&] {
-      lookupsWhenHandled = sim::CallCount("GetItemAsync");
-      sheetsWhenHandled = sim::Sheets().size();
+    while (control::CallCount("GetItemAsync") < 100) std::this_thread::yield();
+    control::PostToWindowThread(window, [&] {
+      lookupsWhenHandled = control::CallCount("GetItemAsync");
+      sheetsWhenHandled = control::Sheets().size();
       handled.store(true);
     });
   });
   // The window's message loop, until the sheet has read its items.
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(10);
   for (;;) {
-    if (sim::PumpMessages() == 0) std::this_thread::yield();
-    const std::vector<sim::SheetRecord> sheets = sim::Sheets();
+    if (!control::PumpMessages()) std::this_thread::yield();
+    const std::vector<control::SheetRecord> sheets = control::Sheets();
     if (handled.load() && !sheets.empty() && sheets[0].finished) break;
     ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the walk did not end";
   }
@@ -76,7 +73,7 @@ TEST_F(Responsiveness, AMessagePostedDuringALongWalkIsHandledBeforeTheWalkEnds) 
   EXPECT_GE(lookupsWhenHandled, 100u);
   EXPECT_LT(lookupsWhenHandled, Entries);
   EXPECT_EQ(sheetsWhenHandled, 0u);
-  const std::vector<sim::SheetRecord> sheets = sim::Sheets();
+  const std::vector<control::SheetRecord> sheets = control::Sheets();
   ASSERT_EQ(sheets.size(), 1u);
   EXPECT_EQ(sheets[0].failure, "");
   EXPECT_EQ(sheets[0].items.size(), Entries);

@@ -57,7 +57,7 @@ TEST_F(Exports, TheShareExportRemovesItsOwnArguments) {
   EXPECT_EQ(share.result, 1);
   EXPECT_EQ(share.bytesLeftOnStack, 0u);
   provider_.WaitUntilIdle();
-  const std::vector<sim::SheetRecord> sheets = control::Sheets();
+  const std::vector<control::SheetRecord> sheets = control::Sheets();
   ASSERT_EQ(sheets.size(), 1u);
   EXPECT_EQ(sheets[0].window, window_.Handle());
   EXPECT_EQ(sheets[0].failure, "");
@@ -66,7 +66,7 @@ TEST_F(Exports, TheShareExportRemovesItsOwnArguments) {
   ASSERT_EQ(sheets[0].items.size(), 1u);
   EXPECT_EQ(sheets[0].items[0].name, u"a.txt");
   EXPECT_EQ(control::TextOf(sheets[0].items[0].path), list);
-  EXPECT_EQ(sheets[0].items[0].kind, sim::ItemKind::File);
+  EXPECT_EQ(sheets[0].items[0].kind, control::ItemKind::File);
 }
 #endif
 

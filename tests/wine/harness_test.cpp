@@ -9,14 +9,14 @@
 #include <string>
 #include <thread>
 
-#include "sim/provider_client/debug_output_capture.h"
+#include "tests/support/wine/debug_output.h"
 #include "tests/support/wine/message_window.h"
 
 namespace quillon::wine_tier {
 namespace {
 
 TEST(Harness, SeesMessagesAndDebugOutputFromAnyThread) {
-  sim::provider::DebugOutputCapture debugOutput;
+  DebugOutputCapture debugOutput;
   ASSERT_TRUE(debugOutput.Installed());
   MessageWindow window;
   ASSERT_NE(window.Handle(), nullptr);
