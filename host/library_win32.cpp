@@ -13,11 +13,11 @@
 
 #include "boundary/exports.h"
 #include "host/library.h"
-#include "host/record_reader.h"
+#include "kit/quillon_sim.h"
 #include "sim/core/text.h"
-#include "sim/provider/control_api.h"
 #include "sim/provider_client/control_text.h"
 #include "sim/provider_client/debug_output_capture.h"
+#include "sim/provider_client/record_reader.h"
 
 namespace quillon::host {
 
@@ -105,9 +105,8 @@ struct Library::Platform {
   HWND window = nullptr;
   // Kept to the end: the objects the library holds until it is freed come from it.
   HMODULE provider = nullptr;
-  SimWaitUntilIdleFunction waitUntilIdle = nullptr;
-  SimRecordFunction record = nullptr;
-  SimSetStrictThreadsFunction setStrictThreads = nullptr;
+  // Its control functions, all of them or none.
+  QuillonSim sim{};
   HMODULE library = nullptr;
   ShareThisListFunction shareThisList = nullptr;
   LaunchImageViewerFunction launchImageViewer = nullptr;
@@ -130,15 +129,10 @@ Library::Library() : platform_(std::make_unique<Platform>()) {
 
   const std::wstring providerPath = RegisteredProviderPath();
   if (!providerPath.empty()) p.provider = LoadLibraryW(providerPath.c_str());
-  if (p.provider != nullptr) {
-    p.waitUntilIdle = ExportAs<SimWaitUntilIdleFunction>(GetProcAddress(p.provider, sim::provider::WaitUntilIdleName));
-    p.record = ExportAs<SimRecordFunction>(GetProcAddress(p.provider, sim::provider::RecordName));
-    p.setStrictThreads =
-        ExportAs<SimSetStrictThreadsFunction>(GetProcAddress(p.provider, sim::provider::SetStrictThreadsName));
-  }
+  if (p.provider != nullptr) QuillonSimFrom(p.provider, &p.sim);
   // The calls come from the window's UI thread, under the thread rules the platform
   // documents; the platform calls the library back there, through the thread's messages.
-  if (p.setStrictThreads != nullptr) p.setStrictThreads(p.window);
+  if (p.sim.SetStrictThreads != nullptr) p.sim.SetStrictThreads(p.window);
 
   const std::wstring libraryPath = ProgramDirectory() + LibraryFileName;
   p.library = LoadLibraryW(libraryPath.c_str());
@@ -178,10 +172,10 @@ int Library::LaunchImageViewer(const std::u16string& file, const std::optional<s
 std::string Library::WaitAndObserve(Outcome& outcome) {
   Platform& p = *platform_;
   std::string unseen;
-  if (p.waitUntilIdle != nullptr && p.record != nullptr) {
+  if (p.sim.WaitUntilIdle != nullptr && p.sim.Record != nullptr) {
     // The message loop, until the platform is idle and the queue empty.
     for (;;) {
-      p.waitUntilIdle();
+      p.sim.WaitUntilIdle();
       MSG message{};
       bool dispatched = false;
       while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
@@ -190,8 +184,8 @@ std::string Library::WaitAndObserve(Outcome& outcome) {
       }
       if (!dispatched) break;
     }
-    const std::string record = sim::provider::ReadControlText(p.record);
-    if (std::optional<PlatformRecord> read = ReadPlatformRecord(record)) {
+    const std::string record = sim::provider::ReadControlText(p.sim.Record);
+    if (std::optional<sim::provider::PlatformRecord> read = sim::provider::ReadPlatformRecord(record)) {
       outcome.sheets = std::move(read->sheets);
       outcome.launches = std::move(read->launches);
     } else {

@@ -17,7 +17,8 @@
  *
  * Plain C (C89 and later, and C++), for 32-bit and 64-bit hosts; the functions use the
  * default calling convention (__cdecl) and plain names. Everything a function is given is
- * read during the call only. */
+ * read during the call only. This header is the one declaration of the provider's control
+ * functions: the provider is built against it, and exports what QuillonSimFrom looks up. */
 #ifndef QUILLON_SIM_H
 #define QUILLON_SIM_H
 
@@ -29,7 +30,9 @@ extern "C" {
 
 /* --- Faults and counts ------------------------------------------------------------------- */
 
-/* Faults, call counts, plans, modes and the record back to their state at load. */
+/* Everything back to its state at load: faults, call counts, the journal, completion plans
+ * and held operations, the share sheet's mode, kept items and edits, the thread rules, the
+ * delivery and the record. */
 typedef void (*QuillonSimResetFunction)(void);
 /* The occurrence-th call (from 1) of the named platform call fails with failure (an
  * HRESULT); with onward non-zero every call from that one on. mode: at once (the call
@@ -49,6 +52,14 @@ typedef unsigned (*QuillonSimTextFunction)(char* buffer, unsigned capacity);
 
 #define QUILLON_SIM_FAULT_AT_ONCE 0
 #define QUILLON_SIM_FAULT_THROUGH_OPERATION 1
+
+/* The call name of every factory request that reaches the provider (combase's activation
+ * of any of its classes), counted and failed as the other calls are; its per-class form,
+ * "DllGetActivationFactory:<class name>", is counted and failed first. */
+#define QUILLON_SIM_FACTORY_REQUEST "DllGetActivationFactory"
+/* 1: the simulated classes are linked into the provider, so every registered class is
+ * served (always, in the kit's provider). */
+typedef int (*QuillonSimServesClassesFunction)(void);
 
 /* --- Completions ------------------------------------------------------------------------- */
 
@@ -78,9 +89,19 @@ typedef void (*QuillonSimWaitUntilIdleFunction)(void);
 /* --- The share sheet --------------------------------------------------------------------- */
 
 /* When the sheet asks for its data (windowThread 0: inside ShowShareUIForWindow; 1: later,
- * on the window's own thread, when it takes its messages) and how it reads the items
- * (getMany 0: one by one; 1: batch at a time). */
+ * on the window's own thread, when it takes its messages; 2: never, as in an elevated
+ * process) and how it reads the items (getMany 0: one by one; 1: batch at a time). */
 typedef void (*QuillonSimSetShareSheetModeFunction)(int windowThread, int getMany, unsigned batch);
+/* While keep is non-zero, each sheet that receives items keeps them for the host, which
+ * takes them once: TakeSharedItems hands out the latest sheet's IIterable<IStorageItem>
+ * (as an IUnknown pointer) with a reference for the caller, or NULL. */
+typedef void (*QuillonSimKeepSharedItemsFunction)(int keep);
+typedef void* (*QuillonSimTakeSharedItemsFunction)(void);
+/* While edit is non-zero, each sheet edits the collection it was handed before reading it,
+ * as the one who holds a vector may: through its IVector<IStorageItem> it removes the item
+ * at index size / 2, then inserts the last item at the front (fewer than two items are left
+ * as they are). */
+typedef void (*QuillonSimEditSharedItemsFunction)(int edit);
 
 /* --- Threads ---------------------------------------------------------------------------- */
 
@@ -122,6 +143,10 @@ typedef struct QuillonSim {
   QuillonSimLiveObjectsFunction LiveObjects;
   QuillonSimSetDeliveryFunction SetDelivery;
   QuillonSimSetStrictThreadsFunction SetStrictThreads;
+  QuillonSimServesClassesFunction ServesClasses;
+  QuillonSimKeepSharedItemsFunction KeepSharedItems;
+  QuillonSimTakeSharedItemsFunction TakeSharedItems;
+  QuillonSimEditSharedItemsFunction EditSharedItems;
 } QuillonSim;
 
 /* Where the prefix registers the provider: the class every share and launch activates. */
@@ -141,7 +166,8 @@ static __inline int QuillonSimFrom(HMODULE provider, QuillonSim* sim) {
   ZeroMemory(sim, sizeof *sim);
   if (missing) return 0;
   sim->provider = provider;
-  /* Through void (*)(void): the change of function type is meant. */
+  /* Through void (*)(void): the change of function type is meant. The provider's build
+   * exports the names of these lines, so each function is named here and nowhere else. */
 #define QUILLON_SIM_EXPORT_(type, name) (type)(void (*)(void)) QuillonSimExport_(provider, name, &missing)
   sim->Reset = QUILLON_SIM_EXPORT_(QuillonSimResetFunction, "SimReset");
   sim->FailCall = QUILLON_SIM_EXPORT_(QuillonSimFailCallFunction, "SimFailCall");
@@ -156,6 +182,10 @@ static __inline int QuillonSimFrom(HMODULE provider, QuillonSim* sim) {
   sim->LiveObjects = QUILLON_SIM_EXPORT_(QuillonSimLiveObjectsFunction, "SimLiveObjects");
   sim->SetDelivery = QUILLON_SIM_EXPORT_(QuillonSimSetDeliveryFunction, "SimSetDelivery");
   sim->SetStrictThreads = QUILLON_SIM_EXPORT_(QuillonSimSetStrictThreadsFunction, "SimSetStrictThreads");
+  sim->ServesClasses = QUILLON_SIM_EXPORT_(QuillonSimServesClassesFunction, "SimServesClasses");
+  sim->KeepSharedItems = QUILLON_SIM_EXPORT_(QuillonSimKeepSharedItemsFunction, "SimKeepSharedItems");
+  sim->TakeSharedItems = QUILLON_SIM_EXPORT_(QuillonSimTakeSharedItemsFunction, "SimTakeSharedItems");
+  sim->EditSharedItems = QUILLON_SIM_EXPORT_(QuillonSimEditSharedItemsFunction, "SimEditSharedItems");
 #undef QUILLON_SIM_EXPORT_
   return !missing;
 }

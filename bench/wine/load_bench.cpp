@@ -26,10 +26,10 @@
 #include <vector>
 
 #include "tests/support/library_module.h"
-#include "tests/wine/message_window.h"
-#include "tests/wine/modules.h"
-#include "tests/wine/registered_classes.h"
-#include "tests/wine/sim_provider.h"
+#include "tests/support/wine/message_window.h"
+#include "tests/support/wine/modules.h"
+#include "tests/support/wine/registered_classes.h"
+#include "tests/support/wine/sim_provider.h"
 
 namespace {
 

@@ -6,7 +6,6 @@
 #include "sim/core/faults.h"
 #include "sim/core/guarded.h"
 #include "sim/core/text.h"
-#include "sim/provider/control_api.h"
 
 extern "C" {
 
@@ -16,9 +15,9 @@ HRESULT QUILLON_STDCALL DllGetActivationFactory(quillon::abi::HSTRING classId,
   *factory = nullptr;
   return quillon::sim::Guarded([&] {
     const std::u16string name = quillon::sim::TextOf(classId);
-    // Counted per class, so that a test sees which classes combase asked for.
-    const std::string perClass =
-        std::string(quillon::sim::provider::FactoryRequestName) + ":" + quillon::sim::Utf8(name);
+    // Counted per class, so that a test sees which classes combase asked for (the kit's
+    // QUILLON_SIM_FACTORY_REQUEST, a colon and the class).
+    const std::string perClass = "DllGetActivationFactory:" + quillon::sim::Utf8(name);
     if (const quillon::sim::Fault fault = quillon::sim::TakeFault(perClass)) return fault.failure;
     return quillon::sim::GetRuntimeClassFactory(name, factory);
   });

@@ -1,26 +1,27 @@
 // The control of the simulated classes, as C functions over their control API.
 #include <string>
+#include <type_traits>
 
+#include "kit/quillon_sim.h"
 #include "sim/classes/classes_control.h"
 #include "sim/classes/record_json.h"
-#include "sim/provider/control_api.h"
 #include "sim/provider/text_out.h"
 
 namespace {
 
-quillon::sim::CompletionPlan PlanOf(int when, std::int32_t failure, int cancel, int launchResult) {
+quillon::sim::CompletionPlan PlanOf(int when, int failure, int cancel, int launchResult) {
   quillon::sim::CompletionPlan plan;
   switch (when) {
-    case SimCompleteAfterAttach:
+    case QUILLON_SIM_COMPLETE_AFTER_ATTACH:
       plan.when = quillon::sim::Completion::AfterAttach;
       break;
-    case SimCompleteBeforeAttach:
+    case QUILLON_SIM_COMPLETE_BEFORE_ATTACH:
       plan.when = quillon::sim::Completion::BeforeAttach;
       break;
-    case SimCompleteInline:
+    case QUILLON_SIM_COMPLETE_INLINE:
       plan.when = quillon::sim::Completion::Inline;
       break;
-    case SimCompleteHeld:
+    case QUILLON_SIM_COMPLETE_HELD:
       plan.when = quillon::sim::Completion::Held;
       break;
     default:
@@ -49,11 +50,11 @@ std::string RecordJson() {
 
 extern "C" {
 
-void SimSetDefaultCompletion(int when, std::int32_t failure, int cancel, int launchResult) noexcept {
+void SimSetDefaultCompletion(int when, int failure, int cancel, int launchResult) noexcept {
   quillon::sim::SetDefaultCompletion(PlanOf(when, failure, cancel, launchResult));
 }
 
-void SimPlanCompletion(const char* call, unsigned occurrence, int onward, int when, std::int32_t failure, int cancel,
+void SimPlanCompletion(const char* call, unsigned occurrence, int onward, int when, int failure, int cancel,
                        int launchResult) noexcept {
   const quillon::sim::CompletionPlan plan = PlanOf(when, failure, cancel, launchResult);
   if (onward != 0) {
@@ -97,3 +98,17 @@ unsigned SimRecord(char* buffer, unsigned capacity) noexcept {
 }
 
 }  // extern "C"
+
+// Each as the kit's header declares it to hosts.
+static_assert(std::is_convertible_v<decltype(&SimSetDefaultCompletion), QuillonSimSetDefaultCompletionFunction>);
+static_assert(std::is_convertible_v<decltype(&SimPlanCompletion), QuillonSimPlanCompletionFunction>);
+static_assert(std::is_convertible_v<decltype(&SimCompleteAllHeld), QuillonSimCompleteAllHeldFunction>);
+static_assert(std::is_convertible_v<decltype(&SimWaitUntilIdle), QuillonSimWaitUntilIdleFunction>);
+static_assert(std::is_convertible_v<decltype(&SimSetShareSheetMode), QuillonSimSetShareSheetModeFunction>);
+static_assert(std::is_convertible_v<decltype(&SimKeepSharedItems), QuillonSimKeepSharedItemsFunction>);
+static_assert(std::is_convertible_v<decltype(&SimTakeSharedItems), QuillonSimTakeSharedItemsFunction>);
+static_assert(std::is_convertible_v<decltype(&SimEditSharedItems), QuillonSimEditSharedItemsFunction>);
+static_assert(std::is_convertible_v<decltype(&SimSetStrictThreads), QuillonSimSetStrictThreadsFunction>);
+static_assert(std::is_convertible_v<decltype(&SimSetDelivery), QuillonSimSetDeliveryFunction>);
+static_assert(std::is_convertible_v<decltype(&SimLiveObjects), QuillonSimLiveObjectsFunction>);
+static_assert(std::is_convertible_v<decltype(&SimRecord), QuillonSimRecordFunction>);

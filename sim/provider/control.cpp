@@ -1,19 +1,21 @@
 // The control API that the test host reaches with GetProcAddress.
 #include <string>
+#include <type_traits>
 
+#include "kit/quillon_sim.h"
 #include "sim/classes/reset.h"
 #include "sim/core/faults.h"
 #include "sim/core/journal.h"
-#include "sim/provider/control_api.h"
 #include "sim/provider/text_out.h"
 
 extern "C" {
 
 void SimReset() noexcept { quillon::sim::classes::ResetClassesAndCore(); }
 
-void SimFailCall(const char* name, unsigned occurrence, std::int32_t failure, int mode, int onward) noexcept {
-  const quillon::sim::FaultMode faultMode =
-      mode == SimFaultThroughOperation ? quillon::sim::FaultMode::ThroughOperation : quillon::sim::FaultMode::AtOnce;
+void SimFailCall(const char* name, unsigned occurrence, int failure, int mode, int onward) noexcept {
+  const quillon::sim::FaultMode faultMode = mode == QUILLON_SIM_FAULT_THROUGH_OPERATION
+                                                ? quillon::sim::FaultMode::ThroughOperation
+                                                : quillon::sim::FaultMode::AtOnce;
   if (onward != 0) {
     quillon::sim::FailCallsFrom(name, occurrence, failure, faultMode);
   } else {
@@ -37,3 +39,10 @@ unsigned SimJournal(char* buffer, unsigned capacity) noexcept {
 int SimServesClasses() noexcept { return 1; }
 
 }  // extern "C"
+
+// Each as the kit's header declares it to hosts.
+static_assert(std::is_convertible_v<decltype(&SimReset), QuillonSimResetFunction>);
+static_assert(std::is_convertible_v<decltype(&SimFailCall), QuillonSimFailCallFunction>);
+static_assert(std::is_convertible_v<decltype(&SimCallCount), QuillonSimCallCountFunction>);
+static_assert(std::is_convertible_v<decltype(&SimJournal), QuillonSimTextFunction>);
+static_assert(std::is_convertible_v<decltype(&SimServesClasses), QuillonSimServesClassesFunction>);

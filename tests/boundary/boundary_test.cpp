@@ -11,14 +11,11 @@
 #include <vector>
 
 #include "platform/runtime_api.h"
-#include "sim/core/faults.h"
-#include "sim/core/journal.h"
-#include "sim/core/text.h"
-#include "sim/runtime/control.h"
 #include "tests/boundary/probe_access.h"
 #include "tests/support/counted_fake.h"
 #include "tests/support/failing_allocation.h"
 #include "tests/support/library_module.h"
+#include "tests/support/native_control.h"
 
 namespace {
 
@@ -31,7 +28,7 @@ std::u16string TextOf(const WCHAR* text) { return text == nullptr ? u"(none)" : 
 
 std::vector<std::string> JournalEntriesStartingWith(const std::string& prefix) {
   std::vector<std::string> entries;
-  for (const std::string& entry : quillon::sim::Journal()) {
+  for (const std::string& entry : quillon::control::Journal()) {
     if (entry.compare(0, prefix.size(), prefix) == 0) entries.push_back(entry);
   }
   return entries;
@@ -48,7 +45,7 @@ UINT32 SizeOf(ItemVector* items) {
 class BoundaryTest : public testing::Test {
  protected:
   void SetUp() override {
-    quillon::sim::Reset();
+    quillon::control::ResetRuntime();
     Load();
   }
 
@@ -151,7 +148,7 @@ TEST_F(BoundaryTest, ShareHandsOverExactCopiesAndANewEmptyCollection) {
   EXPECT_EQ(TextOf(share->ShareDescription()), u"");
   ASSERT_NE(share->ShareItems(), nullptr);
   EXPECT_EQ(SizeOf(share->ShareItems()), 0u);
-  EXPECT_EQ(JournalEntriesStartingWith("share"), std::vector<std::string>{"share of " + quillon::sim::Utf8(list)});
+  EXPECT_EQ(JournalEntriesStartingWith("share"), std::vector<std::string>{"share of " + quillon::control::Utf8(list)});
 
   // The caller's buffers may change once the call has returned.
   list.assign(list.size(), u'#');
@@ -314,12 +311,12 @@ TEST_F(TeardownTest, APinnedModuleOutlivesFreeLibraryAndWhatItHandedOutStillRuns
   };
   for (const PinCase& c : {PinCase{"pinned", false}, PinCase{"pin refused", true}}) {
     SCOPED_TRACE(c.label);
-    quillon::sim::Reset();
+    quillon::control::ResetRuntime();
     FillShareSide();
     FillLaunchSide();
     quillon::abi::IVector<quillon::abi::IStorageItem*>* handedOut = nullptr;
     ASSERT_EQ(state_->createVector(&handedOut), S_OK);
-    if (c.loaderFails) quillon::sim::FailCall("GetModuleHandleExW", 1, E_FAIL);
+    if (c.loaderFails) quillon::control::FailCall("GetModuleHandleExW", 1, E_FAIL);
     EXPECT_EQ(state_->pinModule(), !c.loaderFails);
     EXPECT_EQ(module_->Pinned(), !c.loaderFails);
     if (c.loaderFails) {

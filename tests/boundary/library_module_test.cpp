@@ -2,15 +2,15 @@
 // name, every notification answered, and really unloaded by either kind of detach.
 #include <gtest/gtest.h>
 
-#include "sim/runtime/control.h"
 #include "tests/support/library_module.h"
+#include "tests/support/native_control.h"
 
 namespace {
 
 TEST(LibraryModule, AnswersEveryNotificationAndUnloadsForEitherDetach) {
   for (bool processExit : {false, true}) {
     SCOPED_TRACE(processExit ? "process exit" : "unload");
-    quillon::sim::Reset();
+    quillon::control::ResetRuntime();
     quillon::test_support::LibraryModule module;
     ASSERT_TRUE(module.Loaded()) << module.Failure();
     EXPECT_EQ(module.Notify(DLL_THREAD_ATTACH, nullptr), TRUE);

@@ -14,7 +14,7 @@
 #include "tests/collection/counted_item.h"
 
 #if !defined(_WIN32)
-#include "sim/runtime/control.h"
+#include "tests/support/native_control.h"
 #endif
 
 namespace quillon::collection_test {
@@ -32,7 +32,7 @@ class CollectionTest : public ::testing::Test {
  protected:
   void SetUp() override {
 #if !defined(_WIN32)
-    sim::Reset();
+    control::ResetRuntime();
 #endif
   }
 

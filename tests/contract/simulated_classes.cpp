@@ -1,20 +1,19 @@
 // Natively the platform's classes are the simulation's, installed once for the program.
 #include <gtest/gtest.h>
 
-#include "sim/classes/classes_control.h"
-#include "sim/runtime/control.h"
+#include "tests/support/native_control.h"
 
 namespace {
 
 class SimulatedClasses : public testing::Environment {
  public:
   void SetUp() override {
-    quillon::sim::Reset();
-    quillon::sim::InstallRuntimeClasses();
+    quillon::control::ResetRuntime();
+    quillon::control::InstallRuntimeClasses();
   }
   void TearDown() override {
-    quillon::sim::WaitUntilIdle();
-    quillon::sim::Reset();
+    quillon::control::WaitUntilIdle();
+    quillon::control::ResetRuntime();
   }
 };
 

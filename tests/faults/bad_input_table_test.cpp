@@ -39,8 +39,6 @@ std::u16string LongFilter(const std::u16string& jpg, const std::u16string& png, 
   return filter;
 }
 
-using test_support::Shown;
-
 const std::u16string MillionEntries = Repeated(u"C:\\A\\a?b ", 999999) + u"C:\\A\\x.txt";
 const std::u16string LongQuotedFilter = LongFilter(u"\".jpg\"", u"\".png\"", 100000);
 const std::u16string LongPlainFilter =
@@ -103,56 +101,30 @@ class BadInputTable : public control::LibraryFixture, public testing::WithParamI
 
   // What the run showed, in the table's words.
   std::string Outcome(int result) {
-    std::string text = "result ";
-    text += std::to_string(result);
-    // Built by appending only: GCC 12 sees a false overlap in a literal added to a temporary.
-    const auto quoted = [&text](bool set, const std::u16string& value) {
-      if (!set) {
-        text += "unset";
-        return;
-      }
-      text += '"';
-      text += Shown(value);
-      text += '"';
-    };
-    for (const sim::SheetRecord& sheet : control::Sheets()) {
+    test_support::OutcomeText text(result);
+    for (const control::SheetRecord& sheet : control::Sheets()) {
       EXPECT_EQ(sheet.window, Window());
       // Every sheet of the table had its items set, when there were none too.
       if (control::RecordsInFull) {
         EXPECT_TRUE(sheet.itemsSet);
       }
-      text += "; sheet (title ";
-      quoted(sheet.titleSet, sheet.title);
-      text += ", description ";
-      quoted(sheet.descriptionSet, sheet.description);
-      text += ") [";
-      for (const sim::SharedItem& item : sheet.items) {
-        text += ' ';
-        text += Shown(item.name);
-      }
-      text += sheet.failure.empty() ? " ]" : " ] failed";
+      text.Sheet(sheet.titleSet, sheet.title, sheet.descriptionSet, sheet.description, std::nullopt,
+                 control::NamesOf(sheet), !sheet.failure.empty());
     }
-    for (const sim::LaunchRecord& launch : control::Launches()) {
-      text += launch.withOptions ? "; launch with options, neighbours [" : "; launch without options, neighbours [";
-      for (const std::u16string& name : launch.neighbours) {
-        text += ' ';
-        text += Shown(name);
-      }
-      text += " ]";
+    for (const control::LaunchRecord& launch : control::Launches()) {
+      text.Launch(launch.withOptions, launch.neighbours, false);
     }
     std::size_t messages = 0;
     for (const control::Message& posted : Messages()) {
       EXPECT_EQ(posted.message, LaunchFailureMessage);
       ++messages;
     }
-    text += "; ";
-    text += std::to_string(messages);
-    text += " failure messages";
+    text.FailureMessages(messages);
     for (const std::u16string& output : control::DebugOutput()) {
       EXPECT_EQ(output, u"File not found\n");
-      text += "; file not found";
+      text.FileNotFound();
     }
-    return text;
+    return text.Text();
   }
 };
 

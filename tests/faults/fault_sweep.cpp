@@ -6,9 +6,7 @@
 #include <set>
 
 #include "launch/launch_failure_message.h"
-#include "sim/classes/classes_control.h"
-#include "sim/core/text.h"
-#include "sim/runtime/control.h"
+#include "tests/support/native_control.h"
 #include "tests/support/shown_text.h"
 
 namespace quillon::fault_sweep {
@@ -19,17 +17,17 @@ using quillon::launch::LaunchFailureMessage;
 HWND scenarioWindow = reinterpret_cast<HWND>(std::uintptr_t{0x10});
 constexpr char16_t FileNotFound[] = u"File not found\n";
 
-sim::CompletionPlan PlanOf(Schedule schedule) {
+control::Plan PlanOf(Schedule schedule) {
   switch (schedule) {
     case Schedule::Inline:
-      return {.when = sim::Completion::Inline};
+      return {.when = control::Completion::Inline};
     case Schedule::Late:
     case Schedule::OutOfOrder:
-      return {.when = sim::Completion::Held};
+      return {.when = control::Completion::Held};
     case Schedule::Racing:
       break;
   }
-  return {.when = sim::Completion::Worker};
+  return {.when = control::Completion::Worker};
 }
 
 // Completes what the schedule holds, one operation at a time, each once the one before it
@@ -37,26 +35,24 @@ sim::CompletionPlan PlanOf(Schedule schedule) {
 // names of the operations held.
 void Drive(Schedule schedule, std::set<std::string>* heldNames) {
   for (;;) {
-    sim::WaitUntilIdle();
-    if (sim::PumpMessages() != 0) continue;
-    const std::vector<sim::HeldOperation> held = sim::HeldOperations();
+    control::WaitUntilIdle();
+    if (control::PumpMessages()) continue;
+    const std::vector<control::HeldOperation> held = control::HeldOperations();
     if (held.empty()) return;
     if (heldNames != nullptr) {
-      for (const sim::HeldOperation& operation : held) heldNames->insert(operation.call);
+      for (const control::HeldOperation& operation : held) heldNames->insert(operation.call);
     }
-    const sim::HeldOperation& next = schedule == Schedule::OutOfOrder ? held.back() : held.front();
-    EXPECT_TRUE(sim::CompleteHeld(next.id));
+    const control::HeldOperation& next = schedule == Schedule::OutOfOrder ? held.back() : held.front();
+    EXPECT_TRUE(control::CompleteHeld(next.id));
   }
 }
-
-using test_support::Shown;
 
 }  // namespace
 
 Outcome Observe(int result) {
   Outcome outcome;
   outcome.result = result;
-  for (const sim::SheetRecord& sheet : sim::Sheets()) {
+  for (const control::SheetRecord& sheet : control::Sheets()) {
     SheetSeen seen{sheet.titleSet,
                    sheet.descriptionSet,
                    sheet.itemsSet,
@@ -64,21 +60,21 @@ Outcome Observe(int result) {
                    sheet.descriptionSet ? sheet.description : u"",
                    {},
                    !sheet.failure.empty()};
-    for (const sim::SharedItem& item : sheet.items) seen.items.push_back(item.name);
+    for (const control::SharedItem& item : sheet.items) seen.items.push_back(item.name);
     EXPECT_EQ(sheet.window, ScenarioWindow());
     outcome.sheets.push_back(std::move(seen));
   }
-  for (const sim::LaunchRecord& launch : sim::Launches()) {
+  for (const control::LaunchRecord& launch : control::Launches()) {
     outcome.launches.push_back({launch.withOptions, launch.neighbours, launch.failure < 0 || launch.cancelled});
   }
-  for (const sim::PostedMessage& posted : sim::PostedMessages()) {
+  for (const control::PostedMessage& posted : control::PostedMessages()) {
     EXPECT_EQ(posted.window, ScenarioWindow());
     EXPECT_EQ(posted.message, LaunchFailureMessage);
     EXPECT_EQ(posted.wParam, 0u);
     EXPECT_EQ(posted.lParam, 0);
     ++outcome.failureMessages;
   }
-  for (const std::u16string& output : sim::DebugOutput()) {
+  for (const std::u16string& output : control::DebugOutput()) {
     EXPECT_EQ(output, FileNotFound);
     ++outcome.fileNotFound;
   }
@@ -95,9 +91,9 @@ bool IsAlias(const std::string& name, const std::set<std::string>& names) {
          (*next)[name.size()] == ':';
 }
 
-std::string Describe(const CallSite& site, sim::FaultMode mode, Schedule schedule) {
+std::string Describe(const CallSite& site, control::FaultMode mode, Schedule schedule) {
   return site.name + " #" + std::to_string(site.occurrence) +
-         (mode == sim::FaultMode::AtOnce ? " failing at once" : " failing through its operation") + ", " +
+         (mode == control::FaultMode::AtOnce ? " failing at once" : " failing through its operation") + ", " +
          NameOf(schedule);
 }
 
@@ -119,51 +115,23 @@ const char* NameOf(Schedule schedule) {
   return "completing on workers, racing the attach";
 }
 
-// Built by appending only: GCC 12 sees a false overlap in a literal added to a temporary.
 std::string Describe(const Outcome& outcome) {
-  std::string text = "result ";
-  text += std::to_string(outcome.result);
-  const auto quoted = [&text](bool set, const std::u16string& value) {
-    if (!set) {
-      text += "unset";
-      return;
-    }
-    text += '"';
-    text += Shown(value);
-    text += '"';
-  };
+  test_support::OutcomeText text(outcome.result);
   for (const SheetSeen& sheet : outcome.sheets) {
-    text += "; sheet (title ";
-    quoted(sheet.titleSet, sheet.title);
-    text += ", description ";
-    quoted(sheet.descriptionSet, sheet.description);
-    text += sheet.itemsSet ? ", items set) [" : ", items unset) [";
-    for (const std::u16string& item : sheet.items) {
-      text += ' ';
-      text += Shown(item);
-    }
-    text += sheet.failed ? " ] failed" : " ]";
+    text.Sheet(sheet.titleSet, sheet.title, sheet.descriptionSet, sheet.description, sheet.itemsSet, sheet.items,
+               sheet.failed);
   }
-  for (const LaunchSeen& launch : outcome.launches) {
-    text += launch.withOptions ? "; launch with options, neighbours [" : "; launch without options, neighbours [";
-    for (const std::u16string& name : launch.neighbours) {
-      text += ' ';
-      text += Shown(name);
-    }
-    text += launch.failed ? " ], failed" : " ]";
-  }
-  text += "; ";
-  text += std::to_string(outcome.failureMessages);
-  text += " failure messages";
-  if (outcome.fileNotFound != 0) text += "; file not found";
-  return text;
+  for (const LaunchSeen& launch : outcome.launches) text.Launch(launch.withOptions, launch.neighbours, launch.failed);
+  text.FailureMessages(outcome.failureMessages);
+  if (outcome.fileNotFound != 0) text.FileNotFound();
+  return text.Text();
 }
 
 void FaultSweep::SetUp() {}
 
 void FaultSweep::TearDown() {
-  sim::Reset();
-  sim::DropModulePins();
+  control::ResetRuntime();
+  control::DropModulePins();
 }
 
 void FaultSweep::Create(const std::vector<std::string>& relatives) {
@@ -173,14 +141,14 @@ void FaultSweep::Create(const std::vector<std::string>& relatives) {
 std::optional<Outcome> FaultSweep::Run(const Export& call, Schedule schedule, const std::optional<Fault>& fault,
                                        Recording* recording) {
   control::Reset();
-  sim::SetDefaultCompletion(PlanOf(schedule));
+  control::SetDefaultCompletion(PlanOf(schedule));
   if (sheetThread_ == SheetThread::Window) {
-    sim::SetShareSheetMode({.thread = sim::ShareSheetThread::WindowThread});
-    scenarioWindow = sim::CreateThreadWindow();
+    control::RaiseDataRequestsOnTheWindowsThread();
+    scenarioWindow = control::CreateThreadWindow();
   } else {
     scenarioWindow = reinterpret_cast<HWND>(std::uintptr_t{0x10});
   }
-  const std::size_t stringsAtStart = sim::LiveStrings();
+  const std::size_t stringsAtStart = control::LiveStrings();
 
   test_support::LibraryModule module(QUILLON_FAULT_PROBE_PATH);
   if (!module.Loaded()) {
@@ -188,37 +156,37 @@ std::optional<Outcome> FaultSweep::Run(const Export& call, Schedule schedule, co
     return std::nullopt;
   }
   if (standing_) standing_();
-  if (fault) sim::FailCall(fault->site.name, fault->site.occurrence, Failure, fault->mode);
-  if (recording != nullptr) sim::RecordCallOrder(true);
+  if (fault) control::FailCall(fault->site.name, fault->site.occurrence, Failure, fault->mode);
+  if (recording != nullptr) control::RecordCallOrder(true);
 
   const int result = call(module);
-  if (recording != nullptr) recording->callsAtReturn = sim::CallOrder().size();
+  if (recording != nullptr) recording->callsAtReturn = control::CallOrder().size();
   std::set<std::string> heldNames;
   Drive(schedule, &heldNames);
   const Outcome outcome = Observe(result);
 
   if (recording != nullptr) {
     std::map<std::string, unsigned> occurrences;
-    const std::vector<std::string> order = sim::CallOrder();
+    const std::vector<std::string> order = control::CallOrder();
     for (std::size_t position = 0; position < order.size(); ++position) {
       recording->calls.push_back({order[position], ++occurrences[order[position]], position});
     }
     recording->asynchronous.assign(heldNames.begin(), heldNames.end());
     recording->outcome = outcome;
-    sim::RecordCallOrder(false);
+    control::RecordCallOrder(false);
   }
 
   // Whatever the platform still holds completes; then the library goes for real.
-  sim::SetDefaultCompletion({});
-  sim::CompleteAllHeld();
-  sim::WaitUntilIdle();
+  control::SetDefaultCompletion({});
+  control::CompleteAllHeld();
+  control::WaitUntilIdle();
   EXPECT_TRUE(module.UnloadPinned()) << "the library stayed loaded";
-  sim::WaitUntilIdle();
-  EXPECT_EQ(sim::LiveStrings(), stringsAtStart) << "strings left behind";
-  EXPECT_EQ(sim::LiveTaskAllocations(), 0u) << "task memory left behind";
-  EXPECT_EQ(sim::LiveMarshalers(), 0u) << "marshalers left behind";
-  sim::Reset();  // releases the factories of the activation table
-  EXPECT_EQ(sim::LiveObjects(), 0u) << "still alive: " << sim::LiveObjectsListing();
+  control::WaitUntilIdle();
+  EXPECT_EQ(control::LiveStrings(), stringsAtStart) << "strings left behind";
+  EXPECT_EQ(control::LiveTaskAllocations(), 0u) << "task memory left behind";
+  EXPECT_EQ(control::LiveMarshalers(), 0u) << "marshalers left behind";
+  control::ResetRuntime();  // releases the factories of the activation table
+  EXPECT_EQ(control::LiveObjects(), 0u) << "still alive: " << control::LiveObjectsListing();
   return outcome;
 }
 
@@ -241,9 +209,9 @@ Figures FaultSweep::Sweep(const char* scenario, const Export& call, const Record
   for (const CallSite& site : recording.calls) {
     if (IsAlias(site.name, names)) continue;
     ++figures.faultPoints;
-    std::vector<sim::FaultMode> modes{sim::FaultMode::AtOnce};
-    if (asynchronous(site.name)) modes.push_back(sim::FaultMode::ThroughOperation);
-    for (const sim::FaultMode mode : modes) {
+    std::vector<control::FaultMode> modes{control::FaultMode::AtOnce};
+    if (asynchronous(site.name)) modes.push_back(control::FaultMode::ThroughOperation);
+    for (const control::FaultMode mode : modes) {
       const Expectation expected = oracle(site, mode);
       const Fault fault{site, mode};
       if (expected.fatal) {

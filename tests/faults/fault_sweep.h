@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "sim/core/faults.h"
 #include "tests/support/library_module.h"
+#include "tests/support/native_control.h"
 #include "tests/support/platform_control.h"
 
 namespace quillon::fault_sweep {
@@ -91,7 +91,7 @@ struct Expectation {
   std::vector<Outcome> allowed;
 };
 
-using Oracle = std::function<Expectation(const CallSite& site, sim::FaultMode mode)>;
+using Oracle = std::function<Expectation(const CallSite& site, control::FaultMode mode)>;
 
 struct Figures {
   std::size_t faultPoints = 0;
@@ -128,7 +128,7 @@ class FaultSweep : public testing::Test {
  private:
   struct Fault {
     CallSite site;
-    sim::FaultMode mode;
+    control::FaultMode mode;
   };
   // One run of the scenario; nothing when it could not be run (gtest has the failure).
   std::optional<Outcome> Run(const Export& call, Schedule schedule, const std::optional<Fault>& fault,

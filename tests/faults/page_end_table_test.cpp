@@ -85,7 +85,7 @@ TEST_P(PageEndTable, ReadsTheHostsTextWhereverItEnds) {
     ASSERT_TRUE(placedList != nullptr && placedTitle != nullptr && placedDescription != nullptr);
     ASSERT_EQ(module_->ShareThisList(Window(), placedList, placedTitle, placedDescription), 1);
     control::PumpUntilIdle();
-    const std::vector<sim::SheetRecord> sheets = control::Sheets();
+    const std::vector<control::SheetRecord> sheets = control::Sheets();
     ASSERT_EQ(sheets.size(), 1u);
     EXPECT_EQ(sheets[0].window, Window());
     EXPECT_TRUE(sheets[0].titleSet);
@@ -101,7 +101,7 @@ TEST_P(PageEndTable, ReadsTheHostsTextWhereverItEnds) {
     ASSERT_TRUE(placedPath != nullptr && placedFilter != nullptr);
     ASSERT_EQ(module_->LaunchImageViewer(Window(), placedPath, placedFilter), 1);
     control::PumpUntilIdle();
-    const std::vector<sim::LaunchRecord> launches = control::Launches();
+    const std::vector<control::LaunchRecord> launches = control::Launches();
     ASSERT_EQ(launches.size(), 1u);
     EXPECT_EQ(control::TextOf(launches[0].file), path);
     EXPECT_TRUE(launches[0].withOptions);

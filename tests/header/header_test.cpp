@@ -10,9 +10,9 @@
 #include <type_traits>
 
 #include "tests/header/calls_from_c.h"
-#include "tests/wine/message_window.h"
-#include "tests/wine/modules.h"
-#include "tests/wine/sim_provider.h"
+#include "tests/support/wine/message_window.h"
+#include "tests/support/wine/modules.h"
+#include "tests/support/wine/sim_provider.h"
 
 static_assert(std::is_same_v<decltype(&::ShareThisList), QuillonShareThisListFunction>);
 static_assert(std::is_same_v<decltype(&::LaunchImageViewer), QuillonLaunchImageViewerFunction>);
@@ -125,7 +125,7 @@ TEST_P(CallsThroughTheHeader, ALaunchOpensTheFileWithTheNeighboursItsFilterAllow
 // The failing lookup completes on a platform thread; the message reaches the window's queue,
 // which only the window's own thread (this one) reads.
 TEST_P(CallsThroughTheHeader, AFailureAfterTheReturnIsPostedToTheWindowsOwnThread) {
-  provider_.FailCall("GetFileFromPathAsync", 1, E_FAIL, SimFaultThroughOperation);
+  provider_.FailCall("GetFileFromPathAsync", 1, E_FAIL, QUILLON_SIM_FAULT_THROUGH_OPERATION);
   const std::wstring photo = Path(L"b.jpg");
   EXPECT_EQ(GetParam().launch(window_.Handle(), photo.c_str(), nullptr), 1);
   const std::vector<ReceivedMessage> received = window_.WaitFor(1, MessageWait);

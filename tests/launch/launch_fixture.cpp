@@ -10,7 +10,7 @@ HWND Window(std::uintptr_t value) { return reinterpret_cast<HWND>(value); }
 void LaunchTest::SetUp() {
   control::Reset();
   for (const std::string& name : scenarios::LaunchTree) Create(name);
-  liveStrings_ = sim::LiveStrings();
+  liveStrings_ = control::LiveStrings();
 
   module_ = std::make_unique<test_support::LibraryModule>(QUILLON_LAUNCH_PROBE_PATH);
   ASSERT_TRUE(module_->Loaded()) << module_->Failure();
@@ -20,17 +20,17 @@ void LaunchTest::SetUp() {
 }
 
 void LaunchTest::TearDown() {
-  sim::CompleteAllHeld();
-  sim::WaitUntilIdle();
+  control::CompleteAllHeld();
+  control::WaitUntilIdle();
   if (module_ != nullptr) {
     // Once the platform is idle nothing can call into the module: it goes for real.
     EXPECT_TRUE(module_->UnloadPinned());
     module_.reset();
   }
-  sim::WaitUntilIdle();
-  EXPECT_EQ(sim::LiveStrings(), liveStrings_) << "strings left behind";
-  sim::Reset();  // releases the factories in the activation table
-  EXPECT_EQ(sim::LiveObjects(), 0u) << "still alive: " << sim::LiveObjectsListing();
+  control::WaitUntilIdle();
+  EXPECT_EQ(control::LiveStrings(), liveStrings_) << "strings left behind";
+  control::ResetRuntime();  // releases the factories in the activation table
+  EXPECT_EQ(control::LiveObjects(), 0u) << "still alive: " << control::LiveObjectsListing();
 }
 
 void LaunchTest::Create(const std::string& relative) { tree_.Create(relative); }
@@ -38,10 +38,10 @@ void LaunchTest::Create(const std::string& relative) { tree_.Create(relative); }
 std::size_t LaunchTest::CompleteHeldInOrder() {
   std::size_t completed = 0;
   for (;;) {
-    sim::WaitUntilIdle();
-    const std::vector<sim::HeldOperation> held = sim::HeldOperations();
+    control::WaitUntilIdle();
+    const std::vector<control::HeldOperation> held = control::HeldOperations();
     if (held.empty()) return completed;
-    EXPECT_TRUE(sim::CompleteHeld(held.front().id));
+    EXPECT_TRUE(control::CompleteHeld(held.front().id));
     ++completed;
   }
 }
@@ -51,14 +51,14 @@ std::u16string LaunchTest::QueryFilter() const {
   if (!options) return u"(no query options)";
   abi::HSTRING filter = nullptr;
   EXPECT_EQ(options->get_ApplicationSearchFilter(&filter), S_OK);
-  std::u16string text = filter == nullptr ? u"(none)" : sim::TextOf(filter);
+  std::u16string text = filter == nullptr ? u"(none)" : control::RuntimeStringText(filter);
   WindowsDeleteString(filter);
   return text;
 }
 
 std::vector<UINT> LaunchTest::Messages() const {
   std::vector<UINT> messages;
-  for (const sim::PostedMessage& posted : sim::PostedMessages()) {
+  for (const control::PostedMessage& posted : control::PostedMessages()) {
     EXPECT_EQ(posted.wParam, 0u);
     EXPECT_EQ(posted.lParam, 0);
     messages.push_back(posted.message);

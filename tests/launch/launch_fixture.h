@@ -10,14 +10,9 @@
 #include <vector>
 
 #include "launch/launch_failure_message.h"
-#include "sim/classes/classes_control.h"
-#include "sim/classes/records.h"
-#include "sim/core/faults.h"
-#include "sim/core/journal.h"
-#include "sim/core/text.h"
-#include "sim/runtime/control.h"
 #include "tests/launch/launch_probe_access.h"
 #include "tests/support/library_module.h"
+#include "tests/support/native_control.h"
 #include "tests/support/platform_control.h"
 
 namespace quillon::launchtest {

@@ -41,7 +41,7 @@ TEST_P(NeighbourFilter, DecidesTheNeighboursOfTheLaunchedFile) {
   const control::Text filter = row.filter == nullptr ? control::Text() : control::TextOf(row.filter);
   ASSERT_EQ(Launch(Window(), scenarios::LaunchedFile, row.filter == nullptr ? nullptr : filter.c_str()), 1);
   control::PumpUntilIdle();
-  const std::vector<sim::LaunchRecord> launches = control::Launches();
+  const std::vector<control::LaunchRecord> launches = control::Launches();
   ASSERT_EQ(launches.size(), 1u);
   EXPECT_EQ(control::TextOf(launches[0].file), Path(scenarios::LaunchedFile));
   EXPECT_TRUE(launches[0].withOptions);
@@ -63,7 +63,7 @@ TEST_F(LaunchOutcome, AFileInADriveRootIsLaunchedWithItsNeighbours) {
   const control::Text filter = control::TextOf(u"\"" + beach.Extension() + u"\" OR \"" + dunes.Extension() + u"\"");
   ASSERT_EQ(module_->LaunchImageViewer(Window(), beach.Path().c_str(), filter.c_str()), 1);
   control::PumpUntilIdle();
-  const std::vector<sim::LaunchRecord> launches = control::Launches();
+  const std::vector<control::LaunchRecord> launches = control::Launches();
   ASSERT_EQ(launches.size(), 1u);
   EXPECT_EQ(control::TextOf(launches[0].file), beach.Path());
   EXPECT_EQ(launches[0].neighbours, (Names{beach.Name(), dunes.Name()}));
@@ -127,7 +127,7 @@ TEST_F(LaunchOutcome, AHostThatFreesTheLibraryWhileAChainIsPendingDoesNotCrash) 
   EXPECT_EQ(control::CallCount("GetFolderFromPathAsync"), 1u);
   EXPECT_EQ(control::CallCount("GetFileFromPathAsync"), 1u);
   EXPECT_EQ(control::CallCount("LaunchFileWithOptionsAsync"), 1u);
-  const std::vector<sim::LaunchRecord> launches = control::Launches();
+  const std::vector<control::LaunchRecord> launches = control::Launches();
   ASSERT_EQ(launches.size(), 1u);
   EXPECT_EQ(launches[0].neighbours, Names{u"b.jpg"});
   if (control::RecordsInFull) {

@@ -56,7 +56,7 @@ TEST_P(ChainRow, LaunchesAndReportsAsTheTableSays) {
   ASSERT_EQ(GetParam().delivery ? launch() : control::OnAThreadOfTheMultithreadedApartment(launch), 1);
   control::PumpUntilIdle();
 
-  const std::vector<sim::LaunchRecord> launches = control::Launches();
+  const std::vector<control::LaunchRecord> launches = control::Launches();
   ASSERT_EQ(launches.size(), c.launched ? 1u : 0u);
   if (c.launched) {
     EXPECT_EQ(control::TextOf(launches[0].file), Path(scenarios::LaunchedFile));
@@ -115,7 +115,7 @@ TEST_P(StrictChainRow, OffTheWindowsThreadEveryRowEndsInOneFailureMessage) {
   const unsigned launchCallsInTheCall = launchCalls();
   control::PumpUntilIdle();
 
-  const std::vector<sim::LaunchRecord> launches = control::Launches();
+  const std::vector<control::LaunchRecord> launches = control::Launches();
   const std::vector<control::Message> posted = Messages();
   // Each refused launch call was made, and refused from the call itself.
   const std::size_t refusals = control::JournalCount("launch refused off the owner window's thread");

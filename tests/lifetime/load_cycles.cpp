@@ -17,9 +17,9 @@
 #include <cstdlib>
 
 #include "tests/support/library_module.h"
-#include "tests/wine/message_window.h"
-#include "tests/wine/registered_classes.h"
-#include "tests/wine/sim_provider.h"
+#include "tests/support/wine/message_window.h"
+#include "tests/support/wine/registered_classes.h"
+#include "tests/support/wine/sim_provider.h"
 
 namespace {
 

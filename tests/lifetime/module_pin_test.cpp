@@ -9,7 +9,7 @@
 
 #include "tests/lifetime/pin_probe.h"
 #include "tests/support/fake_object.h"
-#include "tests/wine/modules.h"
+#include "tests/support/wine/modules.h"
 
 namespace quillon::wine_tier {
 namespace {

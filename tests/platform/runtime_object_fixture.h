@@ -7,7 +7,7 @@
 #include "tests/platform/probe_object.h"
 
 #if !defined(_WIN32)
-#include "sim/runtime/control.h"
+#include "tests/support/native_control.h"
 #endif
 
 namespace quillon::probe {
@@ -16,14 +16,14 @@ class RuntimeObjectTest : public ::testing::Test {
  protected:
   void SetUp() override {
 #if !defined(_WIN32)
-    sim::Reset();
+    control::ResetRuntime();
 #endif
   }
   void TearDown() override {
     EXPECT_EQ(liveProbes.load(), 0);
 #if !defined(_WIN32)
-    EXPECT_EQ(sim::LiveMarshalers(), 0u);
-    EXPECT_EQ(sim::LiveTaskAllocations(), 0u);
+    EXPECT_EQ(control::LiveMarshalers(), 0u);
+    EXPECT_EQ(control::LiveTaskAllocations(), 0u);
 #endif
   }
 };

@@ -35,7 +35,7 @@ TEST_F(FreedDuringAShare, WhileTheSheetHoldsTheCollection) {
   control::PumpUntilIdle();
   const std::size_t factories = control::HeldFactoriesAreLive ? 2 : 0;
   EXPECT_EQ(control::LiveObjects(), before + factories + 4) << control::LiveObjectsListing();
-  const std::vector<sim::SheetRecord> sheets = control::Sheets();
+  const std::vector<control::SheetRecord> sheets = control::Sheets();
   ASSERT_EQ(sheets.size(), 1u);
   EXPECT_EQ(sheets[0].failure, "");
   EXPECT_EQ(sheets[0].title, u"Holiday");
@@ -60,7 +60,7 @@ TEST_F(FreedDuringAShare, WhileTheWalkAndTheSheetArePending) {
   control::PumpMessages();
   control::WaitUntilIdle();
   EXPECT_EQ(control::CallCount("get_Request"), 1u);
-  const std::vector<sim::SheetRecord> sheets = control::Sheets();
+  const std::vector<control::SheetRecord> sheets = control::Sheets();
   ASSERT_EQ(sheets.size(), 1u);
   EXPECT_EQ(sheets[0].failure, "");
   EXPECT_EQ(NamesOf(sheets[0]), (Names{u"a.txt", u"x.txt", u"b.txt"}));

@@ -4,16 +4,16 @@ namespace quillon::share_test {
 
 void ShareFixture::SetUp() {
   control::Reset();
-  liveAtStart_ = sim::LiveObjects();
+  liveAtStart_ = control::LiveObjects();
   module_ = std::make_unique<test_support::LibraryModule>();
   ASSERT_TRUE(module_->Loaded()) << module_->Failure();
 }
 
 bool ShareFixture::Unload() {
   // Whatever is still held completes, and what it starts completes on its own.
-  sim::SetDefaultCompletion({});
-  sim::CompleteAllHeld();
-  sim::WaitUntilIdle();
+  control::SetDefaultCompletion({});
+  control::CompleteAllHeld();
+  control::WaitUntilIdle();
   // A share that bound pinned the module: the host's free leaves it, and only the end of
   // the test takes it out, to tear it down for real.
   const bool pinned = module_->Pinned();
@@ -24,7 +24,7 @@ bool ShareFixture::Unload() {
     unloaded = module_->UnloadPinned();
   }
   module_.reset();
-  sim::WaitUntilIdle();
+  control::WaitUntilIdle();
   return unloaded;
 }
 
@@ -32,10 +32,9 @@ void ShareFixture::TearDown() {
   if (module_ != nullptr) {
     EXPECT_TRUE(Unload());
   }
-  sim::LeaveApartment();
-  EXPECT_EQ(sim::LiveObjects(), liveAtStart_) << "still alive after unload: " << sim::LiveObjectsListing();
-  sim::DropModulePins();
-  sim::Reset();
+  control::LeaveApartment();
+  EXPECT_EQ(control::LiveObjects(), liveAtStart_) << "still alive after unload: " << control::LiveObjectsListing();
+  control::End();
 }
 
 void ShareFixture::Create(const std::vector<std::string>& relatives) {

@@ -10,13 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "sim/classes/classes_control.h"
-#include "sim/classes/records.h"
-#include "sim/core/faults.h"
-#include "sim/core/journal.h"
-#include "sim/core/text.h"
-#include "sim/runtime/control.h"
 #include "tests/support/library_module.h"
+#include "tests/support/native_control.h"
 #include "tests/support/platform_control.h"
 
 namespace quillon::share_test {

@@ -15,9 +15,9 @@ using Names = std::vector<std::u16string>;
 
 using control::NamesOf;
 
-std::vector<sim::SheetRecord> SheetsOf(HWND window) {
-  std::vector<sim::SheetRecord> sheets;
-  for (sim::SheetRecord& sheet : control::Sheets()) {
+std::vector<control::SheetRecord> SheetsOf(HWND window) {
+  std::vector<control::SheetRecord> sheets;
+  for (control::SheetRecord& sheet : control::Sheets()) {
     if (sheet.window == window) sheets.push_back(std::move(sheet));
   }
   return sheets;
@@ -38,9 +38,9 @@ TEST_F(ShareOutcome, TheSheetReceivesEachEntryInListOrderWithItsPathAndKind) {
   control::PumpUntilIdle();
   EXPECT_EQ(control::CallCount("GetFolderFromPathAsync"), 1u);
   EXPECT_EQ(control::CallCount("GetItemAsync"), 4u);
-  const std::vector<sim::SheetRecord> sheets = control::Sheets();
+  const std::vector<control::SheetRecord> sheets = control::Sheets();
   ASSERT_EQ(sheets.size(), 1u);
-  const sim::SheetRecord& sheet = sheets[0];
+  const control::SheetRecord& sheet = sheets[0];
   EXPECT_EQ(sheet.window, Window());
   EXPECT_EQ(sheet.failure, "");
   EXPECT_TRUE(sheet.titleSet);
@@ -50,12 +50,12 @@ TEST_F(ShareOutcome, TheSheetReceivesEachEntryInListOrderWithItsPathAndKind) {
   struct Item {
     const char16_t* name;
     const char16_t* path;
-    sim::ItemKind kind;
+    control::ItemKind kind;
   };
-  const Item expected[] = {{u"c.txt", u"C:\\d\\c.txt", sim::ItemKind::File},
-                           {u"a.txt", u"C:\\d\\a.txt", sim::ItemKind::File},
-                           {u"sub", u"C:\\d\\sub", sim::ItemKind::Folder},
-                           {u"b.txt", u"C:\\d\\b.txt", sim::ItemKind::File}};
+  const Item expected[] = {{u"c.txt", u"C:\\d\\c.txt", control::ItemKind::File},
+                           {u"a.txt", u"C:\\d\\a.txt", control::ItemKind::File},
+                           {u"sub", u"C:\\d\\sub", control::ItemKind::Folder},
+                           {u"b.txt", u"C:\\d\\b.txt", control::ItemKind::File}};
   ASSERT_EQ(sheet.items.size(), std::size(expected));
   for (std::size_t at = 0; at < sheet.items.size(); ++at) {
     SCOPED_TRACE(at);
@@ -107,7 +107,7 @@ TEST_P(BindingFailure, ReturnsZeroAndTheNextShareBindsAgain) {
 
   EXPECT_EQ(Share(Window(), u"C:\\d\\b.txt", u"", u""), 1);
   control::PumpUntilIdle();
-  const std::vector<sim::SheetRecord> sheets = control::Sheets();
+  const std::vector<control::SheetRecord> sheets = control::Sheets();
   ASSERT_EQ(sheets.size(), 1u);
   EXPECT_EQ(sheets[0].failure, "");
   EXPECT_TRUE(sheets[0].titleSet);
@@ -147,14 +147,14 @@ TEST_F(ShareOutcome, ASecondWindowIsBoundOnceAndItsSheetReceivesTheData) {
   EXPECT_EQ(control::FactoryRequests(), factories);
   EXPECT_EQ(control::CallCount("GetForWindow"), 2u);
   EXPECT_EQ(control::CallCount("add_DataRequested"), 2u);
-  const std::vector<sim::SheetRecord> ofSecond = SheetsOf(second.Handle());
+  const std::vector<control::SheetRecord> ofSecond = SheetsOf(second.Handle());
   ASSERT_EQ(ofSecond.size(), 2u);
-  for (const sim::SheetRecord& sheet : ofSecond) {
+  for (const control::SheetRecord& sheet : ofSecond) {
     EXPECT_EQ(sheet.failure, "");
     EXPECT_EQ(sheet.title, u"second");
     EXPECT_EQ(NamesOf(sheet), (Names{u"b.txt", u"x.txt"}));
   }
-  const std::vector<sim::SheetRecord> ofFirst = SheetsOf(Window());
+  const std::vector<control::SheetRecord> ofFirst = SheetsOf(Window());
   ASSERT_EQ(ofFirst.size(), 2u);
   EXPECT_EQ(ofFirst[0].title, u"first");
   EXPECT_EQ(NamesOf(ofFirst[0]), Names{u"a.txt"});
@@ -176,7 +176,7 @@ TEST_F(ShareOutcome, ALaterDataRequestAnswersWithTheShareThatOpenedTheSheet) {
   control::WaitUntilIdle();
   EXPECT_EQ(control::CallCount("get_Request"), 1u);
 
-  const std::vector<sim::SheetRecord> sheets = control::Sheets();
+  const std::vector<control::SheetRecord> sheets = control::Sheets();
   ASSERT_EQ(sheets.size(), 1u);
   EXPECT_EQ(sheets[0].failure, "");
   EXPECT_EQ(sheets[0].title, u"first");

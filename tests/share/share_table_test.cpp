@@ -34,12 +34,12 @@ class ShareScenario : public control::LibraryFixture, public testing::WithParamI
 
   // After the row's share: the lookups it made, nothing reported, and the one sheet it
   // showed, to the host's window; none when the row shows none (or it showed another count).
-  std::optional<sim::SheetRecord> SheetOfTheRow(const Scenario& scenario) {
+  std::optional<control::SheetRecord> SheetOfTheRow(const Scenario& scenario) {
     EXPECT_EQ(control::CallCount("GetFolderFromPathAsync"), scenario.folderLookups);
     EXPECT_EQ(control::CallCount("GetItemAsync"), scenario.itemLookups);
     EXPECT_TRUE(Messages().empty());
     EXPECT_TRUE(control::DebugOutput().empty());
-    const std::vector<sim::SheetRecord> sheets = control::Sheets();
+    const std::vector<control::SheetRecord> sheets = control::Sheets();
     if (scenario.shown.empty()) {
       EXPECT_TRUE(sheets.empty());
       return std::nullopt;
@@ -64,9 +64,9 @@ TEST_P(ShareScenario, LooksUpInListOrderAndShowsWhatWasFound) {
   EXPECT_EQ(GetParam().delivery ? share() : control::OnAThreadOfTheMultithreadedApartment(share), 1);
   control::PumpUntilIdle();
 
-  const std::optional<sim::SheetRecord> shown = SheetOfTheRow(scenario);
+  const std::optional<control::SheetRecord> shown = SheetOfTheRow(scenario);
   if (!shown) return;
-  const sim::SheetRecord& sheet = *shown;
+  const control::SheetRecord& sheet = *shown;
   EXPECT_EQ(sheet.failure, "");
   if (control::RecordsInFull) {
     EXPECT_TRUE(sheet.finished);
@@ -134,9 +134,9 @@ TEST_P(StrictShareScenario, ShowsTheSheetOnlyFromTheWindowsThreadAndReportsNothi
   EXPECT_EQ(Share(Window(), scenario.list, u"Holiday", u"Two photos"), 1);
   control::PumpUntilIdle();
 
-  const std::optional<sim::SheetRecord> shown = SheetOfTheRow(scenario);
+  const std::optional<control::SheetRecord> shown = SheetOfTheRow(scenario);
   if (!shown) return;
-  const sim::SheetRecord& sheet = *shown;
+  const control::SheetRecord& sheet = *shown;
   if (control::RecordsInFull) {
     EXPECT_TRUE(sheet.finished);
   }

@@ -44,7 +44,7 @@ TEST_P(SheetEdits, TheSheetReadsTheItemsAsItEditedThem) {
   Names edited = names;
   edited.erase(edited.begin() + static_cast<std::ptrdiff_t>(edited.size() / 2));
   edited.insert(edited.begin(), edited.back());
-  const std::vector<sim::SheetRecord> sheets = control::Sheets();
+  const std::vector<control::SheetRecord> sheets = control::Sheets();
   ASSERT_EQ(sheets.size(), 1u);
   EXPECT_EQ(sheets[0].failure, "");
   EXPECT_EQ(control::NamesOf(sheets[0]), edited);

@@ -34,7 +34,7 @@ class WindowLifetime : public control::LibraryFixture {
   void ShareOnTheHostsWindow() {
     ASSERT_EQ(Share(Window(), u"C:\\d\\a.txt"), 1);
     control::PumpUntilIdle();
-    const std::vector<sim::SheetRecord> sheets = control::Sheets();
+    const std::vector<control::SheetRecord> sheets = control::Sheets();
     ASSERT_FALSE(sheets.empty());
     EXPECT_EQ(sheets.back().window, Window());
     EXPECT_EQ(sheets.back().failure, "");
@@ -69,7 +69,7 @@ TEST_F(WindowLifetime, DestroyedWindowsLeaveNothingBound) {
     control::PumpUntilIdle();
   }
   std::size_t shown = 0;
-  for (const sim::SheetRecord& sheet : control::Sheets()) {
+  for (const control::SheetRecord& sheet : control::Sheets()) {
     EXPECT_EQ(sheet.failure, "");
     shown += sheet.items.size();
   }
@@ -126,7 +126,7 @@ TEST_F(WindowLifetime, TwoCopiesOnOneWindowAnswerWithTheLatestSheetsShareAlone) 
     ASSERT_EQ(other->ShareThisList(window.Handle(), list.c_str(), title.c_str(), description.c_str()), 1);
     control::PumpUntilIdle();
 
-    const std::vector<sim::SheetRecord> sheets = control::Sheets();
+    const std::vector<control::SheetRecord> sheets = control::Sheets();
     ASSERT_EQ(sheets.size(), 2u);
     // The first sheet's request, which the platform would not raise once the second sheet
     // is shown, has the second share's answer; the second sheet's has none left.

@@ -2,7 +2,7 @@
 // a pin itself; the exports by ordinal.
 #include "tests/support/library_module.h"
 
-#include "tests/wine/modules.h"
+#include "tests/support/wine/modules.h"
 
 namespace quillon::test_support {
 

@@ -23,6 +23,9 @@ namespace quillon::control {
 // The exports' text: UTF-16 natively, wchar_t on Windows.
 using Text = std::basic_string<WCHAR>;
 Text TextOf(std::u16string_view text);
+// UTF-8 of UTF-16 and back, as the simulation converts its text.
+std::string Utf8(std::u16string_view text);
+std::u16string Utf16(std::string_view text);
 
 // --- Faults and completions -------------------------------------------------------------------
 enum class FaultMode {
@@ -71,8 +74,9 @@ void WaitUntilIdle();
 // The UI thread's message loop until the platform is idle and the thread's queue is empty.
 void PumpUntilIdle();
 // What is in the test thread's queue now, dispatched once, as the host's loop does between
-// two waits (the platform's calls for the thread's apartment among it).
-void PumpMessages();
+// two waits (the platform's calls for the thread's apartment among it); whether there was
+// anything.
+bool PumpMessages();
 
 // --- Threads ---------------------------------------------------------------------------------
 enum class Delivery {
@@ -101,11 +105,17 @@ void RaiseNoDataRequests();
 void EditSharedItemsBeforeReading();
 
 // --- What the platform received and holds ----------------------------------------------------------
-std::vector<sim::SheetRecord> Sheets();
+// The records are the simulation's own, in both builds (under Wine read back from the
+// provider's JSON).
+using SheetRecord = sim::SheetRecord;
+using SharedItem = sim::SharedItem;
+using ItemKind = sim::ItemKind;
+using LaunchRecord = sim::LaunchRecord;
+std::vector<SheetRecord> Sheets();
 // The names of a sheet's items, in the order the sheet received them.
-inline std::vector<std::u16string> NamesOf(const sim::SheetRecord& sheet) {
+inline std::vector<std::u16string> NamesOf(const SheetRecord& sheet) {
   std::vector<std::u16string> names;
-  for (const sim::SharedItem& item : sheet.items) names.push_back(item.name);
+  for (const SharedItem& item : sheet.items) names.push_back(item.name);
   return names;
 }
 // Whether a record also says whether a sheet's items were set, whether the sheet has read
@@ -116,7 +126,7 @@ inline constexpr bool RecordsInFull = false;
 #else
 inline constexpr bool RecordsInFull = true;
 #endif
-std::vector<sim::LaunchRecord> Launches();
+std::vector<LaunchRecord> Launches();
 // What the library wrote to the debugger since the last reset.
 std::vector<std::u16string> DebugOutput();
 // Objects of the simulated classes alive now, and which they are where the build can say.

@@ -9,9 +9,11 @@
 #include "sim/classes/classes_control.h"
 #include "sim/core/faults.h"
 #include "sim/core/journal.h"
+#include "sim/core/text.h"
 #include "sim/runtime/control.h"
 #include "tests/support/library_fixture.h"
 #include "tests/support/platform_control.h"
+#include "tests/support/sim_vocabulary.h"
 
 namespace quillon::control {
 
@@ -23,23 +25,11 @@ std::filesystem::path& MountedRoot() {
   return root;
 }
 
-sim::FaultMode SimMode(FaultMode mode) {
-  return mode == FaultMode::ThroughOperation ? sim::FaultMode::ThroughOperation : sim::FaultMode::AtOnce;
-}
-
-sim::CompletionPlan SimPlan(const Plan& plan) {
-  static constexpr sim::Completion completions[] = {sim::Completion::Worker, sim::Completion::AfterAttach,
-                                                    sim::Completion::BeforeAttach, sim::Completion::Inline,
-                                                    sim::Completion::Held};
-  return {.when = completions[static_cast<int>(plan.when)],
-          .failure = plan.failure,
-          .cancel = plan.cancel,
-          .launchResult = plan.launchResult};
-}
-
 }  // namespace
 
 Text TextOf(std::u16string_view text) { return Text(text); }
+std::string Utf8(std::u16string_view text) { return sim::Utf8(text); }
+std::u16string Utf16(std::string_view text) { return sim::Utf16(text); }
 
 void FailCall(std::string_view call, unsigned occurrence, HRESULT failure, FaultMode mode) {
   sim::FailCall(call, occurrence, failure, SimMode(mode));
@@ -64,7 +54,7 @@ void PumpUntilIdle() {
     sim::WaitUntilIdle();
   } while (sim::PumpMessages() > 0);
 }
-void PumpMessages() { sim::PumpMessages(); }
+bool PumpMessages() { return sim::PumpMessages() > 0; }
 
 void SetDelivery(Delivery delivery) {
   sim::SetDelivery(delivery == Delivery::CompletingThread ? sim::Delivery::CompletingThread

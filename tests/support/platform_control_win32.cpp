@@ -10,11 +10,12 @@
 #include <optional>
 #include <thread>
 
-#include "host/record_reader.h"
+#include "sim/core/text.h"
 #include "sim/provider_client/debug_output_capture.h"
+#include "sim/provider_client/record_reader.h"
 #include "tests/support/library_fixture.h"
 #include "tests/support/platform_control.h"
-#include "tests/wine/sim_provider.h"
+#include "tests/support/wine/sim_provider.h"
 
 namespace quillon::control {
 
@@ -38,26 +39,26 @@ DebugOutputSince& Debugger() {
 int ProviderCompletion(Completion when) {
   switch (when) {
     case Completion::Worker:
-      return SimCompleteOnWorker;
+      return QUILLON_SIM_COMPLETE_ON_WORKER;
     case Completion::AfterAttach:
-      return SimCompleteAfterAttach;
+      return QUILLON_SIM_COMPLETE_AFTER_ATTACH;
     case Completion::BeforeAttach:
-      return SimCompleteBeforeAttach;
+      return QUILLON_SIM_COMPLETE_BEFORE_ATTACH;
     case Completion::Inline:
-      return SimCompleteInline;
+      return QUILLON_SIM_COMPLETE_INLINE;
     case Completion::Held:
       break;
   }
-  return SimCompleteHeld;
+  return QUILLON_SIM_COMPLETE_HELD;
 }
 
 int ProviderMode(FaultMode mode) {
-  return mode == FaultMode::ThroughOperation ? SimFaultThroughOperation : SimFaultAtOnce;
+  return mode == FaultMode::ThroughOperation ? QUILLON_SIM_FAULT_THROUGH_OPERATION : QUILLON_SIM_FAULT_AT_ONCE;
 }
 
-host::PlatformRecord Record() {
+sim::provider::PlatformRecord Record() {
   const std::string text = Provider().Record();
-  std::optional<host::PlatformRecord> record = host::ReadPlatformRecord(text);
+  std::optional<sim::provider::PlatformRecord> record = sim::provider::ReadPlatformRecord(text);
   if (!record) {
     ADD_FAILURE() << "the provider's record cannot be read: " << text;
     return {};
@@ -100,6 +101,8 @@ bool DispatchQueued() {
 }  // namespace
 
 Text TextOf(std::u16string_view text) { return Text(text.begin(), text.end()); }
+std::string Utf8(std::u16string_view text) { return sim::Utf8(text); }
+std::u16string Utf16(std::string_view text) { return sim::Utf16(text); }
 
 void FailCall(std::string_view call, unsigned occurrence, HRESULT failure, FaultMode mode) {
   Provider().FailCall(std::string(call), occurrence, failure, ProviderMode(mode));
@@ -133,7 +136,7 @@ void PumpUntilIdle() {
     Provider().WaitUntilIdle();
   } while (DispatchQueued());
 }
-void PumpMessages() { DispatchQueued(); }
+bool PumpMessages() { return DispatchQueued(); }
 
 void SetDelivery(Delivery delivery) {
   if (delivery == Delivery::CompletingThread) Provider().DeliverOnTheCompletingThread();

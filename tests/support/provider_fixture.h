@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "sim/provider_client/debug_output_capture.h"
 #include "tests/support/library_module.h"
 #include "tests/support/platform_control.h"
-#include "tests/wine/message_window.h"
-#include "tests/wine/sim_provider.h"
+#include "tests/support/wine/debug_output.h"
+#include "tests/support/wine/message_window.h"
+#include "tests/support/wine/sim_provider.h"
 
 namespace quillon::wine_tier {
 
@@ -45,7 +45,7 @@ class ProviderFixture : public testing::Test {
   std::wstring Path(const std::wstring& relative) const { return Folder() + L"\\" + relative; }
 
   SimProvider provider_;
-  sim::provider::DebugOutputCapture debugOutput_;
+  DebugOutputCapture debugOutput_;
   MessageWindow window_;
   control::MountedTree tree_;
   std::unique_ptr<test_support::LibraryModule> library_;

@@ -128,7 +128,7 @@ class ThreadMatrix : public testing::TestWithParam<Cell> {
         [&] { return module_->ShareThisList(window_->Handle(), list.c_str(), title.c_str(), description.c_str()); });
     control::PumpUntilIdle();
     std::string deviation;
-    const std::vector<sim::SheetRecord> sheets = control::Sheets();
+    const std::vector<control::SheetRecord> sheets = control::Sheets();
     if (result != 1) {
       deviation = "returned " + std::to_string(result);
     } else if (control::CallCount("GetFolderFromPathAsync") != scenario.folderLookups ||
@@ -142,7 +142,7 @@ class ThreadMatrix : public testing::TestWithParam<Cell> {
       deviation = "sheet " + sheets[0].failure;
     } else if (!sheets.empty()) {
       std::vector<std::u16string> names;
-      for (const sim::SharedItem& item : sheets[0].items) names.push_back(item.name);
+      for (const control::SharedItem& item : sheets[0].items) names.push_back(item.name);
       if (names != scenario.shown || sheets[0].title != u"Holiday" || sheets[0].window != window_->Handle() ||
           (control::RecordsInFull && !sheets[0].finished)) {
         deviation = "other items";
@@ -164,7 +164,7 @@ class ThreadMatrix : public testing::TestWithParam<Cell> {
     const int result = Call([&] { return module_->LaunchImageViewer(window_->Handle(), file.c_str(), nullptr); });
     control::PumpUntilIdle();
     std::string deviation;
-    const std::vector<sim::LaunchRecord> launches = control::Launches();
+    const std::vector<control::LaunchRecord> launches = control::Launches();
     const std::vector<control::Message> posted = window_->Messages();
     const bool refused = control::JournalCount("launch refused off the owner window's thread") > 0;
     if (result != 1) {

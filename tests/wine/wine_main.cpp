@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/wine/modules.h"
+#include "tests/support/wine/modules.h"
 
 int main(int argc, char** argv) {
   quillon::wine_tier::NameTheBuildsModules();
