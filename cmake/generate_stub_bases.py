@@ -22,6 +22,7 @@ ENUM = re.compile(r"\benum\s+(?:class\s+)?(\w+)")
 ALIAS = re.compile(r"\busing\s+(\w+)\s*=\s*([^;]+);")
 VIRTUAL = re.compile(r"\bvirtual\b")
 SLOT = re.compile(r"virtual\s+HRESULT\s+QUILLON_STDCALL\s+(\w+)\s*\(([^)]*)\)\s*noexcept\s*=\s*0\s*;")
+COMMENT = re.compile(r"//[^\n]*")
 IDENTIFIER = re.compile(r"(?<![\w:])([A-Za-z_]\w*)")
 
 
@@ -58,6 +59,7 @@ class Abi:
                 self.interface_names.add(name)
 
     def _read_block(self, header, block, aliases):
+        block = COMMENT.sub("", block)
         self.names.update(ENUM.findall(block))
         for name, target in ALIAS.findall(block):
             self.names.add(name)
