@@ -9,9 +9,8 @@
 #include "platform/module_pin.h"
 #include "share/share_sheet.h"
 #include "share/share_walk.h"
-#include "sim/core/journal.h"
-#include "sim/core/text.h"
 #include "tests/boundary/probe_access.h"
+#include "tests/support/journal_note.h"
 
 namespace {
 
@@ -34,14 +33,14 @@ namespace quillon::share {
 int BindShareSheet(HWND window) noexcept {
   handOver.bindWindow = window;
   handOver.ownerAtBind = state::Library.ownerWindow.load();
-  sim::Note("bind");
+  test_support::NoteInJournal("bind");
   return bindResult;
 }
 
 void StartShare(ShareRequest* request) noexcept {
   handOver.share = request;
   ++handOver.shares;
-  sim::Note("share of " + sim::Utf8(request->PathListCopy()));
+  test_support::NoteInJournal("share of " + test_support::Utf8Of(request->PathListCopy()));
   state::Share.latestShare.Attach(request);
 }
 
@@ -53,7 +52,7 @@ int PrepareViewerLaunch(PCWSTR filePath, PCWSTR filter) noexcept {
   handOver.launchFile = filePath;
   handOver.launchFilter = filter;
   handOver.ownerAtLaunch = state::Library.ownerWindow.load();
-  sim::Note("prepare launch");
+  test_support::NoteInJournal("prepare launch");
   return launchResult;
 }
 
