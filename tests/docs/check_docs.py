@@ -259,6 +259,13 @@ class ThreadMatrixCounts(unittest.TestCase):
             self.assertEqual(deviated, 0)
         elif quoted.startswith("all return 0"):
             self.assertEqual(tally["deviations"], {"returned 0": tally["rows"]})
+        elif "(up to " in quoted:
+            # A count that a race decides (a completion on a worker against the attach of its
+            # handler) is quoted as its most: the run's count lies between one and it.
+            count = re.search(r"\(up to (\d+)", quoted)
+            self.assertIsNotNone(count, "no count quoted: " + quoted)
+            self.assertGreater(deviated, 0)
+            self.assertLessEqual(deviated, int(count.group(1)))
         else:
             count = re.search(r"\((\d+)\)", quoted)
             self.assertIsNotNone(count, "no count quoted: " + quoted)

@@ -1,10 +1,10 @@
 // The chain's handlers called as the platform calls them, with an operation that ended in
-// failure: each returns S_OK, having posted LaunchFailureMessage once to OwnerWindow.
+// failure: each returns S_OK, having posted LaunchFailureMessage once to the owner window.
 #include <gtest/gtest.h>
 
-#include "platform/library_state.h"
 #include "launch/launch_chain.h"
 #include "launch/launch_failure_message.h"
+#include "platform/library_state.h"
 #include "tests/support/fake_object.h"
 #include "tests/support/native_control.h"
 

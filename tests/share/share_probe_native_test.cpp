@@ -1,7 +1,7 @@
 // Shares through the share probe: the StorageFolder factory gone when the walk needs it,
 // and each allocation of the library failed in turn.
-#include "tests/share/share_probe.h"
 #include "tests/share/share_fixture.h"
+#include "tests/share/share_probe.h"
 #include "tests/support/failing_allocation.h"
 
 namespace quillon::share_test {
