@@ -35,11 +35,11 @@ using SimSetDefaultCompletionFunction = void (*)(int when, std::int32_t failure,
 // The same for the occurrence-th call of a name ("GetItemAsync", ...), or from it on with onward.
 using SimPlanCompletionFunction = void (*)(const char* call, unsigned occurrence, int onward, int when,
                                            std::int32_t failure, int cancel, int launchResult);
-// Completes every held operation, each on a worker of its own.
+// Completes every held operation, queued to the workers in the order held.
 using SimCompleteAllHeldFunction = void (*)();
-// Returns once no worker runs: every operation not held has completed and every share
-// sheet shown has read its items. Called on the thread of a single-threaded apartment, it
-// runs meanwhile the calls that come to that apartment (it pumps where it waits).
+// Returns once the workers have nothing left: every operation not held has completed and
+// every share sheet shown has read its items. Called on the thread of a single-threaded
+// apartment, it runs meanwhile the calls that come to that apartment (it pumps where it waits).
 using SimWaitUntilIdleFunction = void (*)();
 // When the share sheet raises its data request (0 inside ShowShareUIForWindow, 1 later on
 // the window's own thread, when it takes its messages) and how it reads the items
