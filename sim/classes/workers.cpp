@@ -58,7 +58,12 @@ void Serve(unsigned generation) {
     work = nullptr;
     guard.lock();
     ++pool.idle;
-    if (--pool.outstanding == 0) pool.allDone.notify_all();
+    if (--pool.outstanding == 0) {
+      // Told outside the lock, so that the waiter that wakes does not wait for it at once.
+      guard.unlock();
+      pool.allDone.notify_all();
+      guard.lock();
+    }
   }
 }
 
@@ -127,8 +132,8 @@ void AfterForkInChild() {
 
 bool RunOnWorker(std::function<void()> work) noexcept {
   std::function<void()> refused;  // destroyed outside the lock: its captures may queue work
+  WorkerPool& pool = Pool();
   {
-    WorkerPool& pool = Pool();
     std::lock_guard guard(pool.lock);
     try {
       pool.queued.push_back(std::move(work));
@@ -139,13 +144,12 @@ bool RunOnWorker(std::function<void()> work) noexcept {
     if (pool.threads.empty()) {
       refused = std::move(pool.queued.back());
       pool.queued.pop_back();
-    } else {
-      ++pool.outstanding;
-      pool.workQueued.notify_one();
-      return true;
+      return false;
     }
+    ++pool.outstanding;
   }
-  return false;
+  pool.workQueued.notify_one();
+  return true;
 }
 
 void RunOnWorkerAndWait(std::function<void()> work) noexcept {
@@ -155,8 +159,8 @@ void RunOnWorkerAndWait(std::function<void()> work) noexcept {
     bool done = false;
   } awaited;
   bool queued = false;
+  WorkerPool& pool = Pool();
   {
-    WorkerPool& pool = Pool();
     std::lock_guard guard(pool.lock);
     // Every idle thread takes from the front: with fewer awaited ahead than idle threads,
     // this one is taken without waiting for a busy thread.
@@ -172,13 +176,13 @@ void RunOnWorkerAndWait(std::function<void()> work) noexcept {
         });
         ++pool.awaitedAhead;
         ++pool.outstanding;
-        pool.workQueued.notify_one();
         queued = true;
       } catch (...) {
       }
     }
   }
   if (!queued) return work();
+  pool.workQueued.notify_one();
   std::unique_lock guard(awaited.lock);
   awaited.ran.wait(guard, [&] { return awaited.done; });
 }
@@ -201,8 +205,10 @@ bool WaitForWorkersFor(std::chrono::milliseconds patience) {
 
 void Nudge() noexcept {
   WorkerPool& pool = Pool();
-  std::lock_guard guard(pool.lock);
-  ++pool.nudges;
+  {
+    std::lock_guard guard(pool.lock);
+    ++pool.nudges;
+  }
   pool.allDone.notify_all();
 }
 
