@@ -37,9 +37,4 @@ class ShareScenario {
   std::vector<std::u16string> names_;
 };
 
-// The baseline of a share: the folder lookup and each item lookup made directly on the
-// simulation, the items kept in a std::vector with a reference each, then released. The
-// number of items found.
-std::size_t LookUpDirectly(const ShareScenario& scenario);
-
 }  // namespace quillon::bench
