@@ -29,8 +29,10 @@ void ShareLibrary(benchmark::State& state) {
     const auto list = reinterpret_cast<PCWSTR>(scenario.PathList().c_str());
     const auto title = reinterpret_cast<PCWSTR>(u"Holiday");
     const auto description = reinterpret_cast<PCWSTR>(u"");
-    // The first share binds the window's sheet: not what is measured.
+    // The first share binds the window's sheet: not what is measured, nor its sheet's
+    // reading, which would run on a worker beside the first share that is.
     if (library.ShareThisList(Window(), list, title, description) != 1) std::abort();
+    sim::WaitUntilIdle();
     for (auto _ : state) {
       state.PauseTiming();
       sim::classes::ResetRecords();
