@@ -38,7 +38,7 @@ void ShareFromTheUiThread(benchmark::State& state, sim::Delivery delivery) {
     share();  // binds the window's sheet: not what is measured
     for (auto _ : state) {
       state.PauseTiming();
-      sim::classes::ResetRecords();
+      ForgetEarlierShares();
       state.ResumeTiming();
       share();
     }

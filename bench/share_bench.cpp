@@ -35,7 +35,7 @@ void ShareLibrary(benchmark::State& state) {
     sim::WaitUntilIdle();
     for (auto _ : state) {
       state.PauseTiming();
-      sim::classes::ResetRecords();
+      ForgetEarlierShares();
       state.ResumeTiming();
       if (library.ShareThisList(Window(), list, title, description) != 1) std::abort();
       sim::WaitUntilIdle();
@@ -55,7 +55,7 @@ void ShareBaseline(benchmark::State& state) {
     DirectShare direct(Window(), u"Holiday");
     for (auto _ : state) {
       state.PauseTiming();
-      sim::classes::ResetRecords();
+      ForgetEarlierShares();
       state.ResumeTiming();
       if (direct.Share(scenario) != scenario.Names().size()) std::abort();
       sim::WaitUntilIdle();

@@ -7,6 +7,8 @@
 #include <random>
 
 #include "sim/classes/classes_control.h"
+#include "sim/classes/recorder.h"
+#include "sim/core/state.h"
 #include "sim/runtime/control.h"
 
 namespace quillon::bench {
@@ -50,6 +52,11 @@ ShareScenario::ShareScenario(long entries) {
 ShareScenario::~ShareScenario() {
   std::error_code ignored;
   std::filesystem::remove_all(root_, ignored);
+}
+
+void ForgetEarlierShares() {
+  sim::classes::ResetRecords();
+  sim::ResetJournal();
 }
 
 }  // namespace quillon::bench

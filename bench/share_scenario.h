@@ -37,4 +37,9 @@ class ShareScenario {
   std::vector<std::u16string> names_;
 };
 
+// Drops what the simulation noted of earlier shares, the record of their sheets and the
+// journal of their calls, between measured shares: the journal would otherwise grow by
+// every call of every share and reallocate in the middle of one.
+void ForgetEarlierShares();
+
 }  // namespace quillon::bench
