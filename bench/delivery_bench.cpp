@@ -6,6 +6,7 @@
 
 #include "bench/bench_registry.h"
 #include "bench/share_scenario.h"
+#include "bench/thread_hop.h"
 #include "sim/classes/classes_control.h"
 #include "sim/classes/recorder.h"
 #include "tests/support/library_module.h"
@@ -37,7 +38,7 @@ void ShareFromTheUiThread(benchmark::State& state, sim::Delivery delivery) {
     share();  // binds the window's sheet: not what is measured
     for (auto _ : state) {
       state.PauseTiming();
-      sim::classes::ResetRecords();
+      ForgetEarlierShares();
       state.ResumeTiming();
       share();
     }
@@ -50,6 +51,14 @@ void ShareFromTheUiThread(benchmark::State& state, sim::Delivery delivery) {
   sim::LeaveApartment();
 }
 
+// One round trip of a ball between two threads: the time per entry is two one-way hops.
+void HopThere(benchmark::State& state) {
+  ThreadHop hop;
+  for (auto _ : state) {
+    for (long i = 0; i < state.range(0); ++i) hop.RoundTrip();
+  }
+}
+
 void InItsApartment(benchmark::State& state) { ShareFromTheUiThread(state, sim::Delivery::RegisteringApartment); }
 void OnTheCompletingThread(benchmark::State& state) { ShareFromTheUiThread(state, sim::Delivery::CompletingThread); }
 
@@ -59,6 +68,7 @@ void RegisterDeliveryBenchmarks(const Scale& scale) {
   const std::vector<long> sizes{1000, 10000};
   Register(scale, "share_delivery/library", sizes, InItsApartment);
   Register(scale, "share_delivery/baseline", sizes, OnTheCompletingThread);
+  Register(scale, "thread_hop/round_trip", {1000}, HopThere);
 }
 
 }  // namespace quillon::bench

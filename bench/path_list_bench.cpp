@@ -1,6 +1,9 @@
-// The path list reader over a whole list of realistic entries, against the fastest
-// reasonable reader: one vectorised pass (SSE2, which every machine the DLL runs on has)
-// that finds the same entry bounds and last backslash.
+// The path list reader over a whole list of realistic entries, against two baselines: the
+// fastest reasonable reader, an entry-at-a-time vectorised pass (SSE2, which every machine
+// the DLL runs on has) that finds the same entry bounds and last backslash; and the floor of
+// any pass over the list, a vectorised scan of the whole list for its terminator. Beside
+// them, what a share does with the list's text: measures it, copies it and reads every
+// entry of the copy.
 #include <emmintrin.h>
 
 #include <cstdint>
@@ -131,6 +134,45 @@ Totals ReadAllVectorised(const Text& list) {
   return totals;
 }
 
+// The floor: the list's length, found sixteen bytes at a time in aligned blocks (which never
+// reach into a page the list does not touch), the bytes of the first block before the list
+// masked off.
+[[gnu::noinline]] std::size_t TerminatorAt(const WCHAR* list) {
+  const __m128i terminator = _mm_setzero_si128();
+  const std::uintptr_t listAddress = reinterpret_cast<std::uintptr_t>(list);
+  std::uintptr_t blockAddress = listAddress & ~std::uintptr_t{15};
+  unsigned inside = ~0u << (listAddress - blockAddress);
+  for (;; blockAddress += 16, inside = ~0u) {
+    const __m128i units = _mm_load_si128(reinterpret_cast<const __m128i*>(blockAddress));
+    const unsigned zeros = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(units, terminator))) & inside;
+    if (zeros != 0) return (blockAddress - listAddress + __builtin_ctz(zeros)) / sizeof(WCHAR);
+  }
+}
+
+// What a share does with the list's text: the library measures the list and counts its
+// entries in one pass, copies it (as ShareThisList does, into a buffer of its own) and reads
+// every entry of the copy.
+Totals SharePasses(const Text& list) {
+  const share::ListMeasure measured = share::MeasureList(list.c_str());
+  if (!measured.length) Fail("the list is too long to measure");
+  const std::size_t length = *measured.length;
+  auto* copy = new WCHAR[length + 1];
+  std::char_traits<WCHAR>::copy(copy, list.c_str(), length);
+  copy[length] = 0;
+  Totals totals;
+  std::size_t position = 0;
+  for (;;) {
+    const share::PathRead read = share::ReadNextPath(copy, position);
+    if (read.outcome != share::PathOutcome::PathFound) break;
+    ++totals.entries;
+    totals.units += read.folder.size() + read.name.size();
+    position = read.next;
+  }
+  delete[] copy;
+  if (totals.entries != measured.entries) Fail("the measure and the reader count the entries otherwise");
+  return totals;
+}
+
 void ReadLibrary(benchmark::State& state) {
   const Text list = RealisticList(state.range(0));
   for (auto _ : state) benchmark::DoNotOptimize(ReadAllLibrary(list));
@@ -142,12 +184,32 @@ void ReadBaseline(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(ReadAllVectorised(list));
 }
 
+void ScanFloor(benchmark::State& state) {
+  const Text list = RealisticList(state.range(0));
+  if (TerminatorAt(list.c_str()) != list.size()) Fail("the terminator scan found another length");
+  for (auto _ : state) benchmark::DoNotOptimize(TerminatorAt(list.c_str()));
+}
+
+void MeasureAlone(benchmark::State& state) {
+  const Text list = RealisticList(state.range(0));
+  for (auto _ : state) benchmark::DoNotOptimize(share::MeasureList(list.c_str()));
+}
+
+void ShareTextPasses(benchmark::State& state) {
+  const Text list = RealisticList(state.range(0));
+  if (!(SharePasses(list) == ReadAllLibrary(list))) Fail("the copy reads otherwise than the list");
+  for (auto _ : state) benchmark::DoNotOptimize(SharePasses(list));
+}
+
 }  // namespace
 
 void RegisterPathListBenchmarks(const Scale& scale) {
   const std::vector<long> sizes{1000, 100000, 1000000};
   Register(scale, "path_list/library", sizes, ReadLibrary, Timing::ThreadCpu);
   Register(scale, "path_list/baseline", sizes, ReadBaseline, Timing::ThreadCpu);
+  Register(scale, "path_list/floor", sizes, ScanFloor, Timing::ThreadCpu);
+  Register(scale, "path_list/share_passes", sizes, ShareTextPasses, Timing::ThreadCpu);
+  Register(scale, "path_list/measure", sizes, MeasureAlone, Timing::ThreadCpu);
 }
 
 }  // namespace quillon::bench

@@ -1,14 +1,19 @@
-// One share of N entries through ShareThisList, after a first share of one entry that binds
-// the window's sheet:
+// One share of N entries, after a first share of one entry that binds the window's sheet:
 //
-//   quillon_share_profile memory N        peak of the library's own allocations during it
-//   quillon_share_profile instructions N  under callgrind, with collection on only during it
+//   quillon_share_profile memory N                 peak of the library's own allocations during it
+//   quillon_share_profile instructions N           under callgrind, collecting from the call until
+//                                                  the sheet has read every item
+//   quillon_share_profile baseline-instructions N  the same for the baseline of a share
+//                                                  (direct_share.h), the same work without the library
+//   quillon_share_profile times N                  the process's user and kernel seconds while it
+//                                                  made the scenario's files and during the share
 //
 // The memory mode counts what the library's code allocates through operator new (the
 // items are the simulation's, and so are the runtime strings); it prints the peak beyond
 // what was live before the share, with and without the library's copies of the three texts.
 #include <dlfcn.h>
 #include <link.h>
+#include <sys/resource.h>
 #include <valgrind/callgrind.h>
 
 #include <atomic>
@@ -19,6 +24,7 @@
 #include <new>
 #include <string>
 
+#include "bench/direct_share.h"
 #include "bench/share_scenario.h"
 #include "sim/classes/classes_control.h"
 #include "tests/support/library_module.h"
@@ -102,15 +108,54 @@ void operator delete[](void* block, std::size_t) noexcept { Free(block); }
 void operator delete(void* block, const std::nothrow_t&) noexcept { Free(block); }
 void operator delete[](void* block, const std::nothrow_t&) noexcept { Free(block); }
 
+// User and kernel seconds of the whole process so far.
+struct Seconds {
+  double user = 0;
+  double kernel = 0;
+};
+Seconds ProcessSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  const auto seconds = [](const timeval& time) { return static_cast<double>(time.tv_sec) + time.tv_usec / 1e6; };
+  return {seconds(usage.ru_utime), seconds(usage.ru_stime)};
+}
+
+const HWND Window = reinterpret_cast<HWND>(0x10);
+const std::u16string Title = u"Holiday";
+const std::u16string Description = u"";
+
+PCWSTR Text(const std::u16string& value) { return reinterpret_cast<PCWSTR>(value.c_str()); }
+
+bool SheetHasEveryItem(std::size_t sheets, long entries) {
+  const std::vector<quillon::sim::SheetRecord> shown = quillon::sim::Sheets();
+  return shown.size() == sheets && shown.back().items.size() == static_cast<std::size_t>(entries);
+}
+
+int ProfileBaseline(const quillon::bench::ShareScenario& scenario, long entries) {
+  quillon::bench::DirectShare direct(Window, Title);
+  CALLGRIND_TOGGLE_COLLECT;
+  direct.Share(scenario);
+  quillon::sim::WaitUntilIdle();
+  CALLGRIND_TOGGLE_COLLECT;
+  std::printf("entries %ld\n", entries);
+  if (SheetHasEveryItem(1, entries)) return 0;
+  std::fprintf(stderr, "the baseline's share did not reach the sheet with all %ld items\n", entries);
+  return 1;
+}
+
 int main(int argc, char** argv) {
   const std::string mode = argc == 3 ? argv[1] : "";
   const long entries = argc == 3 ? std::strtol(argv[2], nullptr, 10) : 0;
-  if ((mode != "memory" && mode != "instructions") || entries <= 0) {
-    std::fprintf(stderr, "usage: %s memory|instructions ENTRIES\n", argv[0]);
+  if ((mode != "memory" && mode != "instructions" && mode != "baseline-instructions" && mode != "times") ||
+      entries <= 0) {
+    std::fprintf(stderr, "usage: %s memory|instructions|baseline-instructions|times ENTRIES\n", argv[0]);
     return 2;
   }
+  const Seconds start = ProcessSeconds();
   const quillon::bench::ShareScenario& scenario = quillon::bench::ShareScenario::Of(entries);
+  const Seconds made = ProcessSeconds();
   scenario.Ready();
+  if (mode == "baseline-instructions") return ProfileBaseline(scenario, entries);
   int failed = 0;
   {
     quillon::test_support::LibraryModule library;
@@ -123,34 +168,38 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "the library's code was not found in the process\n");
       return 1;
     }
-    const HWND window = reinterpret_cast<HWND>(0x10);
     const std::u16string first = scenario.FolderPath() + scenario.Names().front();
-    const std::u16string title = u"Holiday";
-    const std::u16string description = u"";
-    const auto text = [](const std::u16string& value) { return reinterpret_cast<PCWSTR>(value.c_str()); };
-    if (library.ShareThisList(window, text(first), text(title), text(description)) != 1) return 1;
+    if (library.ShareThisList(Window, Text(first), Text(Title), Text(Description)) != 1) return 1;
     quillon::sim::WaitUntilIdle();
 
     const long long liveBefore = libraryLive.load();
     libraryPeak = liveBefore;
+    const Seconds before = ProcessSeconds();
+    // Until the sheet has read the items on its worker: the library's collection serves it.
     CALLGRIND_TOGGLE_COLLECT;
-    const int shared = library.ShareThisList(window, text(scenario.PathList()), text(title), text(description));
-    CALLGRIND_TOGGLE_COLLECT;
+    const int shared = library.ShareThisList(Window, Text(scenario.PathList()), Text(Title), Text(Description));
     quillon::sim::WaitUntilIdle();
+    CALLGRIND_TOGGLE_COLLECT;
+    const Seconds after = ProcessSeconds();
     const long long peak = libraryPeak.load() - liveBefore;
 
-    const std::vector<quillon::sim::SheetRecord> sheets = quillon::sim::Sheets();
-    if (shared != 1 || sheets.size() != 2 || sheets.back().items.size() != scenario.Names().size()) {
+    if (shared != 1 || !SheetHasEveryItem(2, entries)) {
       std::fprintf(stderr, "the share did not reach the sheet with all %ld items\n", entries);
       failed = 1;
     }
     if (mode == "memory") {
       const long long texts =
           static_cast<long long>(sizeof(WCHAR)) *
-          static_cast<long long>(scenario.PathList().size() + 1 + title.size() + 1 + description.size() + 1);
+          static_cast<long long>(scenario.PathList().size() + 1 + Title.size() + 1 + Description.size() + 1);
       std::printf("entries %ld\npeak_bytes %lld\ntext_copies_bytes %lld\npointer_bytes %lld\n", entries, peak, texts,
                   static_cast<long long>(sizeof(void*)) * entries);
       if (peak < texts) failed = 1;  // the copies alone are live throughout
+    } else if (mode == "times") {
+      std::printf(
+          "entries %ld\nfiles_user_seconds %.3f\nfiles_kernel_seconds %.3f\nshare_user_seconds %.3f\n"
+          "share_kernel_seconds %.3f\n",
+          entries, made.user - start.user, made.kernel - start.kernel, after.user - before.user,
+          after.kernel - before.kernel);
     } else {
       std::printf("entries %ld\n", entries);
     }

@@ -6,9 +6,9 @@
 #include <memory>
 #include <random>
 
-#include "bench/noted_completion.h"
-#include "platform/runtime_api.h"
 #include "sim/classes/classes_control.h"
+#include "sim/classes/recorder.h"
+#include "sim/core/state.h"
 #include "sim/runtime/control.h"
 
 namespace quillon::bench {
@@ -16,29 +16,6 @@ namespace quillon::bench {
 namespace {
 
 std::u16string Widen(const std::string& text) { return std::u16string(text.begin(), text.end()); }
-
-// Starts the lookup, attaches a handler and takes the result, which the inline completion
-// has ready by then.
-template <class Result, class Start>
-Result LookUp(Start start) {
-  abi::IAsyncOperation<Result>* operation = nullptr;
-  if (abi::Failed(start(&operation)) || operation == nullptr) return nullptr;
-  auto* handler = new NotedCompletion<Result>();
-  operation->put_Completed(handler);
-  Result result = nullptr;
-  if (handler->Completed()) operation->GetResults(&result);
-  handler->Release();
-  operation->Release();
-  return result;
-}
-
-struct String {
-  explicit String(const std::u16string& text) {
-    WindowsCreateString(reinterpret_cast<PCWSTR>(text.c_str()), static_cast<UINT32>(text.size()), &value);
-  }
-  ~String() { WindowsDeleteString(value); }
-  abi::HSTRING value = nullptr;
-};
 
 }  // namespace
 
@@ -77,35 +54,9 @@ ShareScenario::~ShareScenario() {
   std::filesystem::remove_all(root_, ignored);
 }
 
-std::size_t LookUpDirectly(const ShareScenario& scenario) {
-  abi::IStorageFolderStatics* folders = nullptr;
-  {
-    const String name(u"Windows.Storage.StorageFolder");
-    if (abi::Failed(RoGetActivationFactory(name.value, abi::IidOf<abi::IStorageFolderStatics>,
-                                           reinterpret_cast<void**>(&folders)))) {
-      std::abort();
-    }
-  }
-  abi::IStorageFolder* folder = nullptr;
-  {
-    const String path(scenario.FolderPath());
-    folder = LookUp<abi::IStorageFolder*>(
-        [&](abi::FolderOperation** operation) { return folders->GetFolderFromPathAsync(path.value, operation); });
-  }
-  std::vector<abi::IStorageItem*> items;
-  if (folder != nullptr) {
-    for (const std::u16string& name : scenario.Names()) {
-      const String text(name);
-      abi::IStorageItem* item = LookUp<abi::IStorageItem*>(
-          [&](abi::ItemOperation** operation) { return folder->GetItemAsync(text.value, operation); });
-      if (item != nullptr) items.push_back(item);
-    }
-    folder->Release();
-  }
-  folders->Release();
-  const std::size_t found = items.size();
-  for (abi::IStorageItem* item : items) item->Release();
-  return found;
+void ForgetEarlierShares() {
+  sim::classes::ResetRecords();
+  sim::ResetJournal();
 }
 
 }  // namespace quillon::bench

@@ -37,9 +37,9 @@ class ShareScenario {
   std::vector<std::u16string> names_;
 };
 
-// The baseline of a share: the folder lookup and each item lookup made directly on the
-// simulation, the items kept in a std::vector with a reference each, then released. The
-// number of items found.
-std::size_t LookUpDirectly(const ShareScenario& scenario);
+// Drops what the simulation noted of earlier shares, the record of their sheets and the
+// journal of their calls, between measured shares: the journal would otherwise grow by
+// every call of every share and reallocate in the middle of one.
+void ForgetEarlierShares();
 
 }  // namespace quillon::bench

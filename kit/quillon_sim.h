@@ -71,7 +71,7 @@ typedef void (*QuillonSimSetDefaultCompletionFunction)(int when, int failure, in
 /* The same for the occurrence-th call of a name, or every one from it with onward. */
 typedef void (*QuillonSimPlanCompletionFunction)(const char* call, unsigned occurrence, int onward, int when,
                                                  int failure, int cancel, int launchResult);
-/* Completes every held operation, each on a worker of its own. */
+/* Completes every held operation, queued to the platform's workers in the order held. */
 typedef void (*QuillonSimCompleteAllHeldFunction)(void);
 /* Returns once nothing runs: every operation not held has completed and every share sheet
  * shown has read its items. The platform calls Quillon's handlers back in the apartment

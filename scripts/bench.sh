@@ -13,6 +13,6 @@ jobs=$(( $(nproc) < 6 ? $(nproc) : 6 ))
 cmake --preset native-release >/dev/null
 cmake --build --preset native-release -j "$jobs" --target quillon_bench quillon_share_profile >/dev/null
 cmake --preset pe32 >/dev/null
-cmake --build --preset pe32 -j "$jobs" --target Quillon quillon_idle quillon_minimal quillon_load_bench quillon_sim_provider \
-  quillon_wine_prefix >/dev/null
+cmake --build --preset pe32 -j "$jobs" --target Quillon quillon_idle quillon_minimal quillon_load_bench quillon_hop_bench \
+  quillon_sim_provider quillon_wine_prefix >/dev/null
 exec /usr/bin/python3 bench/tools/bench_table.py build/native-release build/pe32 "$@"

@@ -12,7 +12,6 @@
 #include <mutex>
 #include <new>
 #include <string>
-#include <thread>
 #include <type_traits>
 #include <utility>
 
@@ -84,15 +83,10 @@ class Operation final : public ClassObject<abi::IAsyncOperation<Result>, abi::IA
         made->Run();
         break;
       case Completion::BeforeAttach:
-        try {
-          std::thread worker([made] { made->Run(); });
-          worker.join();
-        } catch (...) {
-          return E_OUTOFMEMORY;
-        }
+        RunOnWorkerAndWait([made] { made->Run(); });
         break;
       case Completion::Worker:
-        if (!made->RunOnNewWorker()) return E_OUTOFMEMORY;
+        if (!made->RunOnAWorker()) return E_OUTOFMEMORY;
         break;
       case Completion::AfterAttach:
         break;
@@ -130,7 +124,7 @@ class Operation final : public ClassObject<abi::IAsyncOperation<Result>, abi::IA
     if (finished != abi::AsyncStatus::Started) {
       handler->AddRef();
       InvokeHandler(handler, finished);
-    } else if (startWorker && !RunOnNewWorker()) {
+    } else if (startWorker && !RunOnAWorker()) {
       Run();
     }
     return S_OK;
@@ -195,7 +189,7 @@ class Operation final : public ClassObject<abi::IAsyncOperation<Result>, abi::IA
         observer_(std::move(observer)),
         id_(NextOperationId()) {}
 
-  bool RunOnNewWorker() noexcept {
+  bool RunOnAWorker() noexcept {
     this->AddRef();
     if (RunOnWorker([this] {
           Run();

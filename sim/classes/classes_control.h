@@ -28,9 +28,10 @@ HRESULT GetRuntimeClassFactory(std::u16string_view className, abi::IActivationFa
 
 // --- Completion of asynchronous operations -------------------------------------------------
 enum class Completion {
-  Worker,        // on a new worker thread at once, racing the attach of the handler
-  AfterAttach,   // on a worker thread started by put_Completed, so the handler runs there
-  BeforeAttach,  // on a worker thread that finishes before the starting call returns
+  Worker,        // on a worker at once, racing the attach of the handler
+  AfterAttach,   // on a worker that put_Completed hands it to, so the handler runs there
+  BeforeAttach,  // on a worker that finishes it before the starting call returns (on the
+                 // calling thread when no worker is free: each may be waiting for it)
   Inline,        // inside the starting call, on the calling thread
   Held,          // held until the test completes it with CompleteHeld
 };
@@ -57,15 +58,16 @@ struct HeldOperation {
 };
 // Held operations in the order they were started.
 std::vector<HeldOperation> HeldOperations();
-// Completes a held operation on a new worker thread; false when no such operation is held.
+// Completes a held operation on a worker; false when no such operation is held.
 bool CompleteHeld(unsigned id);
-// Completes them all, one worker each, started in the order held (they then race).
+// Completes them all, queued to the workers in the order held (they then race).
 void CompleteAllHeld();
 
-// Waits until no worker thread runs: every operation not held has completed and every
-// share sheet shown has read its items. Held operations do not count. On the thread of a
-// single-threaded apartment it runs, while it waits, what comes to the apartment's queue
-// (the thread pumps where it waits); the windows' queues are left to PumpMessages.
+// Waits until the workers have nothing queued or running: every operation not held has
+// completed and every share sheet shown has read its items. Held operations do not count.
+// On the thread of a single-threaded apartment it runs, while it waits, what comes to the
+// apartment's queue (the thread pumps where it waits); the windows' queues are left to
+// PumpMessages.
 void WaitUntilIdle();
 
 // --- Apartments and where handlers are called ---------------------------------------------

@@ -52,8 +52,8 @@ inline std::size_t JournalCount(std::string_view event) {
 }
 
 enum class Completion {
-  Worker,        // on a new worker at once, racing the attach of the handler
-  AfterAttach,   // on a worker started by put_Completed
+  Worker,        // on a worker at once, racing the attach of the handler
+  AfterAttach,   // on a worker that put_Completed hands it to
   BeforeAttach,  // on a worker that finishes before the starting call returns
   Inline,        // inside the starting call
   Held,          // until CompleteAllHeld
