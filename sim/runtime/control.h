@@ -63,6 +63,9 @@ std::vector<std::u16string> DebugOutput();
 void ReuseWindowHandle(HWND window);
 // GetTickCount64 runs this much ahead from now on, until the next reset.
 void AdvanceClock(std::uint64_t milliseconds);
+// GetTickCount64 stands still where it is from now on (AdvanceClock still moves it), until
+// the next reset.
+void StopClock();
 
 // --- Loader -------------------------------------------------------------------------------
 // Whether GetModuleHandleExW pinned the module at modulePath (as the loader names it).

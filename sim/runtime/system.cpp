@@ -25,6 +25,13 @@ struct SystemRecord {
 };
 
 std::atomic<std::uint64_t> clockAhead{0};
+// The clock's milliseconds where it stands still, or 0 while it runs.
+std::atomic<std::uint64_t> clockStoppedAt{0};
+
+std::uint64_t MillisecondsSinceStart() {
+  const auto sinceStart = std::chrono::steady_clock::now().time_since_epoch();
+  return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(sinceStart).count());
+}
 
 StateTable<SystemRecord>& Record() { return TableOf<SystemRecord>(); }
 
@@ -41,9 +48,15 @@ std::vector<std::u16string> DebugOutput() {
 void ResetSystem() {
   Record().Reset();
   clockAhead.store(0);
+  clockStoppedAt.store(0);
 }
 
 void AdvanceClock(std::uint64_t milliseconds) { clockAhead.fetch_add(milliseconds); }
+
+void StopClock() {
+  std::uint64_t running = 0;
+  clockStoppedAt.compare_exchange_strong(running, MillisecondsSinceStart());
+}
 
 }  // namespace quillon::sim
 
@@ -93,9 +106,8 @@ DWORD QUILLON_STDCALL GetFileAttributesW(LPCWSTR path) {
 }
 
 ULONGLONG QUILLON_STDCALL GetTickCount64() {
-  const auto sinceStart = std::chrono::steady_clock::now().time_since_epoch();
-  return static_cast<ULONGLONG>(std::chrono::duration_cast<std::chrono::milliseconds>(sinceStart).count()) +
-         quillon::sim::clockAhead.load();
+  const std::uint64_t stoppedAt = quillon::sim::clockStoppedAt.load();
+  return (stoppedAt != 0 ? stoppedAt : quillon::sim::MillisecondsSinceStart()) + quillon::sim::clockAhead.load();
 }
 
 void QUILLON_STDCALL RaiseException(DWORD code, DWORD flags, DWORD argumentCount, const ULONG_PTR*) {

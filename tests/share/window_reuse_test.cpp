@@ -38,6 +38,9 @@ class WindowReuse : public ShareFixture {
     ShareFixture::SetUp();
     Create({"d/a.txt", "d/b.txt"});
     sim::SetDefaultCompletion({.when = sim::Completion::Inline});
+    // Only AdvanceClock moves the clock: a row at the very end of the wait must not see
+    // the millisecond that the share itself took go by.
+    sim::StopClock();
   }
 };
 
