@@ -1,7 +1,9 @@
 // Natively the simulation is a shared object that stays loaded, and a test may fork (a
-// death test does): the pool is told of each fork.
+// death test does): the pool is told of each fork, and of the process's exit.
 #include <pthread.h>
 #include <sched.h>
+
+#include <cstdlib>
 
 #include "sim/classes/workers.h"
 
@@ -14,8 +16,9 @@ std::size_t CoresOfProcess() noexcept {
   return static_cast<std::size_t>(CPU_COUNT(&cores));
 }
 
-void PrepareForWorkers(void (*beforeFork)(), void (*afterForkInParent)(), void (*afterForkInChild)()) noexcept {
-  pthread_atfork(beforeFork, afterForkInParent, afterForkInChild);
+void PrepareForWorkers(const WorkerPoolHooks& hooks) noexcept {
+  pthread_atfork(hooks.beforeFork, hooks.afterForkInParent, hooks.afterForkInChild);
+  std::atexit(hooks.atExit);
 }
 
 }  // namespace quillon::sim::classes

@@ -30,13 +30,14 @@ struct WorkerPool {
 void BeforeFork();
 void AfterForkInParent();
 void AfterForkInChild();
+void EndIdleThreads();
 
 // Never destroyed: its threads wait on it until the process ends.
 WorkerPool& Pool() {
   static WorkerPool* const pool = [] {
     auto* made = new WorkerPool;
     made->size = std::max<std::size_t>(2, CoresOfProcess());
-    PrepareForWorkers(BeforeFork, AfterForkInParent, AfterForkInChild);
+    PrepareForWorkers({BeforeFork, AfterForkInParent, AfterForkInChild, EndIdleThreads});
     return made;
   }();
   return *pool;
@@ -86,23 +87,28 @@ void StartThreadsForQueued(WorkerPool& pool) noexcept {
   }
 }
 
-// A fork copies only the forking thread: the pool's threads end first when nothing is
-// outstanding (as when a test forks), so that the child starts from a process of one
-// thread and starts threads of its own. What is outstanding at a fork is the parent's alone.
-void BeforeFork() {
+// Ends the pool's threads when nothing is outstanding; later work starts new ones. Before
+// a fork, since a fork copies only the forking thread: the child then starts from a process
+// of one thread and starts threads of its own (what is outstanding at a fork is the
+// parent's alone). At a native exit, so that the threads are gone before the statics they
+// could meet (and a sanitizer that waits at exit for the threads left finds none).
+void EndIdleThreads() {
   WorkerPool& pool = Pool();
   std::vector<std::thread> ending;
   {
     std::lock_guard guard(pool.lock);
-    if (pool.outstanding == 0) {
-      ++pool.generation;
-      pool.idle -= pool.threads.size();
-      ending.swap(pool.threads);
-      pool.workQueued.notify_all();
-    }
+    if (pool.outstanding != 0) return;
+    ++pool.generation;
+    pool.idle -= pool.threads.size();
+    ending.swap(pool.threads);
   }
+  pool.workQueued.notify_all();
   for (std::thread& thread : ending) thread.join();
-  pool.lock.lock();
+}
+
+void BeforeFork() {
+  EndIdleThreads();
+  Pool().lock.lock();
 }
 
 void AfterForkInParent() { Pool().lock.unlock(); }

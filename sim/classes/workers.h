@@ -34,10 +34,17 @@ std::size_t WorkersStarted() noexcept;
 // --- The seam of each build (worker_threads_native.cpp, worker_threads_win32.cpp) --------
 // The cores the process may run on.
 std::size_t CoresOfProcess() noexcept;
+// What the pool does around a fork and at the process's exit (natively).
+struct WorkerPoolHooks {
+  void (*beforeFork)();
+  void (*afterForkInParent)();
+  void (*afterForkInChild)();
+  void (*atExit)();
+};
 // Readies the process for the pool's first thread: the module that holds the pool's code
-// stays loaded for as long as its threads may run it, and a fork calls the three functions
-// around it (natively), so that a forked child, which has none of the pool's threads, can
-// start its own.
-void PrepareForWorkers(void (*beforeFork)(), void (*afterForkInParent)(), void (*afterForkInChild)()) noexcept;
+// stays loaded for as long as its threads may run it; natively the hooks are called around
+// each fork, so that a forked child, which has none of the pool's threads, can start its
+// own, and at exit.
+void PrepareForWorkers(const WorkerPoolHooks& hooks) noexcept;
 
 }  // namespace quillon::sim::classes
