@@ -1,6 +1,7 @@
 #include "share/share_sheet.h"
 
 #include "platform/activation.h"
+#include "platform/apartment.h"
 #include "platform/handler.h"
 #include "platform/library_state.h"
 #include "platform/module_pin.h"
@@ -23,13 +24,20 @@ constexpr std::size_t ChainsSweptPerLookup = 64;
 
 bool OnWindowThread(HWND window) noexcept { return GetWindowThreadProcessId(window, nullptr) == GetCurrentThreadId(); }
 
+// Whether a handler attached now keeps its home for as long as the window: attached on the
+// window's own thread, or in the multithreaded apartment; not in another thread's
+// single-threaded apartment, which ends with that thread.
+bool HomeLastsWithWindow(HWND window) noexcept {
+  return OnWindowThread(window) || !platform::InSingleThreadedApartment();
+}
+
 // The window's binding, as long as it still serves: one whose window is gone (destroyed, its
-// handle perhaps a new window's by now) is ended, and so is one made off the window's
-// thread once that thread meets it, since its handler's home may have gone with the other
-// thread; the window is then bound afresh.
+// handle perhaps a new window's by now) is ended, and so is one made in another thread's
+// single-threaded apartment once the window's own thread meets it, since the handler's home
+// may have gone with that thread; the window is then bound afresh.
 BindingHolder CurrentBinding(HWND window) noexcept {
   BindingHolder bound(state::Share.sheetBindings.Find(window));
-  if (!bound || (StillBound(window) && (bound->MadeOnWindowThread() || !OnWindowThread(window)))) return bound;
+  if (!bound || (StillBound(window) && (bound->HomeLastsWithWindow() || !OnWindowThread(window)))) return bound;
   if (state::Share.sheetBindings.Remove(bound.Get())) {
     bound->End();
     bound->Release();  // the table's reference
@@ -59,7 +67,7 @@ bool BindWindow(abi::IDataTransferManagerInterop* interop, HWND window) noexcept
   if (CurrentBinding(window)) return true;
   // Before the table grows, the bindings of windows that are gone make room.
   if (bindings.Full()) bindings.Sweep(bindings.Listed(), bindings.Chains(), now);
-  const BindingHolder binding(WindowBinding::Create(window, OnWindowThread(window)));
+  const BindingHolder binding(WindowBinding::Create(window, HomeLastsWithWindow(window)));
   if (!binding) return false;
   if (platform::FailedOrNull(
           interop->GetForWindow(window, abi::IidOf<abi::IDataTransferManager>, binding->manager.PutVoid()),

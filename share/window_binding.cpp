@@ -18,8 +18,8 @@ constexpr std::size_t MostSweptAtOnce = 16;
 
 }  // namespace
 
-WindowBinding* WindowBinding::Create(HWND window, bool madeOnWindowThread) noexcept {
-  return new (std::nothrow) WindowBinding(window, madeOnWindowThread);
+WindowBinding* WindowBinding::Create(HWND window, bool homeLastsWithWindow) noexcept {
+  return new (std::nothrow) WindowBinding(window, homeLastsWithWindow);
 }
 
 WindowBinding::~WindowBinding() {

@@ -22,13 +22,13 @@ inline constexpr ULONGLONG DataRequestWait = 10000;  // milliseconds
 
 class WindowBinding : public platform::Counted<WindowBinding> {
  public:
-  // With the caller's one reference; null when memory runs out. madeOnWindowThread: whether
-  // the binding is made on the thread that owns the window, where the platform calls its
-  // handler.
-  static WindowBinding* Create(HWND window, bool madeOnWindowThread) noexcept;
+  // With the caller's one reference; null when memory runs out. homeLastsWithWindow: whether
+  // the apartment its handler is attached in, where the platform calls it, lasts as long as
+  // the window (the window's own thread's, or the multithreaded apartment).
+  static WindowBinding* Create(HWND window, bool homeLastsWithWindow) noexcept;
 
   HWND Window() const noexcept { return window_; }
-  bool MadeOnWindowThread() const noexcept { return madeOnWindowThread_; }
+  bool HomeLastsWithWindow() const noexcept { return homeLastsWithWindow_; }
 
   // A sheet of share is about to be shown on this window, at now (milliseconds): its data
   // request answers with share, which the window's mark names from now on. Sheets shown
@@ -63,8 +63,8 @@ class WindowBinding : public platform::Counted<WindowBinding> {
  private:
   friend class platform::Counted<WindowBinding>;
   friend class WindowBindings;
-  WindowBinding(HWND window, bool madeOnWindowThread) noexcept
-      : window_(window), madeOnWindowThread_(madeOnWindowThread) {}
+  WindowBinding(HWND window, bool homeLastsWithWindow) noexcept
+      : window_(window), homeLastsWithWindow_(homeLastsWithWindow) {}
   ~WindowBinding();
 
   // Hands the awaited share out, with the binding's reference when it was the last sheet's.
@@ -73,7 +73,7 @@ class WindowBinding : public platform::Counted<WindowBinding> {
   ShareRequest* DropHeld() noexcept;
 
   const HWND window_;
-  const bool madeOnWindowThread_;
+  const bool homeLastsWithWindow_;
   WindowBinding* next_ = nullptr;  // in the table's chain, changed under its lock only
   // For the three below and the window's mark of the share shown, so that a data request
   // reads the mark and the awaited share as one. Held while the window's properties are

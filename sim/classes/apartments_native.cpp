@@ -112,3 +112,13 @@ void LeaveApartment() {
 }
 
 }  // namespace quillon::sim
+
+// COM's answer natively: a thread is in the multithreaded apartment unless the test put it
+// in a single-threaded one of its own.
+extern "C" HRESULT QUILLON_STDCALL CoGetApartmentType(INT32* type, INT32* qualifier) {
+  if (type == nullptr || qualifier == nullptr) return E_INVALIDARG;
+  std::uintptr_t apartment = 0;
+  *type = quillon::sim::classes::InSingleThreadedApartment(&apartment) ? 0 : 1;  // APTTYPE_STA, APTTYPE_MTA
+  *qualifier = 0;
+  return S_OK;
+}
