@@ -39,9 +39,9 @@ def section(number, name, *output, result="Test Failed."):
 
 
 def load_rule(path):
-    spec = importlib.util.spec_from_file_location("only_wine_exit_faults", path)
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
+    found = importlib.util.spec_from_file_location("only_wine_exit_faults", path)
+    module = importlib.util.module_from_spec(found)
+    found.loader.exec_module(module)
     return module
 
 

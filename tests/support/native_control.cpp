@@ -30,10 +30,7 @@ std::size_t LiveTaskAllocations() { return sim::LiveTaskAllocations(); }
 std::size_t LiveMarshalers() { return sim::LiveMarshalers(); }
 std::map<std::string, std::size_t> LiveObjectsByClass() { return sim::LiveObjectsByClass(); }
 std::vector<HRESULT> OriginatedErrors() { return sim::OriginatedErrors(); }
-MarshalerCall LastMarshalerCall() {
-  const sim::MarshalerCall call = sim::LastMarshalerCall();
-  return {call.name, call.pointer, call.context, call.flags};
-}
+MarshalerCall LastMarshalerCall() { return sim::LastMarshalerCall(); }
 HRESULT GetRuntimeClassFactory(std::u16string_view className, abi::IActivationFactory** factory) {
   return sim::GetRuntimeClassFactory(className, factory);
 }

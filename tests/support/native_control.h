@@ -15,6 +15,7 @@
 
 #include "platform/abi/base.h"
 #include "platform/types.h"
+#include "sim/runtime/control.h"
 #include "tests/support/platform_control.h"
 
 namespace quillon::control {
@@ -33,13 +34,9 @@ std::size_t LiveMarshalers();
 std::map<std::string, std::size_t> LiveObjectsByClass();
 // The errors originated (RoOriginateError), in order.
 std::vector<HRESULT> OriginatedErrors();
-// The last call that made a free-threaded marshaler or marshalled through one.
-struct MarshalerCall {
-  const char* name = nullptr;
-  void* pointer = nullptr;
-  DWORD context = 0;
-  DWORD flags = 0;
-};
+// The last call that made a free-threaded marshaler or marshalled through one, as the
+// simulation records it.
+using MarshalerCall = sim::MarshalerCall;
 MarshalerCall LastMarshalerCall();
 // The factory the activation table holds for a class, with a reference for the caller; a
 // factory registered in its place until the next reset.
