@@ -67,7 +67,7 @@ ShareRequest* WindowBinding::TakeForDataRequest(ULONGLONG now) noexcept {
   {
     platform::LockHeld held(lock_);
     if (sheetsWaiting_ == 0) return nullptr;
-    if (now - shownAt_ <= DataRequestWait && SheetShownLast(window_) == awaited_) return TakeHeld();
+    if (!WaitedTooLong(now) && SheetShownLast(window_) == awaited_) return TakeHeld();
     dropped = DropHeld();
   }
   dropped->Release();
@@ -87,7 +87,7 @@ void WindowBinding::LetGoOfExpired(ULONGLONG now) noexcept {
   ShareRequest* dropped = nullptr;
   {
     platform::LockHeld held(lock_);
-    if (sheetsWaiting_ == 0 || now - shownAt_ <= DataRequestWait) return;
+    if (sheetsWaiting_ == 0 || !WaitedTooLong(now)) return;
     dropped = DropHeld();
   }
   dropped->Release();

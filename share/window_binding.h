@@ -69,6 +69,9 @@ class WindowBinding : public platform::Counted<WindowBinding> {
 
   // Hands the awaited share out, with the binding's reference when it was the last sheet's.
   ShareRequest* TakeHeld() noexcept;
+  // Whether the latest sheet was shown more than DataRequestWait before now. A time read
+  // before a sheet that another thread showed meanwhile is not past it.
+  bool WaitedTooLong(ULONGLONG now) const noexcept { return now > shownAt_ && now - shownAt_ > DataRequestWait; }
   // The awaited share and its sheets, taken out under the lock; the caller releases it.
   ShareRequest* DropHeld() noexcept;
 

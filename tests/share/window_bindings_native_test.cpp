@@ -156,20 +156,22 @@ TEST_F(WindowBindingData, ASheetNeverAnswersWithAShareThatANewerOneReplaced) {
 // The same for the sweep, which lets go of it without a request.
 TEST_F(WindowBindingData, AShareAnswersOnlyWithinTheWaitAfterItsSheet) {
   struct Row {
-    ULONGLONG after;
+    INT64 after;  // a time read before the sheet, on another thread, is within the wait
     bool answered;
   };
-  for (const Row row : {Row{0, true}, Row{DataRequestWait, true}, Row{DataRequestWait + 1, false}}) {
+  constexpr INT64 Wait = static_cast<INT64>(DataRequestWait);
+  for (const Row row : {Row{-1, true}, Row{0, true}, Row{Wait, true}, Row{Wait + 1, false}}) {
     SCOPED_TRACE(row.after);
     for (const bool bySweep : {false, true}) {
       ShareRequest* share = Share(u"T");
       ASSERT_NE(share, nullptr);
       constexpr ULONGLONG Shown = 1000;
+      const auto at = static_cast<ULONGLONG>(static_cast<INT64>(Shown) + row.after);
       ASSERT_TRUE(binding_->AwaitDataRequest(*share, Shown));
       if (bySweep) {
-        binding_->LetGoOfExpired(Shown + row.after);
+        binding_->LetGoOfExpired(at);
       }
-      ShareRequest* answered = binding_->TakeForDataRequest(Shown + row.after);
+      ShareRequest* answered = binding_->TakeForDataRequest(at);
       EXPECT_EQ(answered, row.answered ? share : nullptr);
       if (answered != nullptr) answered->Release();
       EXPECT_EQ(binding_->TakeForDataRequest(Shown), nullptr);
