@@ -25,7 +25,7 @@ tiers=(pe32 pe32-clang pe64 msvc-clang-x86 pe32-msvc-clang msvc-clang-x64 pe64-m
 # seconds each, side by side (scripts/fuzz.sh SECONDS for longer).
 declare -A runs=([fuzz]="bash scripts/fuzz.sh 15")
 
-declare -A configure_preset build_preset test_preset
+declare -A configure_preset build_preset test_preset prefix_job
 while read -r workflow type preset; do
   case $type in
     configure) configure_preset[$workflow]=$preset ;;
@@ -81,10 +81,17 @@ wait
 
 # Making a Wine prefix is mostly waiting for Wine (10 to 20 seconds on one core): the prefix of
 # each tree configured so far that has a wine.prefix test is made now, beside the builds, by
-# that test (what its build does, which then finds it made or waits for it).
+# that test (what its build does, which then finds it made or waits for it). The tree's test
+# list says whether it has one; a ctest in every tree would list the test programs of the
+# native ones while their own test run lists them too, and two lists of one tree written at
+# once lose or double tests.
+has_wine_prefix() {
+  grep -qs '^add_test(\[=\[wine\.prefix\]=\]' "build/${configure_preset[$1]}/tests/wine/CTestTestfile.cmake"
+}
 for tier in "${tiers[@]}"; do
-  if [ -n "${test_preset[$tier]:-}" ] && [ -f "$logs/$tier.configured" ]; then
+  if [ -n "${test_preset[$tier]:-}" ] && [ -f "$logs/$tier.configured" ] && has_wine_prefix "$tier"; then
     ctest --preset "${test_preset[$tier]}" -R '^wine\.prefix$' --no-tests=ignore >"$logs/$tier.prefix" 2>&1 &
+    prefix_job[$tier]=$!
   fi
 done
 
@@ -96,6 +103,8 @@ build_tier() {
 
 test_tier() {
   local tier=$1 start=$2 rc=0 tests=(true)
+  # The tier's tests list its programs' tests as the prefix's run did: one after the other.
+  while [ -n "${prefix_job[$tier]:-}" ] && kill -0 "${prefix_job[$tier]}" 2>/dev/null; do sleep 0.2; done
   if [ -n "${test_preset[$tier]:-}" ]; then tests=(ctest --preset "${test_preset[$tier]}" -j "$jobs"); fi
   if [ -n "${runs[$tier]:-}" ]; then read -r -a tests <<<"${runs[$tier]}"; fi
   "${tests[@]}" >>"$logs/$tier.log" 2>&1 || rc=$?
