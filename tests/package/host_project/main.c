@@ -79,6 +79,7 @@ int main(int argc, char** argv) {
   (void)argv;
 #endif
   Expect(QuillonSimOpen(&sim), "the kit's provider, registered by the kit's prefix script, is open");
+  /* The first call, which loads a delay-loaded DLL, before the checks of the DLL loaded. */
   Expect(LaunchImageViewer(NULL, NULL, NULL) == 0, "a launch without a path returns 0");
   Expect(GetModuleFileNameW(GetModuleHandleW(L"Quillon.dll"), library, MAX_PATH) > 0 &&
              _wcsnicmp(library, program, length) == 0 && _wcsicmp(library + length, L"Quillon.dll") == 0,
