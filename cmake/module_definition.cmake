@@ -41,24 +41,37 @@ function(quillon_module_definition source output_variable)
   set(${output_variable} ${CMAKE_CURRENT_BINARY_DIR}/${name} PARENT_SCOPE)
 endfunction()
 
-# Makes the import library of a shared library target from its module definition, in place
-# of the one the MinGW linker writes, which on 32-bit x86 offers the plain names where a
-# caller of a standard-calling-convention function looks for Name@N. The definition for
-# the import library names the decorated symbols, and dlltool's kill-at option (-k) imports
-# each one under its plain name. (An MSVC linker writes the right one itself.)
-function(quillon_import_library target source)
+# The module definition a host makes an import library from, written to output: the
+# exports by the symbols a caller looks for (on 32-bit x86 Name@N, which dlltool's kill-at
+# option, -k, imports under the plain name; elsewhere the plain names) at their ordinals.
+function(quillon_import_definition source output)
+  if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+    quillon_rewrite_definition(${source} ${output} "\\2")
+  else()
+    quillon_rewrite_definition(${source} ${output} "\\1")
+  endif()
+endfunction()
+
+# Makes the import libraries of a shared library target from the import definition: the one
+# the MinGW linker would write, which on 32-bit x86 offers the plain names where a caller of
+# a standard-calling-convention function looks for Name@N, is made again by dlltool; and
+# short_library_name, the same exports in the short format that MSVC linkers read, by LLVM's
+# dlltool. (An MSVC linker writes the right one itself, in the short format.)
+function(quillon_import_library target definition short_library_name)
   if(MSVC)
     return()
   endif()
   if(NOT CMAKE_DLLTOOL)
     message(FATAL_ERROR "No dlltool: the import library of ${target} cannot be made")
   endif()
-  set(definition ${CMAKE_CURRENT_BINARY_DIR}/${target}-import.def)
+  find_program(QUILLON_LLVM_DLLTOOL NAMES llvm-dlltool llvm-dlltool-16 llvm-dlltool-14
+               DOC "LLVM's dlltool, which writes import libraries in the short format")
+  if(NOT QUILLON_LLVM_DLLTOOL)
+    message(FATAL_ERROR "No llvm-dlltool (Debian's package llvm): ${short_library_name} cannot be made")
+  endif()
   if(CMAKE_SIZEOF_VOID_P EQUAL 4)
-    quillon_rewrite_definition(${source} ${definition} "\\2")
     set(machine i386)
   else()
-    quillon_rewrite_definition(${source} ${definition} "\\1")
     set(machine i386:x86-64)
   endif()
   # Run beside it: dlltool names the library's inner symbols after the path it is given.
@@ -66,6 +79,8 @@ function(quillon_import_library target source)
     TARGET ${target} POST_BUILD
     COMMAND ${CMAKE_DLLTOOL} -m ${machine} -k -d ${definition} -D $<TARGET_FILE_NAME:${target}> -l
             $<TARGET_LINKER_FILE_NAME:${target}>
+    COMMAND ${QUILLON_LLVM_DLLTOOL} -m ${machine} -k -d ${definition} -D $<TARGET_FILE_NAME:${target}> -l
+            ${short_library_name}
     WORKING_DIRECTORY $<TARGET_LINKER_FILE_DIR:${target}>
-    COMMENT "Import library of ${target} from its module definition" VERBATIM)
+    COMMENT "Import libraries of ${target} from its module definition" VERBATIM)
 endfunction()

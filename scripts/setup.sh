@@ -10,6 +10,8 @@ need_native+=(valgrind)
 # The test command's build trees share their compilations.
 need_native+=(ccache)
 need_cross=(g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix)
+# LLVM's dlltool writes Quillon.lib, the import library for MSVC linkers, in every build.
+need_cross+=(llvm)
 # clang links the MinGW-w64 builds with lld 16: the default lld 14 numbers exports from 0.
 need_clang_mingw=(clang lld-16)
 # wine64 for the 64-bit build, whose tests run in a 64-bit prefix.

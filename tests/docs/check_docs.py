@@ -145,6 +145,9 @@ class QuillonNames(unittest.TestCase):
                 cache_entries |= set(re.findall(r"option\((QUILLON_\w+)", text))
                 cache_entries |= set(re.findall(r"set\((QUILLON_\w+)[^)]*\bCACHE\b", text))
                 cache_entries |= set(re.findall(r"if\((?:NOT )?(QUILLON_\w+)", text))
+            if path.endswith((".h", ".h.in")):
+                # A macro a header leaves to its includer is set with a compiler's -D.
+                cache_entries |= set(re.findall(r"#ifndef (QUILLON_\w+)", text))
         for document in documents():
             text = read(document)
             for name in sorted(set(re.findall(r"QUILLON_[A-Z0-9_]*[A-Z0-9]", text))):
@@ -152,7 +155,7 @@ class QuillonNames(unittest.TestCase):
                     self.assertIn(name, defined, "nothing in the repository names it")
             for name in sorted(set(re.findall(r"-D(QUILLON_\w+)", text))):
                 with self.subTest(document=relative(document), option=name):
-                    self.assertIn(name, cache_entries, "no CMake option or cache entry of that name")
+                    self.assertIn(name, cache_entries, "no CMake option, cache entry or header macro of that name")
 
 
 def section(text, heading):

@@ -1,7 +1,12 @@
 /* A host linked against the installed package: it calls both exports by the import library
  * and checks what they return, that the DLL it runs with is the one beside it, and through
  * the installed kit's control API what the simulated platform received. Exit status 0 when
- * everything is as expected. */
+ * everything is as expected.
+ *
+ * Built with DELAY_LOADED, it is linked to delay-load the DLL and checks as well that the
+ * DLL is not loaded before its first call; given --without-dll, it runs where there is no
+ * Quillon.dll and checks that it starts and that its first call raises the delay-load
+ * helper's exception for a module that cannot be found. */
 #include <quillon.h>
 #include <quillon_sim.h>
 
@@ -31,7 +36,31 @@ static void Expect(int condition, const char* what) {
   if (!condition) ++failures;
 }
 
-int main(void) {
+#ifdef DELAY_LOADED
+/* What the delay-load helper raises when the DLL cannot be loaded: VcppException(
+ * ERROR_SEVERITY_ERROR, ERROR_MOD_NOT_FOUND) of delayimp.h. */
+#define DELAY_LOAD_MODULE_NOT_FOUND 0xC06D007EUL
+
+/* Ends the process at the first exception its first call raises, with status 0 when that is
+ * the helper's: the call cannot return, and nothing of the host's own needs it to. */
+static LONG CALLBACK EndAtTheFirstCallsException(EXCEPTION_POINTERS* exception) {
+  DWORD code = exception->ExceptionRecord->ExceptionCode;
+  printf("%s: the first call without the DLL raises the delay-load helper's module-not-found exception (%08lx)\n",
+         code == DELAY_LOAD_MODULE_NOT_FOUND ? "ok" : "FAILED", (unsigned long)code);
+  fflush(stdout);
+  ExitProcess(code == DELAY_LOAD_MODULE_NOT_FOUND && failures == 0 ? 0 : 1);
+  return EXCEPTION_CONTINUE_SEARCH;
+}
+
+static int FirstCallWithoutTheDll(void) {
+  AddVectoredExceptionHandler(1, EndAtTheFirstCallsException);
+  LaunchImageViewer(NULL, NULL, NULL);
+  Expect(0, "the first call without the DLL raises an exception");
+  return 1;
+}
+#endif
+
+int main(int argc, char** argv) {
   QuillonSim sim;
   char* record = NULL;
   wchar_t program[MAX_PATH];
@@ -42,7 +71,16 @@ int main(void) {
   DWORD length = GetModuleFileNameW(NULL, program, MAX_PATH);
   while (length > 0 && program[length - 1] != L'\\') --length;
   program[length] = L'\0';
+#ifdef DELAY_LOADED
+  Expect(GetModuleHandleW(L"Quillon.dll") == NULL, "Quillon.dll is not loaded before the first call");
+  if (argc > 1 && strcmp(argv[1], "--without-dll") == 0) return FirstCallWithoutTheDll();
+#else
+  (void)argc;
+  (void)argv;
+#endif
   Expect(QuillonSimOpen(&sim), "the kit's provider, registered by the kit's prefix script, is open");
+  /* The first call, which loads a delay-loaded DLL, before the checks of the DLL loaded. */
+  Expect(LaunchImageViewer(NULL, NULL, NULL) == 0, "a launch without a path returns 0");
   Expect(GetModuleFileNameW(GetModuleHandleW(L"Quillon.dll"), library, MAX_PATH) > 0 &&
              _wcsnicmp(library, program, length) == 0 && _wcsicmp(library + length, L"Quillon.dll") == 0,
          "Quillon.dll is loaded from beside the program");
@@ -55,7 +93,6 @@ int main(void) {
   Expect(file != INVALID_HANDLE_VALUE, "the sample photo is made");
   CloseHandle(file);
 
-  Expect(LaunchImageViewer(NULL, NULL, NULL) == 0, "a launch without a path returns 0");
   Expect(LaunchImageViewer(NULL, missing, NULL) == 0, "a launch of a missing file returns 0");
   Expect(LaunchImageViewer(NULL, photo, L"\".jpg\"") == 1, "a launch of an existing file returns 1");
   /* An empty list binds the share sheet of the window and shows nothing. */
