@@ -128,7 +128,7 @@ int main(int argc, char** argv) {
     Expect(record != NULL && strstr(record, "\"launches\":[{\"file\":") != NULL &&
                strstr(record, "quillon-package-") != NULL && strstr(record, "\"with_options\":true") != NULL,
            "the platform's record holds the one launch");
-    snprintf(item, sizeof item, "\"name\":\"quillon-package-%lu.jpg\"", GetCurrentProcessId());
+    sprintf(item, "\"name\":\"quillon-package-%lu.jpg\"", GetCurrentProcessId());
     Expect(record != NULL && Occurrences(record, "\"title\":") == 1 &&
                strstr(record, "\"title\":\"Holiday\"") != NULL && Occurrences(record, "\"name\":") == 1 &&
                strstr(record, item) != NULL,
