@@ -4,14 +4,16 @@
 # finds packages only under its root path (where CMAKE_PREFIX_PATH finds nothing, which is
 # checked too) and by CMAKE_PREFIX_PATH under one without that restriction; with MinGW GCC
 # and the flags pkg-config gives, from the folder and from inside a sysroot; and with
-# clang-cl and lld-link against Quillon.lib, as an MSVC host links. Each host shares and
-# launches under Wine in the unpacked kit's prefix and checks what the platform received;
-# the kit's sample runs with the archive's DLL beside it.
+# clang-cl and lld-link against Quillon.lib, as an MSVC host links, by hand and by CMake,
+# whose package names Quillon.lib to an MSVC linker. Each host shares and launches under
+# Wine in the unpacked kit's prefix and checks what the platform received; the kit's sample
+# runs with the archive's DLL beside it.
 #
 #   cmake -DBUILD_DIR=... -DWORK_DIR=... -DHOST_SOURCE=... -DTOOLCHAIN_ARGUMENTS=... -DBASE_TOOLCHAIN=...
 #         -DROOT_RESTRICTED_TOOLCHAIN=... -DMAKE_PROGRAM=... -DC_COMPILER=... -DVERSION=... -DMACHINE=...
 #         -DKIT_EXTRAS=... -DCLANG_CL=... -DLLD_LINK=... -DMSVC_TARGET=... -DMACHINE_MACRO=... -DMINGW_ROOT=...
-#         -DMSVC_ENTRY=... -DWINE_ARCH=... -DWINE_PREFIX=... -P release_archive_test.cmake
+#         -DMSVC_ENTRY=... -DMSVC_HOST_TOOLCHAIN=... -DMSVC_BASE_TOOLCHAIN=... -DWINE_ARCH=... -DWINE_PREFIX=...
+#         -P release_archive_test.cmake
 cmake_policy(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/steps.cmake)
 
@@ -155,3 +157,19 @@ get_filename_component(entry_name ${MSVC_ENTRY} NAME_WE)
 run("The MSVC host's link" ${LLD_LINK} /nologo /SUBSYSTEM:CONSOLE ${link_options} /OUT:${host_dir}/package_host.exe
     ${host_dir}/main.obj ${host_dir}/${entry_name}.obj ${quillon_dir}/lib/Quillon.lib ${system_libraries})
 run_host("The MSVC host" ${host_dir})
+
+# CMake under the same compiler and linker, by Quillon_DIR: the package gives an MSVC linker
+# Quillon.lib.
+set(host_dir ${WORK_DIR}/cmake-msvc)
+run("The MSVC CMake host's configuration" ${CMAKE_COMMAND} -S ${HOST_SOURCE} -B ${host_dir} -G Ninja
+    -DCMAKE_MAKE_PROGRAM=${MAKE_PROGRAM} -DCMAKE_BUILD_TYPE=Release -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
+    -DCMAKE_TOOLCHAIN_FILE=${MSVC_HOST_TOOLCHAIN} -DQUILLON_MSVC_BASE_TOOLCHAIN=${MSVC_BASE_TOOLCHAIN}
+    -DQUILLON_MSVC_ARCH=${MACHINE} -DQUILLON_MSVC_ENTRY_OBJECT=${WORK_DIR}/lld-link/${entry_name}.obj
+    -DQuillon_DIR=${quillon_dir}/lib/cmake/Quillon)
+run("The MSVC CMake host's build" ${CMAKE_COMMAND} --build ${host_dir})
+file(READ ${host_dir}/build.ninja rules)
+string(FIND "${rules}" "${quillon_dir}/lib/Quillon.lib" at)
+if(at EQUAL -1)
+  message(FATAL_ERROR "The MSVC CMake host was not linked with ${quillon_dir}/lib/Quillon.lib")
+endif()
+run_in_kit_prefix("The MSVC CMake host" ${quillon_dir} ${host_dir}/package_host.exe)
