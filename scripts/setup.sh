@@ -12,6 +12,9 @@ need_native+=(ccache)
 need_cross=(g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix)
 # LLVM's dlltool writes Quillon.lib, the import library for MSVC linkers, in every build.
 need_cross+=(llvm)
+# The release archives' test builds hosts with pkg-config's flags, and with clang-cl (as the
+# msvc-clang presets do) against Quillon.lib.
+need_cross+=(pkgconf clang-tools-14)
 # clang links the MinGW-w64 builds with lld 16: the default lld 14 numbers exports from 0.
 need_clang_mingw=(clang lld-16)
 # wine64 for the 64-bit build, whose tests run in a 64-bit prefix.

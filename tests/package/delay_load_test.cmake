@@ -37,13 +37,13 @@ if(FORM STREQUAL "gnu")
   # pointing into that stub.
   run("The delay-load library" ${DLLTOOL} -m ${MACHINE} -k -d ${install_dir}/lib/Quillon.def -D Quillon.dll -y
       libQuillon-delay.a WORKING_DIRECTORY ${host_build})
-  run("The host's build" ${GCC} -DQUILLON_API= ${host_flags} ${host_build}/libQuillon-delay.a -lversion -o ${host})
+  run("The host's build" ${GCC} -DQUILLON_API= ${host_flags} ${host_build}/libQuillon-delay.a -lversion -lole32 -o ${host})
 elseif(FORM STREQUAL "lld")
   # lld delay-loads imports of the short format only (Quillon.lib, not libQuillon.dll.a). The
   # linker is LLVM 16's and the runtime of Debian's MinGW-w64 GCC is named, as this project's
   # clang toolchain names them.
   run("The host's build" ${CLANG} --target=${TRIPLE} -fuse-ld=lld --ld-path=${LLD} -L${GCC_RUNTIME_DIR} ${host_flags}
-      ${install_dir}/lib/Quillon.lib -Wl,-delayload,Quillon.dll -lversion -o ${host})
+      ${install_dir}/lib/Quillon.lib -Wl,-delayload,Quillon.dll -lversion -lole32 -o ${host})
 else()
   message(FATAL_ERROR "FORM is gnu or lld, not '${FORM}'")
 endif()

@@ -1,7 +1,7 @@
 # Configures the DLL-only build of the source tree with the same toolchain, with the
 # packages the full build takes refused, builds and installs it, and checks that it holds
-# the DLL, its symbols, its import libraries and module definition, the header and the
-# package, and nothing else.
+# the DLL, its symbols, its import libraries and module definition, the header, the CMake
+# and pkg-config packages, the changelog and the host guide, and nothing else.
 #
 #   cmake -DSOURCE_DIR=... -DWORK_DIR=... -DSYMBOLS=... -DTOOLCHAIN_ARGUMENTS=... -DMAKE_PROGRAM=... -DDLL_CHECK=...
 #         -DMACHINE=... -DVERSION=... -DMINIMUM_WINDOWS=... -P dll_only_test.cmake
@@ -39,7 +39,8 @@ file(GLOB_RECURSE installed RELATIVE ${install_dir} ${install_dir}/*)
 list(SORT installed)
 set(expected bin/Quillon.dll bin/${SYMBOLS} include/quillon.h lib/cmake/Quillon/QuillonConfig.cmake
              lib/cmake/Quillon/QuillonConfigVersion.cmake lib/cmake/Quillon/QuillonTargets-release.cmake
-             lib/cmake/Quillon/QuillonTargets.cmake lib/libQuillon.dll.a lib/Quillon.def lib/Quillon.lib)
+             lib/cmake/Quillon/QuillonTargets.cmake lib/libQuillon.dll.a lib/Quillon.def lib/Quillon.lib
+             lib/pkgconfig/quillon.pc share/doc/Quillon/CHANGELOG.md share/doc/Quillon/host-guide.md)
 list(SORT expected)
 if(NOT installed STREQUAL expected)
   message(FATAL_ERROR "The DLL-only install holds:\n  ${installed}\nwhere it should hold:\n  ${expected}")

@@ -5,13 +5,7 @@
 #
 #   cmake -DBUILD_DIR=... -DWORK_DIR=... -DHOST_SOURCE=... -DTOOLCHAIN_ARGUMENTS=... -DMAKE_PROGRAM=...
 #         -DWINE_ARCH=... -DWINE_PREFIX=... -P package_test.cmake
-function(run what)
-  execute_process(COMMAND ${ARGN} RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
-  if(NOT result EQUAL 0)
-    message(FATAL_ERROR "${what} failed (${result}):\n${output}")
-  endif()
-  set(output "${output}" PARENT_SCOPE)
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/steps.cmake)
 
 set(install_dir ${WORK_DIR}/install)
 set(host_build ${WORK_DIR}/host)
@@ -22,11 +16,7 @@ run("The host project's configuration" ${CMAKE_COMMAND} -S ${HOST_SOURCE} -B ${h
     -DCMAKE_MAKE_PROGRAM=${MAKE_PROGRAM} ${TOOLCHAIN_ARGUMENTS} -DCMAKE_BUILD_TYPE=Release
     -DCMAKE_PREFIX_PATH=${install_dir} -DCMAKE_COMPILE_WARNING_AS_ERROR=ON "-DCMAKE_C_FLAGS=-Wall -Wextra")
 run("The host project's build" ${CMAKE_COMMAND} --build ${host_build})
-run("The host" ${CMAKE_COMMAND} -E env WINEARCH=${WINE_ARCH} ${install_dir}/bin/quillon-wine-prefix.sh ${WINE_PREFIX}
-    ${install_dir}/bin/QuillonSimProvider.dll ${host_build}/package_host.exe)
-message("${output}")
+run_in_kit_prefix("The host" ${install_dir} ${host_build}/package_host.exe)
 # The kit's sample, as installed, in the same prefix: Wine's Z: drive is the root.
 string(REPLACE "/" "\\" sample_exe "Z:${install_dir}/bin/quillon-sample.exe")
-run("The sample" ${CMAKE_COMMAND} -E env WINEARCH=${WINE_ARCH} ${install_dir}/bin/quillon-wine-prefix.sh ${WINE_PREFIX}
-    ${install_dir}/bin/QuillonSimProvider.dll ${host_build}/sample_check.exe ${sample_exe})
-message("${output}")
+run_in_kit_prefix("The sample" ${install_dir} ${host_build}/sample_check.exe ${sample_exe})

@@ -31,6 +31,13 @@ static int VersionResourceIsTheHeaders(const wchar_t* library) {
          fixed->dwFileVersionLS == (DWORD)(QUILLON_VERSION_PATCH << 16);
 }
 
+/* How often word stands in text. */
+static int Occurrences(const char* text, const char* word) {
+  int count = 0;
+  for (text = strstr(text, word); text != NULL; text = strstr(text + 1, word)) ++count;
+  return count;
+}
+
 static void Expect(int condition, const char* what) {
   printf("%s: %s\n", condition ? "ok" : "FAILED", what);
   if (!condition) ++failures;
@@ -63,11 +70,15 @@ static int FirstCallWithoutTheDll(void) {
 int main(int argc, char** argv) {
   QuillonSim sim;
   char* record = NULL;
+  char item[64];
   wchar_t program[MAX_PATH];
   wchar_t library[MAX_PATH];
   wchar_t folder[MAX_PATH];
   wchar_t photo[MAX_PATH + 16];
   wchar_t missing[MAX_PATH + 16];
+  /* The thread of the host's window, from which it calls the exports, as a window's UI
+   * thread is. */
+  Expect(SUCCEEDED(CoInitializeEx(NULL, COINIT_APARTMENTTHREADED)), "the host's thread is a single-threaded apartment");
   DWORD length = GetModuleFileNameW(NULL, program, MAX_PATH);
   while (length > 0 && program[length - 1] != L'\\') --length;
   program[length] = L'\0';
@@ -105,15 +116,24 @@ int main(int argc, char** argv) {
                                 windowClass.hInstance, NULL);
   Expect(window != NULL, "the host's window is made");
   Expect(ShareThisList(window, L"", L"title", L"") == 1, "a share of an empty list returns 1");
+  /* The last call, so the sheet opens on this window. */
+  Expect(ShareThisList(window, photo, L"Holiday", L"") == 1, "a share of the photo returns 1");
   Expect(QUILLON_LAUNCH_FAILURE_MESSAGE == 0x0463, "the failure message is 0x0463");
 
-  /* The launch runs on in the platform's threads until the platform is idle. */
+  /* The launch and the share run on, the share's handlers on this thread, which the wait
+   * pumps, until the platform is idle. */
   if (sim.provider != NULL) {
     sim.WaitUntilIdle();
     record = QuillonSimCopyText(sim.Record);
     Expect(record != NULL && strstr(record, "\"launches\":[{\"file\":") != NULL &&
                strstr(record, "quillon-package-") != NULL && strstr(record, "\"with_options\":true") != NULL,
            "the platform's record holds the one launch");
+    sprintf(item, "\"name\":\"quillon-package-%lu.jpg\"", GetCurrentProcessId());
+    Expect(record != NULL && Occurrences(record, "\"title\":") == 1 &&
+               strstr(record, "\"title\":\"Holiday\"") != NULL && Occurrences(record, "\"name\":") == 1 &&
+               strstr(record, item) != NULL,
+           "the platform's record holds the one sheet, with the photo");
+    if (failures != 0 && record != NULL) printf("  record: %s\n", record);
     QuillonSimFreeText(record);
   }
   DeleteFileW(photo);
