@@ -57,12 +57,11 @@ TEST(CallNames, AKnownNameArmsItsCall) {
 // The native build simulates the runtime's flat functions, COM and the system, which the
 // Wine build refuses (Wine's own there): natively each name is a call's, and arms it.
 TEST(CallNames, TheNamesOfTheNativeBuildsOwnCallsAreAccepted) {
-  for (const char* name : {"CoCreateFreeThreadedMarshaler", "CoTaskMemAlloc", "GetFileAttributesW",
-                           "GetModuleHandleExW", "PostMessageW", "SetPropW", "WindowsCompareStringOrdinal",
-                           "WindowsCreateString", "WindowsCreateStringReference", "WindowsDuplicateString",
-                           "RoActivateInstance", "RoGetActivationFactory", "LibraryAllocation",
-                           "RoGetActivationFactory:Windows.Storage.StorageFolder",
-                           "RoActivateInstance:Windows.System.LauncherOptions"}) {
+  for (const char* name :
+       {"CoCreateFreeThreadedMarshaler", "CoTaskMemAlloc", "GetFileAttributesW", "GetModuleHandleExW", "PostMessageW",
+        "SetPropW", "WindowsCompareStringOrdinal", "WindowsCreateString", "WindowsCreateStringReference",
+        "WindowsDuplicateString", "RoActivateInstance", "RoGetActivationFactory", "LibraryAllocation",
+        "RoGetActivationFactory:Windows.Storage.StorageFolder", "RoActivateInstance:Windows.System.LauncherOptions"}) {
     EXPECT_TRUE(sim::IsCallName(name)) << name;
   }
   sim::Reset();
