@@ -15,6 +15,9 @@ constexpr std::string_view CallNames[] = {
     // Activation: the provider's entry (also per class) and a factory's construction.
     "ActivateInstance",
     "DllGetActivationFactory",
+    // The library's own non-throwing allocations, in the programs and modules of either build
+    // that link tests/support/failing_allocation.cpp.
+    "LibraryAllocation",
     // Asynchronous operations.
     "Cancel",
     "GetResults",
@@ -67,9 +70,9 @@ constexpr std::string_view CallNames[] = {
 };
 
 // The calls that only the native build simulates: the runtime's flat functions, COM and the
-// system, which under Wine are Wine's own and never reach the provider, and the library's
-// allocations, which only the native probe modules fail. The Wine build refuses them as it
-// refuses a misspelt name, since a fault armed on them would never take effect.
+// system, which under Wine are Wine's own and never reach the provider. The Wine build
+// refuses them as it refuses a misspelt name, since a fault armed on them would never take
+// effect.
 constexpr std::string_view NativeCallNames[] = {
     "CoCreateFreeThreadedMarshaler",
     "CoTaskMemAlloc",
@@ -84,9 +87,6 @@ constexpr std::string_view NativeCallNames[] = {
     // Activation through the runtime's flat functions, each also per class.
     "RoActivateInstance",
     "RoGetActivationFactory",
-    // The library's own non-throwing allocations, in the programs and modules that link
-    // tests/support/failing_allocation.cpp.
-    "LibraryAllocation",
 };
 
 // The calls that are counted per class as well, as "<call>:<class name>".

@@ -60,7 +60,7 @@ TEST(CallNames, TheNamesOfTheNativeBuildsOwnCallsAreAccepted) {
   for (const char* name :
        {"CoCreateFreeThreadedMarshaler", "CoTaskMemAlloc", "GetFileAttributesW", "GetModuleHandleExW", "PostMessageW",
         "SetPropW", "WindowsCompareStringOrdinal", "WindowsCreateString", "WindowsCreateStringReference",
-        "WindowsDuplicateString", "RoActivateInstance", "RoGetActivationFactory", "LibraryAllocation",
+        "WindowsDuplicateString", "RoActivateInstance", "RoGetActivationFactory",
         "RoGetActivationFactory:Windows.Storage.StorageFolder", "RoActivateInstance:Windows.System.LauncherOptions"}) {
     EXPECT_TRUE(sim::IsCallName(name)) << name;
   }
