@@ -104,6 +104,7 @@ TEST(ProviderControl, AFaultOfAFactorysActivateInstanceIsTheActivationsResult) {
   SimProvider provider;
   ASSERT_TRUE(provider.Loaded());
   provider.Reset();
+  const unsigned liveBefore = provider.LiveObjects();
   constexpr HRESULT failure = static_cast<HRESULT>(0x80070020u);
   provider.FailCall("ActivateInstance", 1, failure);
   abi::HSTRING className = nullptr;
@@ -118,6 +119,8 @@ TEST(ProviderControl, AFaultOfAFactorysActivateInstanceIsTheActivationsResult) {
   ASSERT_NE(instance, nullptr);
   instance->Release();
   EXPECT_EQ(provider.CallCount("ActivateInstance"), 2u);
+  // The factories combase asked for and the instance are gone with the last release.
+  EXPECT_EQ(provider.LiveObjects(), liveBefore);
   WindowsDeleteString(className);
   provider.Reset();
 }
