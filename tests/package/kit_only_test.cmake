@@ -76,4 +76,9 @@ if(NOT result EQUAL 0)
   message(FATAL_ERROR "The installed kit failed (${result}):\n${output}")
 endif()
 message("${output}")
+# The prefix goes, its server first: kept, it would take another 600 MB of the tree, and the
+# test command makes it again in a second, from the fresh prefix in QUILLON_WINE_TEMPLATES.
+execute_process(COMMAND ${CMAKE_COMMAND} -E env WINEPREFIX=${WINE_PREFIX} wineserver -k RESULT_VARIABLE ignored
+                OUTPUT_QUIET ERROR_QUIET)
+file(REMOVE_RECURSE ${WINE_PREFIX})
 message("Kit-only build, ${steps} build steps: ${kit_files}")
