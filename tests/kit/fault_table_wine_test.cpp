@@ -134,14 +134,14 @@ std::vector<Cell> TableCells() {
       launch = row.size() > 1 && row[1].find("launch") != std::string::npos;
       continue;
     }
-    if (!row.empty() && row[0].rfind("---", 0) == 0) continue;
-    if (header.empty() || header[0] != "fault") continue;
+    // The separator row, and the rows of another section's kind of table.
+    if (row.empty() || row[0].rfind("---", 0) == 0 || header[0] != "fault") continue;
     std::string previous;
     for (std::size_t column = 1; column < header.size(); ++column) {
       Cell cell;
       cell.launch = launch;
       cell.faults = row[0];
-      cell.runName = column < header.size() ? header[column] : "";
+      cell.runName = header[column];
       const std::string text = column < row.size() ? row[column] : "";
       if (!ReadFaults(row[0], cell.armings)) cell.problem = "faults not read: " + row[0];
       if (!RunOfColumn(cell.runName, cell.run)) cell.problem = "column not known: " + cell.runName;
