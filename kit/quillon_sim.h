@@ -40,8 +40,13 @@ typedef void (*QuillonSimResetFunction)(void);
  * those of the platform's methods ("GetFileFromPathAsync", "LaunchFileWithOptionsAsync",
  * "ShowShareUIForWindow", ...; the journal shows them). A name that no simulated call uses
  * (a misspelling) is refused: the process ends with a message on standard error, so that
- * the test fails rather than passing with nothing armed. The same for CallCount and
- * PlanCompletion. */
+ * the test fails rather than passing with nothing armed. So is the name of a call that
+ * never reaches the provider, because under Wine it is Wine's own: the runtime's flat
+ * functions ("RoGetActivationFactory", "RoActivateInstance", "WindowsCreateString..."),
+ * COM's ("CoTaskMemAlloc", "CoCreateFreeThreadedMarshaler") and the system's
+ * ("PostMessageW", "GetFileAttributesW", "GetModuleHandleExW", "SetPropW"). A class's
+ * factory fails by QUILLON_SIM_FACTORY_REQUEST, an instance's construction by
+ * "ActivateInstance". The same for CallCount and PlanCompletion. */
 typedef void (*QuillonSimFailCallFunction)(const char* name, unsigned occurrence, int failure, int mode, int onward);
 /* How often the named call was made since the last reset. */
 typedef unsigned (*QuillonSimCallCountFunction)(const char* name);

@@ -15,7 +15,8 @@ import sys
 TEST_START = re.compile(r"^[0-9]+/[0-9]+ Testing: (.*)$")
 ALL_PASSED = "[  PASSED  ] "
 CASE_FAILED = "[  FAILED  ] "
-ENDED_BY_SIGNAL = "wine-prefix: the Wine process was ended by signal "
+# What the prefix script says, named as the build runs it (scripts/wine-prefix.sh).
+ENDED_BY_SIGNAL = "wine-prefix.sh: the Wine process was ended by signal "
 
 
 def failed_tests(failed_log):

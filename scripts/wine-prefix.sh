@@ -10,10 +10,44 @@
 # is a copy of one kept in QUILLON_WINE_TEMPLATES, when that names a folder (see new_prefix).
 #
 #   [WINEARCH=win64] [QUILLON_WINE_DISPLAY=1] [QUILLON_WINE_TEMPLATES=FOLDER] scripts/wine-prefix.sh PREFIX PROVIDER_DLL [PROGRAM [ARGUMENT ...]]
+#   scripts/wine-prefix.sh --help
 set -euo pipefail
 
+# Named in its messages as it is run: installed in the kit, it is quillon-wine-prefix.sh.
+self=$(basename "$0")
+
+usage() {
+  cat <<EOF
+usage: [WINEARCH=win32|win64] [QUILLON_WINE_DISPLAY=1] [QUILLON_WINE_TEMPLATES=FOLDER] \\
+       $self PREFIX PROVIDER_DLL [PROGRAM [ARGUMENT ...]]
+       $self --help
+
+Makes PREFIX a private, headless Wine prefix (once: later runs are quick) in which the
+simulated platform PROVIDER_DLL serves the runtime classes that Quillon.dll activates, then
+runs PROGRAM there with its arguments, and exits with PROGRAM's exit code.
+
+  WINEARCH                win32 (the default) for a 32-bit host, win64 for a 64-bit one:
+                          the prefix's kind, chosen when the prefix is made
+  QUILLON_WINE_DISPLAY=1  shows the prefix's windows on the session's display
+  QUILLON_WINE_TEMPLATES  a folder where a fresh prefix of each kind is kept and copied
+  QUILLON_SCRATCH         set for PROGRAM: a scratch folder of its own, removed at its end
+EOF
+}
+
+case ${1:-} in
+  -h | --help)
+    usage
+    exit 0
+    ;;
+  -*)
+    echo "$self: unknown option $1" >&2
+    usage >&2
+    exit 2
+    ;;
+esac
 if [ $# -lt 2 ]; then
-  echo "usage: $0 PREFIX PROVIDER_DLL [PROGRAM [ARGUMENT ...]]" >&2
+  echo "$self: a prefix and a provider are needed" >&2
+  usage >&2
   exit 2
 fi
 prefix=$(realpath -m "$1")
@@ -31,7 +65,7 @@ for candidate in "$here/quillon-sim-classes.txt" "$here/../sim/classes/runtime_c
   fi
 done
 if [ -z "$class_list" ]; then
-  echo "$0: no class list (quillon-sim-classes.txt) beside the script" >&2
+  echo "$self: no class list (quillon-sim-classes.txt) beside the script" >&2
   exit 2
 fi
 classes=()
@@ -128,7 +162,7 @@ new_prefix() {
 
 prepare() {
   if [ ! -f "$prefix/system.reg" ]; then
-    echo "wine-prefix: creating $prefix" >&2
+    echo "$self: creating $prefix" >&2
     new_prefix
   fi
   printf '%s\n' "$wanted" >"$stamp.new"
@@ -142,7 +176,7 @@ prepare() {
   # The registry reaches the prefix's files when the server ends.
   wineserver -w
   mv "$stamp.new" "$stamp"
-  echo "wine-prefix: $provider_windows registered for ${#classes[@]} classes" >&2
+  echo "$self: $provider_windows registered for ${#classes[@]} classes" >&2
 }
 
 if ! registered; then
@@ -295,7 +329,7 @@ if [ $# -gt 0 ]; then
   # Wine process that a Unix signal ends is Wine's own fault, which the caller is told of.
   case $status in
     132 | 134 | 135 | 136 | 139)
-      echo "wine-prefix: the Wine process was ended by signal SIG$(kill -l $((status - 128)))" >&2
+      echo "$self: the Wine process was ended by signal SIG$(kill -l $((status - 128)))" >&2
       ;;
   esac
   exit "$status"

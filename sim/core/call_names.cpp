@@ -12,24 +12,11 @@ namespace {
 
 // Every simulated call, by the name it counts under.
 constexpr std::string_view CallNames[] = {
-    // The runtime's flat functions, COM and the system.
-    "CoCreateFreeThreadedMarshaler",
-    "CoTaskMemAlloc",
-    "GetFileAttributesW",
-    "GetModuleHandleExW",
-    "PostMessageW",
-    "SetPropW",
-    "WindowsCompareStringOrdinal",
-    "WindowsCreateString",
-    "WindowsCreateStringReference",
-    "WindowsDuplicateString",
-    // Activation, each also per class.
+    // Activation: the provider's entry (also per class) and a factory's construction.
     "ActivateInstance",
     "DllGetActivationFactory",
-    "RoActivateInstance",
-    "RoGetActivationFactory",
-    // The library's own non-throwing allocations, in the programs and modules that link
-    // tests/support/failing_allocation.cpp.
+    // The library's own non-throwing allocations, in the programs and modules of either build
+    // that link tests/support/failing_allocation.cpp.
     "LibraryAllocation",
     // Asynchronous operations.
     "Cancel",
@@ -82,9 +69,35 @@ constexpr std::string_view CallNames[] = {
     "remove_DataRequested",
 };
 
+// The calls that only the native build simulates: the runtime's flat functions, COM and the
+// system, which under Wine are Wine's own and never reach the provider. The Wine build
+// refuses them as it refuses a misspelt name, since a fault armed on them would never take
+// effect.
+constexpr std::string_view NativeCallNames[] = {
+    "CoCreateFreeThreadedMarshaler",
+    "CoTaskMemAlloc",
+    "GetFileAttributesW",
+    "GetModuleHandleExW",
+    "PostMessageW",
+    "SetPropW",
+    "WindowsCompareStringOrdinal",
+    "WindowsCreateString",
+    "WindowsCreateStringReference",
+    "WindowsDuplicateString",
+    // Activation through the runtime's flat functions, each also per class.
+    "RoActivateInstance",
+    "RoGetActivationFactory",
+};
+
 // The calls that are counted per class as well, as "<call>:<class name>".
-constexpr std::string_view PerClassCalls[] = {"DllGetActivationFactory", "RoActivateInstance",
-                                              "RoGetActivationFactory"};
+constexpr std::string_view PerClassCalls[] = {"DllGetActivationFactory"};
+constexpr std::string_view NativePerClassCalls[] = {"RoActivateInstance", "RoGetActivationFactory"};
+
+#if defined(_WIN32)
+constexpr bool NativeCallsSimulated = false;
+#else
+constexpr bool NativeCallsSimulated = true;
+#endif
 
 template <std::size_t Count>
 bool Listed(const std::string_view (&names)[Count], std::string_view name) noexcept {
@@ -97,9 +110,11 @@ bool Listed(const std::string_view (&names)[Count], std::string_view name) noexc
 }  // namespace
 
 bool IsCallName(std::string_view name, bool anyClass) noexcept {
-  if (Listed(CallNames, name)) return true;
+  if (Listed(CallNames, name) || (NativeCallsSimulated && Listed(NativeCallNames, name))) return true;
   const std::size_t colon = name.find(':');
-  return colon != std::string_view::npos && Listed(PerClassCalls, name.substr(0, colon)) &&
+  if (colon == std::string_view::npos) return false;
+  const std::string_view call = name.substr(0, colon);
+  return (Listed(PerClassCalls, call) || (NativeCallsSimulated && Listed(NativePerClassCalls, call))) &&
          (anyClass || Listed(classes::RuntimeClassNames, name.substr(colon + 1)));
 }
 

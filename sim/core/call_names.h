@@ -7,8 +7,10 @@
 
 namespace quillon::sim {
 
-// Whether a simulated call counts and fails under name: one of the table's names, or a
-// per-class form ("RoGetActivationFactory:Windows.Storage.StorageFile") of a simulated class.
+// Whether a simulated call of this build counts and fails under name: one of the table's
+// names, or a per-class form ("DllGetActivationFactory:Windows.Storage.StorageFile") of a
+// simulated class. The Wine build simulates only the provider's calls, not the runtime's
+// flat functions, COM or the system (Wine's own there): their names are no call's there.
 // A call itself may name any class in its per-class form (a class that nobody provides is
 // asked for, and counted, too): anyClass says so.
 bool IsCallName(std::string_view name, bool anyClass = false) noexcept;

@@ -31,7 +31,10 @@ const std::vector<ShareScenario> ShareScenarios = {
     {"item_handler_not_attached", u"C:\\d\\a.txt C:\\d\\b.txt", {{"put_Completed", 2}}, 1, 2, {u"b.txt"}},
     {"item_result_unreadable", u"C:\\d\\a.txt C:\\d\\b.txt", {{"GetResults", 2}}, 1, 2, {u"b.txt"}},
     {"folder_result_unreadable", u"C:\\d\\a.txt C:\\d\\b.txt", {{"GetResults", 1}}, 1, 0, {}},
+#if !defined(_WIN32)
+    // Natively only: under Wine the task allocator is the system's, which no test can fail.
     {"collection_cannot_grow", u"C:\\d\\a.txt C:\\d\\b.txt", {{"CoTaskMemAlloc", 1}}, 1, 2, {u"a.txt", u"b.txt"}},
+#endif
     // A subfolder of the cached folder, whose folder part begins with the cached one, and a
     // sibling whose name begins the cached folder's name are other folders: each is looked
     // up, and its item found there.

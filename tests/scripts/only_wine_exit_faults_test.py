@@ -13,7 +13,7 @@ import unittest
 ALL_PASSED = "[  PASSED  ] 12 tests."
 # GoogleTest's summary of a program where one case of twelve failed.
 SOME_FAILED = ("[  PASSED  ] 11 tests.", "[  FAILED  ] 1 test, listed below:", "[  FAILED  ] Share.SheetShowsTheItems")
-SIGNAL = "wine-prefix: the Wine process was ended by signal SIGSEGV"
+SIGNAL = "wine-prefix.sh: the Wine process was ended by signal SIGSEGV"
 # What ctest prints after a program that ends by a signal.
 EXCEPTION = "Exception: SegFault"
 

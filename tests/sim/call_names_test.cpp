@@ -54,5 +54,28 @@ TEST(CallNames, AKnownNameArmsItsCall) {
   sim::Reset();
 }
 
+// The native build simulates the runtime's flat functions, COM and the system, which the
+// Wine build refuses (Wine's own there): natively each name is a call's, and arms it.
+TEST(CallNames, TheNamesOfTheNativeBuildsOwnCallsAreAccepted) {
+  for (const char* name :
+       {"CoCreateFreeThreadedMarshaler", "CoTaskMemAlloc", "GetFileAttributesW", "GetModuleHandleExW", "PostMessageW",
+        "SetPropW", "WindowsCompareStringOrdinal", "WindowsCreateString", "WindowsCreateStringReference",
+        "WindowsDuplicateString", "RoActivateInstance", "RoGetActivationFactory",
+        "RoGetActivationFactory:Windows.Storage.StorageFolder", "RoActivateInstance:Windows.System.LauncherOptions"}) {
+    EXPECT_TRUE(sim::IsCallName(name)) << name;
+  }
+  sim::Reset();
+  sim::FailCall("RoGetActivationFactory", 1, E_ACCESSDENIED);
+  constexpr char16_t className[] = u"Windows.Storage.StorageFolder";
+  abi::HSTRING name = nullptr;
+  ASSERT_EQ(WindowsCreateString(className, sizeof className / sizeof className[0] - 1, &name), S_OK);
+  void* factory = nullptr;
+  EXPECT_EQ(RoGetActivationFactory(name, abi::IidOf<abi::IActivationFactory>, &factory), E_ACCESSDENIED);
+  EXPECT_EQ(factory, nullptr);
+  WindowsDeleteString(name);
+  EXPECT_EQ(sim::CallCount("RoGetActivationFactory"), 1u);
+  sim::Reset();
+}
+
 }  // namespace
 }  // namespace quillon

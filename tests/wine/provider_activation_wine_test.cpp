@@ -84,5 +84,46 @@ TEST(ProviderControl, ArmingAMisspeltNameIsRefused) {
                refused);
 }
 
+// Under Wine the runtime's flat functions, COM and the system are Wine's own: a fault armed
+// on one of their names would never take effect, so the provider refuses those names as it
+// refuses a misspelt one, the process ending with the same message.
+TEST(ProviderControl, ANameOfACallThatOnlyTheNativeBuildSimulatesIsRefused) {
+  constexpr char refused[] = "no simulated call is named";
+  for (const char* name : {"RoGetActivationFactory", "RoActivateInstance", "CoTaskMemAlloc", "PostMessageW",
+                           "WindowsCreateStringReference", "GetModuleHandleExW"}) {
+    SCOPED_TRACE(name);
+    EXPECT_DEATH(SimProvider().FailCall(name, 1, E_FAIL), refused);
+    EXPECT_DEATH(SimProvider().CallCount(name), refused);
+  }
+  EXPECT_DEATH(SimProvider().FailCall("RoGetActivationFactory:Windows.Storage.StorageFolder", 1, E_FAIL), refused);
+}
+
+// A factory's ActivateInstance is the provider's, which combase's RoActivateInstance calls:
+// its name is accepted and its fault is the activation's result.
+TEST(ProviderControl, AFaultOfAFactorysActivateInstanceIsTheActivationsResult) {
+  SimProvider provider;
+  ASSERT_TRUE(provider.Loaded());
+  provider.Reset();
+  const unsigned liveBefore = provider.LiveObjects();
+  constexpr HRESULT failure = static_cast<HRESULT>(0x80070020u);
+  provider.FailCall("ActivateInstance", 1, failure);
+  abi::HSTRING className = nullptr;
+  const std::wstring name = L"Windows.System.LauncherOptions";
+  ASSERT_EQ(WindowsCreateString(name.c_str(), static_cast<UINT32>(name.size()), &className), S_OK);
+  abi::IInspectable* instance = nullptr;
+  EXPECT_EQ(RoActivateInstance(className, &instance), failure);
+  EXPECT_EQ(instance, nullptr);
+  EXPECT_EQ(provider.CallCount("ActivateInstance"), 1u);
+  // Only the first was armed.
+  ASSERT_EQ(RoActivateInstance(className, &instance), S_OK);
+  ASSERT_NE(instance, nullptr);
+  instance->Release();
+  EXPECT_EQ(provider.CallCount("ActivateInstance"), 2u);
+  // The factories combase asked for and the instance are gone with the last release.
+  EXPECT_EQ(provider.LiveObjects(), liveBefore);
+  WindowsDeleteString(className);
+  provider.Reset();
+}
+
 }  // namespace
 }  // namespace quillon::wine_tier
