@@ -14,10 +14,17 @@ include(${PROJECT_SOURCE_DIR}/cmake/image_identity.cmake)
 # The pkg-config package, relocatable: its prefix is found from the file's own folder.
 configure_file(${PROJECT_SOURCE_DIR}/cmake/quillon.pc.in ${PROJECT_BINARY_DIR}/quillon.pc @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/quillon.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig COMPONENT library)
-install(FILES ${PROJECT_SOURCE_DIR}/CHANGELOG.md ${PROJECT_SOURCE_DIR}/docs/host-guide.md
-        DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT library)
+# The documents, each archive's links leading only to what that archive holds (the kit's
+# archive is unpacked beside the library's).
+include(${PROJECT_SOURCE_DIR}/cmake/shipped_document.cmake)
+set(library_documents CHANGELOG.md docs/host-guide.md)
+foreach(document IN LISTS library_documents)
+  quillon_shipped_document(${document} "${library_documents}" docs/testing-a-host.md shipped)
+  install(FILES ${shipped} DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT library)
+endforeach()
 if(NOT QUILLON_DLL_ONLY)
-  install(FILES ${PROJECT_SOURCE_DIR}/docs/testing-a-host.md DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT kit)
+  quillon_shipped_document(docs/testing-a-host.md "${library_documents};docs/testing-a-host.md" "" shipped)
+  install(FILES ${shipped} DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT kit)
 endif()
 # The field check program, where the build makes it, goes with the kit.
 if(TARGET quillon-check)

@@ -75,6 +75,37 @@ function(unpack folder)
 endfunction()
 unpack(${quillon_dir})
 
+# Every link of a shipped document leads to a file of its own archive, or to one of the
+# kit's archive that the link says is there: the source tree's relative links would lead
+# nowhere in the unpacked folder.
+function(check_links document own_files)
+  file(READ ${quillon_dir}/${document} text)
+  get_filename_component(folder ${document} DIRECTORY)
+  string(REGEX MATCHALL "\\]\\([^)#\n][^)\n]*\\)( \\(in the kit's archive\\))?" links "${text}")
+  foreach(link IN LISTS links)
+    string(REGEX MATCH "^\\]\\(([^)#]*)" target "${link}")
+    set(path "${CMAKE_MATCH_1}")
+    if(path MATCHES "^[a-z]+:")
+      continue()
+    endif()
+    cmake_path(APPEND folder "${path}" OUTPUT_VARIABLE target)
+    cmake_path(NORMAL_PATH target)
+    if(NOT target IN_LIST own_files AND NOT (link MATCHES "kit's archive" AND target IN_LIST kit_files))
+      message(FATAL_ERROR "${document} links to ${target}, which is not in its archive")
+    endif()
+  endforeach()
+endfunction()
+foreach(document IN LISTS library_files)
+  if(document MATCHES "[.]md$")
+    check_links(${document} "${library_files}")
+  endif()
+endforeach()
+foreach(document IN LISTS kit_files)
+  if(document MATCHES "[.]md$")
+    check_links(${document} "${library_files};${kit_files}")
+  endif()
+endforeach()
+
 # Each host is built in a folder of its own, with the DLL beside it, and run in the kit's
 # prefix.
 function(run_host what host_dir)

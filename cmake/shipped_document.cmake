@@ -1,0 +1,48 @@
+# The copy of a document that an archive ships. The archives hold their documents side by
+# side in one folder, so a link to another shipped document names it there, and a link to
+# what no archive holds (the building and testing documents, the benchmarks) becomes the
+# link's text with the path it has in the source tree, rather than a link that leads nowhere.
+include_guard(GLOBAL)
+
+# Writes the shipped copy of source (a path in the source tree) to output_variable's file,
+# keeping the links to the documents of shipped_with (paths in the source tree, source
+# among them) and to those of in_kit, which the kit's archive holds, saying so.
+function(quillon_shipped_document source shipped_with in_kit output_variable)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${source})
+  file(READ ${PROJECT_SOURCE_DIR}/${source} text)
+  get_filename_component(source_folder ${source} DIRECTORY)
+  string(REGEX MATCHALL "\\[[^]\n]*\\]\\([^)#\n][^)\n]*\\)" links "${text}")
+  list(REMOVE_DUPLICATES links)
+  foreach(link IN LISTS links)
+    if(NOT link MATCHES "^\\[([^]]*)\\]\\(([^)#]*)(#[^)]*)?\\)$")
+      continue()
+    endif()
+    set(label "${CMAKE_MATCH_1}")
+    set(path "${CMAKE_MATCH_2}")
+    set(anchor "${CMAKE_MATCH_3}")
+    if(path MATCHES "^[a-z]+:")
+      continue()
+    endif()
+    cmake_path(APPEND source_folder "${path}" OUTPUT_VARIABLE target)
+    cmake_path(NORMAL_PATH target)
+    if(target IN_LIST shipped_with)
+      get_filename_component(shipped_name ${target} NAME)
+      set(replacement "[${label}](${shipped_name}${anchor})")
+    elseif(target IN_LIST in_kit)
+      get_filename_component(shipped_name ${target} NAME)
+      set(replacement "[${label}](${shipped_name}${anchor}) (in the kit's archive)")
+    else()
+      get_filename_component(target_name ${target} NAME)
+      if(label STREQUAL target_name)
+        set(replacement "`${target}` in the source tree")
+      else()
+        set(replacement "${label} (`${target}` in the source tree)")
+      endif()
+    endif()
+    string(REPLACE "${link}" "${replacement}" text "${text}")
+  endforeach()
+  get_filename_component(name ${source} NAME)
+  set(output ${PROJECT_BINARY_DIR}/shipped-documents/${name})
+  file(CONFIGURE OUTPUT ${output} CONTENT "${text}" @ONLY)
+  set(${output_variable} ${output} PARENT_SCOPE)
+endfunction()
