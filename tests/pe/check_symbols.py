@@ -14,7 +14,6 @@ the debug link).
 """
 
 import os
-import struct
 import subprocess
 import sys
 import unittest
@@ -22,23 +21,11 @@ import zlib
 
 import pefile
 
+from named_symbols import debug_links, program_databases, section_names
+
 KIND = None
 LIBRARY_PATH = None
 SYMBOLIZER = None
-IMAGE_DEBUG_TYPE_CODEVIEW = 2
-
-
-def section_names(pe):
-    """Each section's name, a long one ("/4") read from the COFF string table it points into."""
-    strings = pe.FILE_HEADER.PointerToSymbolTable + 18 * pe.FILE_HEADER.NumberOfSymbols
-    names = []
-    for section in pe.sections:
-        name = section.Name.rstrip(b"\0")
-        if name.startswith(b"/") and pe.FILE_HEADER.PointerToSymbolTable:
-            start = strings + int(name[1:])
-            name = pe.__data__[start:pe.__data__.find(b"\0", start)]
-        names.append(name.decode("ascii"))
-    return names
 
 
 def loaded_sections(pe):
@@ -66,23 +53,13 @@ class Symbols(unittest.TestCase):
     def test_names_its_symbols_beside_it(self):
         directory = os.path.dirname(LIBRARY_PATH)
         if KIND == "pdb":
-            entries = [entry for entry in getattr(self.pe, "DIRECTORY_ENTRY_DEBUG", [])
-                       if entry.struct.Type == IMAGE_DEBUG_TYPE_CODEVIEW]
-            self.assertEqual(len(entries), 1, "no CodeView entry")
-            name = entries[0].entry.PdbFileName.rstrip(b"\0").decode()
-            self.assertEqual(name, "Quillon.pdb")
-            self.assertTrue(os.path.isfile(os.path.join(directory, name)))
+            self.assertEqual(program_databases(self.pe), ["Quillon.pdb"])
+            self.assertTrue(os.path.isfile(os.path.join(directory, "Quillon.pdb")))
             return
-        links = [section for name, section in zip(section_names(self.pe), self.pe.sections)
-                 if name == ".gnu_debuglink"]
-        self.assertEqual(len(links), 1, "no .gnu_debuglink section")
-        data = links[0].get_data()[:links[0].Misc_VirtualSize]
-        name = data[:data.index(b"\0")].decode()
-        # The name, padded with zeros to four bytes, then the CRC-32 of the file.
-        (crc,) = struct.unpack_from("<I", data, (len(name) + 4) & ~3)
-        self.assertEqual(name, "Quillon.dll.debug")
-        with open(os.path.join(directory, name), "rb") as debug_file:
-            self.assertEqual(zlib.crc32(debug_file.read()), crc, "the debug file beside it is another build's")
+        links = debug_links(self.pe)
+        self.assertEqual([name for name, _ in links], ["Quillon.dll.debug"])
+        with open(os.path.join(directory, links[0][0]), "rb") as debug_file:
+            self.assertEqual(zlib.crc32(debug_file.read()), links[0][1], "the debug file beside it is another build's")
 
     def test_the_dll_itself_carries_no_symbols(self):
         self.assertEqual([name for name in section_names(self.pe) if name.startswith(".debug")], [])
