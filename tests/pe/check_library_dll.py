@@ -7,10 +7,11 @@ every thread's start and end), which stays small (no C runtime start-up, no exce
 or thread runtime linked in, no compiler's version strings, no unwind tables on x86),
 whose resources are the application manifest and a version resource naming the project's
 version and, in its Comments, the compiler, the machine and the symbols file that the DLL
-names (its program database or its debug link), whose PE header gives that version as the image version and the oldest Windows its
-imports load on as the OS and subsystem version, which takes the system's address space
-layout randomisation and no-execute protection (on 64-bit machines with high-entropy
-addresses), and which on 64-bit machines describes its frames for the system's unwinder.
+names (its program database or its debug link), whose PE header gives that version as the
+image version and the oldest Windows its imports load on as the OS and subsystem version,
+which takes the system's address space layout randomisation and no-execute protection (on
+64-bit machines with high-entropy addresses), and which on 64-bit machines describes its
+frames for the system's unwinder.
 
     check_library_dll.py QUILLON_DLL x86|x64|arm64 VERSION MINIMUM_WINDOWS COMPILER_KIND
 
