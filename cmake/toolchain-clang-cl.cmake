@@ -82,10 +82,10 @@ else()
     endif()
   endforeach()
 endif()
-# It finds them through LIB, in its environment, rather than /LIBPATH, and by their path
-# from the top of the build tree, where Ninja runs each link: lld-link records its command line
-# and the path of each library it read in the program database, which would then name the
-# build tree, and the DLL names the database by a hash of its content.
+# It finds them through LIB, in its environment, rather than /LIBPATH, and by their path from
+# the top of the build tree, where Ninja runs each link: lld-link records its command line and
+# the path of each library it read in the program database, which would then name the build
+# tree, and the DLL names the database by a hash of its content.
 file(RELATIVE_PATH quillon_import_library_path ${CMAKE_BINARY_DIR} ${quillon_import_library_dir})
 set(CMAKE_C_LINKER_LAUNCHER ${CMAKE_COMMAND} -E env LIB=${quillon_import_library_path})
 set(CMAKE_CXX_LINKER_LAUNCHER ${CMAKE_COMMAND} -E env LIB=${quillon_import_library_path})
