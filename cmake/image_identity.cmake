@@ -22,6 +22,34 @@ else()
   set(QUILLON_MACHINE x86)
 endif()
 
+# The compiler that builds the DLL, as its version resource names it: its kind, then its
+# version (the major version; MSVC's major.minor). The DLL check takes the kind alone.
+if(MSVC AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  set(QUILLON_COMPILER_KIND clang-cl)
+elseif(MSVC)
+  set(QUILLON_COMPILER_KIND MSVC)
+elseif(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  set(QUILLON_COMPILER_KIND "MinGW-w64 clang")
+else()
+  set(QUILLON_COMPILER_KIND "MinGW-w64 GCC")
+endif()
+if(MSVC AND NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  string(REGEX MATCH "^[0-9]+\\.[0-9]+" quillon_compiler_version "${CMAKE_CXX_COMPILER_VERSION}")
+else()
+  string(REGEX MATCH "^[0-9]+" quillon_compiler_version "${CMAKE_CXX_COMPILER_VERSION}")
+endif()
+# The symbols that ship beside it (cmake/module_symbols.cmake).
+if(MSVC OR CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  set(quillon_symbols_name Quillon.pdb)
+else()
+  set(quillon_symbols_name Quillon.dll.debug)
+endif()
+# Which build made the DLL, for the version resource's Comments: two builds of one version
+# differ in their bytes and their symbols, and a host's crash report takes the version and
+# strings from the module it found.
+set(QUILLON_BUILD_DESCRIPTION
+    "${QUILLON_COMPILER_KIND} ${quillon_compiler_version}, ${QUILLON_MACHINE}; symbols: ${quillon_symbols_name}")
+
 # Writes the public header with the version into output_dir.
 function(quillon_public_header source output_dir)
   configure_file(${source} ${output_dir}/quillon.h @ONLY)
@@ -33,6 +61,11 @@ endfunction()
 # subsystem version.
 function(quillon_image_identity target)
   set_target_properties(${target} PROPERTIES VERSION ${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR})
+  # The build's description, for the resource script (boundary/Quillon.rc).
+  set(identity_dir ${PROJECT_BINARY_DIR}/image_identity)
+  file(CONFIGURE OUTPUT ${identity_dir}/quillon_build.h
+       CONTENT "#define QUILLON_BUILD_DESCRIPTION \"${QUILLON_BUILD_DESCRIPTION}\"\n")
+  target_include_directories(${target} PRIVATE ${identity_dir})
   if(MSVC)
     # Untested here, as the MSVC presets are: the subsystem's version; the OS version that
     # link.exe writes with it is not checked.

@@ -10,8 +10,9 @@ include(${CMAKE_CURRENT_LIST_DIR}/reproducible_link.cmake)
 
 # The debug information of the code that goes into the DLL (compile options of target).
 function(quillon_module_debug_info target)
-  if(MSVC)
-    # The library's code flags give it CodeView already (cmake/library_code.cmake).
+  if(MSVC AND NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    # The library's code flags give it CodeView already (cmake/library_code.cmake); cl's
+    # paths are left as they are (the Visual Studio builds are not run here).
     return()
   endif()
   # The debug information records the paths the compiler is given, which a compiler cache
@@ -20,9 +21,17 @@ function(quillon_module_debug_info target)
   set_property(TARGET ${target} PROPERTY C_COMPILER_LAUNCHER "")
   set_property(TARGET ${target} PROPERTY CXX_COMPILER_LAUNCHER "")
   if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
-    # CodeView, for the program database. (clang records each compiler command line in it,
-    # which names the build tree.)
-    target_compile_options(${target} PRIVATE -g -gcodeview)
+    # CodeView, for the program database (clang-cl's comes with the library's code flags),
+    # with the source files named by their path in the source tree and the compilation
+    # folder as ".". clang 14 also records each compiler command line in it, which then
+    # names the source tree (its files, its include folder and this map) but no folder of
+    # the build tree: the database is the same from any build tree of one source tree.
+    if(MSVC)
+      target_compile_options(${target} PRIVATE -ffile-compilation-dir=. /clang:-fdebug-prefix-map=${PROJECT_SOURCE_DIR}/=)
+    else()
+      target_compile_options(${target} PRIVATE -g -gcodeview -ffile-compilation-dir=.
+                                               -fdebug-prefix-map=${PROJECT_SOURCE_DIR}/=)
+    endif()
     return()
   endif()
   # DWARF, with the source files named by their path in the source tree and the build tree
@@ -55,10 +64,18 @@ function(quillon_module_symbols target destination)
     # the shipped DLL); unreferenced and identical code is still dropped and folded, as
     # without symbols.
     target_link_options(${target} PRIVATE /DEBUG /OPT:REF /OPT:ICF /PDBALTPATH:%_PDB%)
+    if(CMAKE_LINKER MATCHES "lld-link")
+      # lld-link makes each relative path in the database absolute against this folder: "."
+      # keeps the source files' and objects' paths relative, as the compiler and the build
+      # give them, and the linker's own record names "." as its folder.
+      target_link_options(${target} PRIVATE /PDBSOURCEPATH:.)
+    endif()
   elseif(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
-    # lld writes the program database from the objects' CodeView, and the DLL without a
-    # symbol table; the CodeView entry names the database by file name alone.
-    target_link_options(${target} PRIVATE -s -Wl,--pdb=${symbols} LINKER:-Xlink=/pdbaltpath:%_PDB%)
+    # lld writes the program database from the objects' CodeView (beside the DLL, under its
+    # name), and the DLL without a symbol table; the CodeView entry names the database by
+    # file name alone; relative paths stay relative, as with lld-link above.
+    target_link_options(${target} PRIVATE -s -Wl,--pdb= LINKER:-Xlink=/pdbaltpath:%_PDB%
+                        LINKER:-Xlink=/pdbsourcepath:.)
     # The DWARF call frames that clang writes beside CodeView for 32-bit x86, which lld keeps
     # in a DLL linked with a program database: the database describes the frames already.
     add_custom_command(TARGET ${target} POST_BUILD COMMAND ${CMAKE_OBJCOPY} --remove-section=.debug_frame

@@ -16,6 +16,9 @@ endif()
 if(NOT QUILLON_BUILD_TIME MATCHES "^[0-9]+$")
   set(QUILLON_BUILD_TIME "")
 endif()
+# For the directories that read this file after the first (for the test that builds the DLL
+# again at this time).
+set_property(GLOBAL PROPERTY QUILLON_BUILD_TIME "${QUILLON_BUILD_TIME}")
 
 function(quillon_reproducible_link target)
   if(MSVC)

@@ -82,7 +82,14 @@ else()
     endif()
   endforeach()
 endif()
-set(quillon_link_flags "/LIBPATH:${quillon_import_library_dir}")
+# It finds them through LIB, in its environment, rather than /LIBPATH, and by their path from
+# the top of the build tree, where Ninja runs each link: lld-link records its command line and
+# the path of each library it read in the program database, which would then name the build
+# tree, and the DLL names the database by a hash of its content.
+file(RELATIVE_PATH quillon_import_library_path ${CMAKE_BINARY_DIR} ${quillon_import_library_dir})
+set(CMAKE_C_LINKER_LAUNCHER ${CMAKE_COMMAND} -E env LIB=${quillon_import_library_path})
+set(CMAKE_CXX_LINKER_LAUNCHER ${CMAKE_COMMAND} -E env LIB=${quillon_import_library_path})
+set(quillon_link_flags "")
 if(QUILLON_MSVC_ARCH STREQUAL "x86")
   # The MinGW-w64 import libraries are in the long format, whose objects do not say they are
   # safe for structured exception handling; the DLL itself registers no handler. (Quillon.lib,

@@ -17,6 +17,10 @@ need_cross+=(llvm)
 need_cross+=(pkgconf clang-tools-14)
 # clang links the MinGW-w64 builds with lld 16: the default lld 14 numbers exports from 0.
 need_clang_mingw=(clang lld-16)
+# The MSVC-mode build's clang-cl (clang-tools-14) and LLVM's tools: its librarian, resource
+# compiler and manifest tool, and the symbolizer, objdump and program database reader that
+# the DLL checks and the documented symbol commands run.
+need_clang_mingw+=(clang-tools-14 llvm)
 # wine64 for the 64-bit build, whose tests run in a 64-bit prefix.
 need_wine=(wine wine32:i386 wine64)
 # pgrep finds a prefix's desktop process.

@@ -1,6 +1,7 @@
 """The documents held to the tree: README.md, docs/*.md and bench/README.md name only
 repository paths, presets and QUILLON_ names that exist, link only to files and anchors that
-exist, and quote the thread matrix's counts as the native matrix prints them.
+exist, quote the thread matrix's counts as the native matrix prints them, and give symbol
+commands only where the symbols check runs them.
 
     check_docs.py SOURCE_DIR THREAD_TESTS_PROGRAM
 
@@ -14,6 +15,10 @@ import re
 import subprocess
 import sys
 import unittest
+
+# The symbol commands of the host guide, which the symbols check of the PE builds runs.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "pe"))
+from documented_symbol_commands import CHECKED_BUILDS, GUIDE, is_for, symbol_commands, symbol_tool_lines  # noqa: E402
 
 SOURCE = None
 THREAD_TESTS = None
@@ -156,6 +161,28 @@ class QuillonNames(unittest.TestCase):
             for name in sorted(set(re.findall(r"-D(QUILLON_\w+)", text))):
                 with self.subTest(document=relative(document), option=name):
                     self.assertIn(name, cache_entries, "no CMake option, cache entry or header macro of that name")
+
+
+class SymbolCommands(unittest.TestCase):
+    """Every command of the documents that reads symbols or an image's headers is one of the
+    host guide's symbol commands, each for builds that exist and one at least whose symbols
+    check runs it (tests/pe/check_symbols.py)."""
+
+    def test_every_symbol_command_is_run_by_the_symbols_check(self):
+        documented = symbol_commands(read(os.path.join(SOURCE, GUIDE)))
+        self.assertNotEqual(documented, [], "no symbol commands in " + GUIDE)
+        every = presets()["configure"]
+        for builds, command in documented:
+            with self.subTest(command=command):
+                self.assertNotEqual(builds, (), "no comment line above it names its builds")
+                for pattern in builds:
+                    self.assertTrue(any(is_for((pattern,), preset) for preset in every), f"no such preset: {pattern}")
+                self.assertTrue(any(is_for(builds, build) for build in CHECKED_BUILDS), "for no build that runs it")
+        listed = {command for _, command in documented}
+        for document in documents():
+            for line in symbol_tool_lines(read(document)):
+                with self.subTest(document=relative(document), command=line):
+                    self.assertIn(line, listed, "a symbol command outside the host guide's list")
 
 
 def section(text, heading):

@@ -4,7 +4,7 @@
 # and pkg-config packages, the changelog and the host guide, and nothing else.
 #
 #   cmake -DSOURCE_DIR=... -DWORK_DIR=... -DSYMBOLS=... -DTOOLCHAIN_ARGUMENTS=... -DMAKE_PROGRAM=... -DDLL_CHECK=...
-#         -DMACHINE=... -DVERSION=... -DMINIMUM_WINDOWS=... -P dll_only_test.cmake
+#         -DMACHINE=... -DVERSION=... -DMINIMUM_WINDOWS=... -DCOMPILER_KIND=... -P dll_only_test.cmake
 function(run what)
   execute_process(COMMAND ${ARGN} RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
   if(NOT result EQUAL 0)
@@ -47,5 +47,6 @@ if(NOT installed STREQUAL expected)
 endif()
 
 # The same DLL as the full build's, by the same check.
-run("The DLL check" /usr/bin/python3 ${DLL_CHECK} ${install_dir}/bin/Quillon.dll ${MACHINE} ${VERSION} ${MINIMUM_WINDOWS})
+run("The DLL check" /usr/bin/python3 ${DLL_CHECK} ${install_dir}/bin/Quillon.dll ${MACHINE} ${VERSION} ${MINIMUM_WINDOWS}
+    "${COMPILER_KIND}")
 message("DLL-only build: ${installed}")

@@ -6,12 +6,17 @@ taken at every load and never given back runs the host out of them; TLS callback
 every thread's start and end), which stays small (no C runtime start-up, no exception, RTTI
 or thread runtime linked in, no compiler's version strings, no unwind tables on x86),
 whose resources are the application manifest and a version resource naming the project's
-version, whose PE header gives that version as the image version and the oldest Windows its
-imports load on as the OS and subsystem version, which takes the system's address space
-layout randomisation and no-execute protection (on 64-bit machines with high-entropy
-addresses), and which on 64-bit machines describes its frames for the system's unwinder.
+version and, in its Comments, the compiler, the machine and the symbols file that the DLL
+names (its program database or its debug link), whose PE header gives that version as the
+image version and the oldest Windows its imports load on as the OS and subsystem version,
+which takes the system's address space layout randomisation and no-execute protection (on
+64-bit machines with high-entropy addresses), and which on 64-bit machines describes its
+frames for the system's unwinder.
 
-    check_library_dll.py QUILLON_DLL x86|x64|arm64 VERSION MINIMUM_WINDOWS
+    check_library_dll.py QUILLON_DLL x86|x64|arm64 VERSION MINIMUM_WINDOWS COMPILER_KIND
+
+COMPILER_KIND is the compiler as the Comments name it, without its version ("MinGW-w64 GCC",
+"MinGW-w64 clang", "clang-cl", "MSVC").
 """
 
 import re
@@ -23,11 +28,14 @@ import xml.etree.ElementTree as ElementTree
 
 import pefile
 
+from named_symbols import debug_links, program_databases
+
 LIBRARY_PATH = None
 MACHINE = None
 # The project's version (major.minor.patch) and the oldest Windows the DLL claims (major.minor).
 VERSION = None
 MINIMUM_WINDOWS = None
+COMPILER_KIND = None
 
 # The machine field and the optional header's kind of each build.
 MACHINES = {"x86": (0x14C, 0x10B), "x64": (0x8664, 0x20B), "arm64": (0xAA64, 0x20B)}
@@ -56,6 +64,9 @@ HIGH_ENTROPY_VA = 0x0020
 
 VERSION_STRINGS = ("FileVersion", "ProductVersion", "ProductName", "FileDescription", "OriginalFilename",
                    "InternalName", "LegalCopyright")
+
+# Which build made the DLL: "MinGW-w64 GCC 12, x86; symbols: Quillon.dll.debug".
+BUILD_DESCRIPTION = re.compile(r"(?P<kind>.+) (?P<version>[0-9]+(?:\.[0-9]+)?), (?P<machine>\w+); symbols: (?P<symbols>\S+)")
 
 # The C runtimes a module could import: the system's msvcrt.dll, the Universal C Runtime
 # (its DLL and its api sets) and the compilers' own.
@@ -231,16 +242,29 @@ class LibraryDll(unittest.TestCase):
         self.assertEqual(levels[0].attrib, {"level": "asInvoker", "uiAccess": "false"})
         self.assertEqual(len(kinds[RT_VERSION].directory.entries), 1)
 
+    def version_strings(self):
+        strings = {}
+        for info in self.pe.FileInfo[0]:
+            for table in getattr(info, "StringTable", []):
+                strings.update({key.decode("utf-8"): value.decode("utf-8") for key, value in table.entries.items()})
+        return strings
+
+    def test_its_version_resource_names_the_compiler_the_machine_and_the_symbols(self):
+        # A program database, or a debug file, and which: the file the DLL itself names.
+        named = program_databases(self.pe) + [name for name, _ in debug_links(self.pe)]
+        self.assertEqual(len(named), 1, f"the DLL names {named}")
+        description = self.version_strings().get("Comments", "")
+        match = BUILD_DESCRIPTION.fullmatch(description)
+        self.assertIsNotNone(match, f"Comments: {description!r}")
+        self.assertEqual((match["kind"], match["machine"], match["symbols"]), (COMPILER_KIND, MACHINE, named[0]))
+
     def test_its_version_resource_names_the_project_version(self):
         major, minor, patch = (int(part) for part in VERSION.split("."))
         fixed = self.pe.VS_FIXEDFILEINFO[0]
         self.assertEqual((fixed.FileVersionMS, fixed.FileVersionLS), ((major << 16) | minor, patch << 16))
         self.assertEqual((fixed.ProductVersionMS, fixed.ProductVersionLS), ((major << 16) | minor, patch << 16))
         self.assertEqual(fixed.FileType, 2, "VFT_DLL")
-        strings = {}
-        for info in self.pe.FileInfo[0]:
-            for table in getattr(info, "StringTable", []):
-                strings.update({key.decode("utf-8"): value.decode("utf-8") for key, value in table.entries.items()})
+        strings = self.version_strings()
         self.assertEqual([name for name in VERSION_STRINGS if not strings.get(name)], [], "missing strings")
         self.assertEqual((strings["FileVersion"], strings["ProductVersion"]), (VERSION, VERSION))
         self.assertEqual((strings["ProductName"], strings["InternalName"], strings["OriginalFilename"]),
@@ -270,8 +294,9 @@ class LibraryDll(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) != 5 or sys.argv[2] not in MACHINES:
+    if len(sys.argv) != 6 or sys.argv[2] not in MACHINES:
         sys.exit(__doc__)
+    COMPILER_KIND = sys.argv.pop()
     MINIMUM_WINDOWS = sys.argv.pop()
     VERSION = sys.argv.pop()
     MACHINE = sys.argv.pop()

@@ -3,13 +3,12 @@ more in a scratch tree of their own, with the toolchain and build type of the bu
 test, and compares each file with that build's, byte for byte. TOOLCHAIN_ARGUMENTS are the
 build's -DCMAKE_TOOLCHAIN_FILE=... and the -D settings its toolchain file reads.
 
-With --same-path, the build under test is not the reference: the scratch tree is built
-twice over, afresh each time, and the second build's files are compared with the first's.
-That is for the clang build, whose program database holds each compiler command line as
-clang 14 records it, with the build tree's path; the DLL names the database by a hash of
-its content, so a build in another tree differs in both.
+The program databases of the clang builds hold each compiler command line, which names the
+source tree but no folder of the build tree, and the linker's, which names none (the DLL
+names its database by a hash of its content): another build tree of the same source tree
+gives the same bytes for them as well.
 
-    check_reproducible.py [--same-path] SOURCE_DIR BUILD_TYPE SCRATCH_DIR QUILLON_DLL IMPORT_LIBRARY SYMBOLS TOOLCHAIN_ARGUMENTS...
+    check_reproducible.py SOURCE_DIR BUILD_TYPE SCRATCH_DIR QUILLON_DLL IMPORT_LIBRARY SYMBOLS TOOLCHAIN_ARGUMENTS...
 """
 
 import filecmp
@@ -17,7 +16,6 @@ import os
 import shutil
 import subprocess
 import sys
-import tempfile
 
 
 def build(source, build_type, scratch, toolchain_arguments):
@@ -31,27 +29,18 @@ def build(source, build_type, scratch, toolchain_arguments):
 
 def main():
     arguments = sys.argv[1:]
-    same_path = arguments[:1] == ["--same-path"]
-    if same_path:
-        arguments = arguments[1:]
     if len(arguments) < 7:
         sys.exit(__doc__)
     source, build_type, scratch = arguments[:3]
     built_files = arguments[3:6]
     toolchain_arguments = arguments[6:]
     names = [os.path.basename(built) for built in built_files]
-    with tempfile.TemporaryDirectory() as first_build:
-        if same_path:
-            build(source, build_type, scratch, toolchain_arguments)
-            for name in names:
-                shutil.copy(os.path.join(scratch, "boundary", name), first_build)
-            built_files = [os.path.join(first_build, name) for name in names]
-        build(source, build_type, scratch, toolchain_arguments)
-        differing = [name for name, built in zip(names, built_files)
-                     if not filecmp.cmp(built, os.path.join(scratch, "boundary", name), shallow=False)]
+    build(source, build_type, scratch, toolchain_arguments)
+    differing = [name for name, built in zip(names, built_files)
+                 if not filecmp.cmp(built, os.path.join(scratch, "boundary", name), shallow=False)]
     if differing:
         sys.exit(f"built twice, these differ: {', '.join(differing)}")
-    print(f"{', '.join(names)} built twice{' in one tree' if same_path else ''}: the same bytes")
+    print(f"{', '.join(names)} built twice: the same bytes")
     shutil.rmtree(scratch, ignore_errors=True)
 
 

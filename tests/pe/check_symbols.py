@@ -8,37 +8,45 @@ its .gnu_debuglink section names the debug file beside it with that file's check
 debug file holds the DWARF and describes this DLL's sections where the DLL has them. Either
 way, resolving each export's address through the symbols gives the export's function in
 boundary/exports.cpp (llvm-symbolizer reads the database, the toolchain's addr2line follows
-the debug link).
+the debug link). And each symbol command that the host guide gives for BUILD, run as it
+prints it from a folder whose bin/ is the DLL's, with its example address replaced by that
+of a function the symbols name (the launch preparation, whose address the debug file's
+symbol table or the database's public symbols give), resolves it to that function,
+demangled, at its first line in the source tree, named by its path there.
 
-    check_symbols.py pdb|debuglink QUILLON_DLL SYMBOLIZER
+    check_symbols.py pdb|debuglink QUILLON_DLL SYMBOLIZER SOURCE_DIR BUILD
 """
 
 import os
+import re
 import struct
 import subprocess
 import sys
+import tempfile
 import unittest
 import zlib
 
 import pefile
 
+from documented_symbol_commands import GUIDE, example_address, is_for, symbol_commands, with_address
+from named_symbols import debug_links, program_databases, section_names
+
 KIND = None
 LIBRARY_PATH = None
 SYMBOLIZER = None
-IMAGE_DEBUG_TYPE_CODEVIEW = 2
+SOURCE = None
+BUILD = None
+PDBUTIL = "/usr/lib/llvm-14/bin/llvm-pdbutil"
 
-
-def section_names(pe):
-    """Each section's name, a long one ("/4") read from the COFF string table it points into."""
-    strings = pe.FILE_HEADER.PointerToSymbolTable + 18 * pe.FILE_HEADER.NumberOfSymbols
-    names = []
-    for section in pe.sections:
-        name = section.Name.rstrip(b"\0")
-        if name.startswith(b"/") and pe.FILE_HEADER.PointerToSymbolTable:
-            start = strings + int(name[1:])
-            name = pe.__data__[start:pe.__data__.find(b"\0", start)]
-        names.append(name.decode("ascii"))
-    return names
+# The function the documented commands resolve: its name demangled, its symbol's name as the
+# debug file or the database has it (the Itanium mangling, on x86 with a leading underscore,
+# or Microsoft's), and its source file.
+KNOWN_FUNCTION = "quillon::launch::PrepareViewerLaunch"
+KNOWN_SYMBOL = re.compile(r"^_{1,2}ZN7quillon6launch19PrepareViewerLaunchE|^\?PrepareViewerLaunch@launch@quillon@@")
+KNOWN_SOURCE = "launch/launch_preparation.cpp"
+# file:line as the tools print it: ./ or .\ before a path relative to the compilation
+# folder, a column from llvm-symbolizer, a discriminator from addr2line.
+PLACE = re.compile(r"(?:\.[/\\])?(?P<path>[^:]+):(?P<line>\d+)(?::\d+)?(?: \(discriminator \d+\))?")
 
 
 def loaded_sections(pe):
@@ -63,26 +71,92 @@ class Symbols(unittest.TestCase):
         self.assertGreaterEqual(len(output), 2, output)
         return output[0], output[1]
 
+    def known_function_address(self):
+        """The launch preparation's address relative to the image base, from the symbol table
+        of the debug file or the public symbols of the program database."""
+        directory = os.path.dirname(LIBRARY_PATH)
+        if KIND == "pdb":
+            publics = subprocess.run([PDBUTIL, "dump", "--publics", os.path.join(directory, "Quillon.pdb")],
+                                     capture_output=True, text=True, check=True).stdout
+            found = [(int(section), int(offset)) for name, section, offset in
+                     re.findall(r"`([^`]+)`\s+flags = [^\n]*addr = (\d+):(\d+)", publics) if KNOWN_SYMBOL.match(name)]
+            self.assertEqual(len(found), 1, "the launch preparation among the public symbols")
+            section, offset = found[0]
+            return self.pe.sections[section - 1].VirtualAddress + offset
+        debug = pefile.PE(LIBRARY_PATH + ".debug", fast_load=True)
+        table, count = debug.FILE_HEADER.PointerToSymbolTable, debug.FILE_HEADER.NumberOfSymbols
+        strings = table + 18 * count
+        data = debug.__data__
+        found = []
+        index = 0
+        while index < count:
+            # An 18-byte record: the name (inline, or four zero bytes and an offset into the
+            # string table), the value, the section's number, the type, the class and the
+            # count of auxiliary records that follow.
+            name, value, section, _, _, auxiliaries = struct.unpack_from("<8sIhHBB", data, table + 18 * index)
+            if name[:4] == b"\0\0\0\0":
+                start = strings + struct.unpack_from("<I", name, 4)[0]
+                name = data[start:data.find(b"\0", start)]
+            if section > 0 and KNOWN_SYMBOL.match(name.rstrip(b"\0").decode("ascii", "replace")):
+                found.append(debug.sections[section - 1].VirtualAddress + value)
+            index += 1 + auxiliaries
+        self.assertEqual(len(found), 1, "the launch preparation in the debug file's symbol table")
+        return found[0]
+
+    def run_as_documented(self, command):
+        """The command's output, run by the shell from a folder whose bin/ is the DLL's."""
+        with tempfile.TemporaryDirectory() as folder:
+            os.symlink(os.path.dirname(LIBRARY_PATH), os.path.join(folder, "bin"))
+            result = subprocess.run(["/bin/bash", "-o", "pipefail", "-c", command], cwd=folder, capture_output=True,
+                                    text=True, timeout=60)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        return result.stdout
+
+    def test_the_documented_commands_resolve_a_function_to_its_name_and_first_line(self):
+        with open(os.path.join(SOURCE, GUIDE), encoding="utf-8") as guide:
+            commands = [command for builds, command in symbol_commands(guide.read()) if is_for(builds, BUILD)]
+        self.assertTrue([command for command in commands if example_address(command) is not None],
+                        f"{GUIDE} gives no command that resolves an address for {BUILD}")
+        with open(os.path.join(SOURCE, KNOWN_SOURCE), encoding="utf-8") as source:
+            first_lines = [number for number, line in enumerate(source, 1)
+                           if re.match(r"^\S.*\bPrepareViewerLaunch\(", line)]
+        self.assertEqual(len(first_lines), 1, f"the launch preparation's definition in {KNOWN_SOURCE}")
+        base = self.pe.OPTIONAL_HEADER.ImageBase
+        address = self.known_function_address()
+        offsets = set()
+        for command in commands:
+            with self.subTest(command=command):
+                example = example_address(command)
+                if example is None:
+                    # The image base, for the commands that take an address in the loaded image.
+                    self.assertRegex(self.run_as_documented(command), rf"\bImageBase\s+(0x)?0*{base:x}\b")
+                    continue
+                relative = "--relative-address" in command
+                offsets.add(example - (0 if relative else base))
+                output = self.run_as_documented(with_address(command, address if relative else base + address))
+                lines = [line.strip() for line in output.splitlines() if line.strip()]
+                self.assertGreaterEqual(len(lines), 2, output)
+                # The innermost function first: at its first instruction, the function itself.
+                function, place = lines[:2]
+                self.assertTrue(function.startswith(KNOWN_FUNCTION + "("), f"{function!r}, demangled")
+                match = PLACE.fullmatch(place)
+                self.assertIsNotNone(match, place)
+                self.assertEqual((match["path"].replace("\\", "/"), int(match["line"])),
+                                 (KNOWN_SOURCE, first_lines[0]))
+        # The documents' absolute addresses are this build's image base plus the offset that
+        # the others give.
+        self.assertLessEqual(len(offsets), 1, f"the example addresses are {len(offsets)} offsets into the DLL")
+
     def test_names_its_symbols_beside_it(self):
         directory = os.path.dirname(LIBRARY_PATH)
         if KIND == "pdb":
-            entries = [entry for entry in getattr(self.pe, "DIRECTORY_ENTRY_DEBUG", [])
-                       if entry.struct.Type == IMAGE_DEBUG_TYPE_CODEVIEW]
-            self.assertEqual(len(entries), 1, "no CodeView entry")
-            name = entries[0].entry.PdbFileName.rstrip(b"\0").decode()
-            self.assertEqual(name, "Quillon.pdb")
-            self.assertTrue(os.path.isfile(os.path.join(directory, name)))
+            self.assertEqual(program_databases(self.pe), ["Quillon.pdb"])
+            self.assertTrue(os.path.isfile(os.path.join(directory, "Quillon.pdb")))
             return
-        links = [section for name, section in zip(section_names(self.pe), self.pe.sections)
-                 if name == ".gnu_debuglink"]
-        self.assertEqual(len(links), 1, "no .gnu_debuglink section")
-        data = links[0].get_data()[:links[0].Misc_VirtualSize]
-        name = data[:data.index(b"\0")].decode()
-        # The name, padded with zeros to four bytes, then the CRC-32 of the file.
-        (crc,) = struct.unpack_from("<I", data, (len(name) + 4) & ~3)
-        self.assertEqual(name, "Quillon.dll.debug")
-        with open(os.path.join(directory, name), "rb") as debug_file:
-            self.assertEqual(zlib.crc32(debug_file.read()), crc, "the debug file beside it is another build's")
+        links = debug_links(self.pe)
+        self.assertEqual([name for name, _ in links], ["Quillon.dll.debug"])
+        with open(os.path.join(directory, links[0][0]), "rb") as debug_file:
+            self.assertEqual(zlib.crc32(debug_file.read()), links[0][1], "the debug file beside it is another build's")
 
     def test_the_dll_itself_carries_no_symbols(self):
         self.assertEqual([name for name in section_names(self.pe) if name.startswith(".debug")], [])
@@ -109,9 +183,9 @@ class Symbols(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) != 4 or sys.argv[1] not in ("pdb", "debuglink"):
+    if len(sys.argv) != 6 or sys.argv[1] not in ("pdb", "debuglink"):
         sys.exit(__doc__)
     KIND = sys.argv[1]
     LIBRARY_PATH = os.path.abspath(sys.argv[2])
-    SYMBOLIZER = sys.argv[3]
+    SYMBOLIZER, SOURCE, BUILD = sys.argv[3:6]
     unittest.main(argv=sys.argv[:1], verbosity=2)

@@ -92,7 +92,9 @@ def main():
     stop = f"{os.path.basename(launch_source)}:{stop_lines[0]}"
     function, path, line = stack[0][0]
     failures = []
-    if not (names(function, "PrepareViewerLaunch") and f"{os.path.basename(path)}:{line}" == stop):
+    # A program database names the file by its path in the source tree, with backslashes.
+    file_name = re.split(r"[\\/]", path)[-1]
+    if not (names(function, "PrepareViewerLaunch") and f"{file_name}:{line}" == stop):
         failures.append(f"the innermost frame is {function} at {path}:{line}, not the launch preparation at {stop}")
     if kind == "pdb":
         handler_function, handler_place = frames[0][1]
