@@ -352,9 +352,8 @@ bool RunPlatformProbes(HWND window, const ScratchFiles& files, Report& report) {
   if (state->registered && !PumpUntil(state->dataRequest.done, DataRequestWait)) {
     state->dataRequest.outcome = L"none within " + DecimalText(DataRequestWait / 1000) + L" s";
   }
-  report.Add(L"data_request", state->dataRequest.arrived
-                                  ? ArrivalText(state->dataRequest.arrival) + L": " + state->dataRequest.outcome
-                                  : state->dataRequest.outcome);
+  report.Add(L"data_request", state->dataRequest.arrived ? ArrivalText(state->dataRequest.arrival) : L"none");
+  report.Add(L"data_request_calls", state->dataRequest.outcome);
   // From the window's own thread, which the share manager belongs to, before the library
   // binds the same window.
   if (state->registered) {
