@@ -63,11 +63,12 @@ int Finish(const Report& report, const Options& options, int status) {
 
 // What the check is about to do, for the person to agree to; false when they would rather not.
 bool PersonAgrees(HWND window) {
-  return MessageBoxW(window,
-                     L"This check makes a few temporary files, then opens a share sheet and an image viewer twice "
-                     L"each (first by itself, then through Quillon.dll) and asks you two questions. Close each sheet "
-                     L"and viewer after you have answered. It ends by writing a report for you to send back.",
-                     Title, MB_OKCANCEL | MB_ICONINFORMATION) == IDOK;
+  return MessageBoxW(
+             window,
+             L"This check makes a few temporary files, then opens a share sheet and an image viewer twice "
+             L"each (first by itself, then through Quillon.dll) and asks you each time whether it appeared. "
+             L"Close each sheet and viewer after you have answered. It ends by writing a report for you to send back.",
+             Title, MB_OKCANCEL | MB_ICONINFORMATION) == IDOK;
 }
 
 }  // namespace
@@ -100,8 +101,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   } else {
     const ScratchFiles files = MakeScratchFiles();
     report.Add(L"temporary_folder", files.folder + (files.made ? L"" : L" (its files could not be made)"));
-    RunPlatformProbes(window, files, report);
     Questions questions(window, options);
+    RunPlatformProbes(window, files, questions, report);
     RunLibraryCalls(window, files, questions, report);
     ShowStatus(window, L"Writing the report...");
     report.Add(L"temporary_files",

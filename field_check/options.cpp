@@ -38,7 +38,7 @@ Options ReadOptions(int count, wchar_t** arguments) {
       options.reportPath = argument.substr(ReportOption.size());
     } else {
       options.problem = L"unknown argument " + std::wstring(argument) +
-                        L" (usage: quillon-check.exe [--report=PATH] [--no-questions | --answers=yes|no,yes|no])";
+                        L" (usage: quillon-check.exe [--report=PATH] [--no-questions | --answers=yes|no,...])";
     }
   }
   return options;

@@ -1,9 +1,9 @@
 // The check's command line:
-//   quillon-check.exe [--report=PATH] [--no-questions | --answers=yes|no,yes|no]
+//   quillon-check.exe [--report=PATH] [--no-questions | --answers=yes|no,...]
 // Run with no argument by a person, it asks its questions in message boxes and writes its
 // report beside itself. --no-questions asks nothing (each answer "not asked"), --answers
-// gives the answers in the order asked (the share sheet, then the viewer) and asks nothing;
-// both leave out every message box, so that a test can run it.
+// gives the answers in the order asked (the check's own sheet and viewer, then those of
+// Quillon.dll) and asks nothing; both leave out every message box, so that a test can run it.
 #pragma once
 
 #include <string>

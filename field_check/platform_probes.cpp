@@ -7,6 +7,7 @@
 
 #include "field_check/arrival.h"
 #include "field_check/check_window.h"
+#include "field_check/questions.h"
 #include "field_check/result_text.h"
 #include "platform/abi/datatransfer.h"
 #include "platform/abi/launcher.h"
@@ -71,6 +72,7 @@ class ProbeState final : public platform::Counted<ProbeState> {
   std::wstring getForWindow = NotCalled;
   std::wstring addDataRequested = NotCalled;
   std::wstring showShareUi = NotCalled;
+  bool sheetShown = false;
   InterfaceHolder<abi::IStorageFileQueryResult> query;
   InterfaceHolder<abi::IDataTransferManager> manager;
   abi::EventRegistrationToken token{};
@@ -172,7 +174,9 @@ void ProbeShareManager(ProbeState& state) {
   state.addDataRequested = ResultText(result);
   if (abi::Failed(result)) return;
   state.registered = true;
-  state.showShareUi = ResultText(interop->ShowShareUIForWindow(state.window));
+  const HRESULT shown = interop->ShowShareUIForWindow(state.window);
+  state.showShareUi = ResultText(shown);
+  state.sheetShown = abi::Succeeded(shown);
 }
 
 // --- The neighbours' query, from the folder's completion thread -----------------------------
@@ -315,9 +319,15 @@ void ReportProbes(ProbeState& state, Report& report) {
   report.Add(L"show_share_ui_for_window_from_folder_completion", state.showShareUi);
 }
 
+// The probes' two questions, passed over for reason.
+void SkipQuestions(Questions& questions, Report& report, const wchar_t* reason) {
+  report.Add(L"probe_sheet_seen", questions.Skip(reason));
+  report.Add(L"probe_viewer_seen", questions.Skip(reason));
+}
+
 }  // namespace
 
-bool RunPlatformProbes(HWND window, const ScratchFiles& files, Report& report) {
+bool RunPlatformProbes(HWND window, const ScratchFiles& files, Questions& questions, Report& report) {
   InterfaceHolder<abi::IStorageFolderStatics> folders;
   const HRESULT classes = FactoryOf(platform::StorageFolderClass, folders);
   if (abi::Failed(classes)) {
@@ -325,11 +335,13 @@ bool RunPlatformProbes(HWND window, const ScratchFiles& files, Report& report) {
                                         std::wstring(platform::StorageFolderClass) + L": " + ResultText(classes) +
                                         L")");
     report.Add(L"completion_delivery", L"unknown (the platform's classes are missing)");
+    SkipQuestions(questions, report, L"the platform's classes are missing");
     return false;
   }
   report.Add(L"platform_classes", L"present");
   if (!files.made) {
     report.Add(L"completion_delivery", L"unknown (the temporary files could not be made in " + files.folder + L")");
+    SkipQuestions(questions, report, L"no temporary files");
     return true;
   }
   InterfaceHolder<abi::IStorageFileStatics> fileStatics;
@@ -339,6 +351,7 @@ bool RunPlatformProbes(HWND window, const ScratchFiles& files, Report& report) {
   ProbeState* state = new (std::nothrow) ProbeState(window);
   if (state == nullptr) {
     report.Add(L"completion_delivery", L"unknown (out of memory)");
+    SkipQuestions(questions, report, L"out of memory");
     return true;
   }
 
@@ -377,6 +390,15 @@ bool RunPlatformProbes(HWND window, const ScratchFiles& files, Report& report) {
   report.Add(L"launch_completion", state->launch.arrived ? ArrivalText(state->launch.arrival) : L"none");
   report.Add(L"launch_outcome", state->launch.outcome);
   report.Add(L"completion_delivery", DeliveryText(state->folder, state->file));
+  // Whether what the platform accepted from the completions' threads was shown.
+  report.Add(L"probe_sheet_seen",
+             state->sheetShown ? questions.Ask(L"Did a share sheet titled \"Quillon check\" open? (It may say that "
+                                               L"there is nothing to share.)\n\nAnswer, then close it.")
+                               : questions.Skip(L"ShowShareUIForWindow was not called or failed"));
+  report.Add(L"probe_viewer_seen", state->launchAttached
+                                       ? questions.Ask(L"Did an image viewer open quillon-check-1.bmp, a blue "
+                                                       L"square?\n\nAnswer, then close it.")
+                                       : questions.Skip(L"the launch did not start"));
 
   state->query.Reset();
   state->launcher.Reset();

@@ -6,7 +6,7 @@ std::wstring Questions::Ask(const wchar_t* question) {
   const std::size_t index = asked_++;
   if (!options_.asksPerson) {
     if (index < options_.answers.size()) return options_.answers[index] + L" (given on the command line)";
-    return L"not asked (--no-questions)";
+    return options_.answers.empty() ? L"not asked (--no-questions)" : L"not asked (no answer on the command line)";
   }
   const int answer = MessageBoxW(window_, question, L"Quillon check", MB_YESNO | MB_ICONQUESTION);
   if (answer == IDYES) return L"yes (answered by the person)";

@@ -32,8 +32,11 @@ EXPECTED = {
         # and its handler is then called inside put_Completed: either way on the UI thread.
         "launch_completion": ["ui-thread-message-loop", "ui-thread-inline"],
         "completion_delivery": ["attaching-apartment"],
-        "share_sheet_seen": ["yes (given on the command line)"],
-        "viewer_seen": ["no (given on the command line)"],
+        # The answers given, each to its question in the order asked.
+        "probe_sheet_seen": ["yes (given on the command line)"],
+        "probe_viewer_seen": ["no (given on the command line)"],
+        "share_sheet_seen": ["no (given on the command line)"],
+        "viewer_seen": ["yes (given on the command line)"],
     },
     "completing-thread": {
         "platform_classes": ["present"],
@@ -41,12 +44,16 @@ EXPECTED = {
         "file_lookup_completion": ["other-thread"],
         "launch_completion": ["other-thread"],
         "completion_delivery": ["completing-thread"],
+        "probe_sheet_seen": ["not asked (--no-questions)"],
+        "probe_viewer_seen": ["not asked (--no-questions)"],
         "share_sheet_seen": ["not asked (--no-questions)"],
         "viewer_seen": ["not asked (--no-questions)"],
     },
     "classes-missing": {
         "platform_classes": ["missing: the platform's classes are missing"],
         "completion_delivery": ["unknown (the platform's classes are missing)"],
+        "probe_sheet_seen": ["not asked (the platform's classes are missing)"],
+        "probe_viewer_seen": ["not asked (the platform's classes are missing)"],
         "share_this_list": ["returned 0"],
         "launch_image_viewer": ["returned 0"],
         "share_sheet_seen": ["not asked (ShareThisList returned 0)"],
@@ -120,7 +127,7 @@ def main():
     os.makedirs(work_dir, exist_ok=True)
     environment = dict(os.environ)
     environment.pop("QUILLON_SIM_DELIVERY", None)
-    arguments = ["--answers=yes,no"] if form == "handler-apartment" else ["--no-questions"]
+    arguments = ["--answers=yes,no,no,yes"] if form == "handler-apartment" else ["--no-questions"]
     if form == "classes-missing":
         # The kit's own script, with a class list beside it that names no class: its prefix
         # has no registration of the platform's classes, as a machine without them.
