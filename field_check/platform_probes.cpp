@@ -116,6 +116,9 @@ HRESULT InstanceOf(const WCHAR (&className)[Size], InterfaceHolder<Interface>& i
   return abi::Succeeded(result) && !instance ? E_POINTER : result;
 }
 
+// What the report says of a completion that did not come in time.
+std::wstring Late() { return L"none within " + DecimalText(CompletionWait / 1000) + L" s"; }
+
 std::wstring OutcomeText(abi::AsyncStatus status, HRESULT results) {
   const wchar_t* statusText = status == abi::AsyncStatus::Completed  ? L"completed"
                               : status == abi::AsyncStatus::Error    ? L"failed"
@@ -284,17 +287,17 @@ void LookUp(ProbeState& state, Step& step, const std::wstring& name, Start start
     }
     handler->Release();
     if (abi::Failed(attached)) break;
-    if (!PumpUntil(step.done, CompletionWait)) {
-      step.outcome = L"none within " + DecimalText(CompletionWait / 1000) + L" s";
-      break;
-    }
+    if (!PumpUntil(step.done, CompletionWait)) break;
     if (step.arrival.place != Place::UiThreadInline) break;
   }
   report.Add(name + L"_call", ResultText(called));
   report.Add(name + L"_attach", abi::Failed(called) ? NotCalled : ResultText(attached));
   report.Add(name + L"_attempts", DecimalText(static_cast<unsigned>(attempt)));
-  report.Add(name + L"_completion", step.arrived ? ArrivalText(step.arrival) : L"none");
-  report.Add(name + L"_outcome", step.outcome);
+  const bool done = step.done.load();
+  report.Add(name + L"_completion", done ? ArrivalText(step.arrival) : L"none");
+  report.Add(name + L"_outcome", done                                           ? step.outcome
+                                 : abi::Failed(called) || abi::Failed(attached) ? NotCalled
+                                                                                : Late());
 }
 
 std::wstring DeliveryText(const Step& folder, const Step& file) {
@@ -361,12 +364,20 @@ bool RunPlatformProbes(HWND window, const ScratchFiles& files, Questions& questi
       *state, state->folder, L"folder_lookup",
       [&](abi::FolderOperation** operation) { return folders->GetFolderFromPathAsync(folderPath.Get(), operation); },
       report);
-  ReportProbes(*state, report);
-  if (state->registered && !PumpUntil(state->dataRequest.done, DataRequestWait)) {
-    state->dataRequest.outcome = L"none within " + DecimalText(DataRequestWait / 1000) + L" s";
+  // A handler that has not run yet may still run: what it writes is read only once it has.
+  // Until then the check goes no further than the questions.
+  if (!state->folder.done.load()) {
+    report.Add(L"completion_delivery", L"unknown (the folder's lookup did not complete)");
+    SkipQuestions(questions, report, L"the folder's lookup did not complete");
+    state->Release();
+    return true;
   }
-  report.Add(L"data_request", state->dataRequest.arrived ? ArrivalText(state->dataRequest.arrival) : L"none");
-  report.Add(L"data_request_calls", state->dataRequest.outcome);
+  ReportProbes(*state, report);
+  const bool requested = state->registered && PumpUntil(state->dataRequest.done, DataRequestWait);
+  report.Add(L"data_request", requested           ? ArrivalText(state->dataRequest.arrival)
+                              : state->registered ? L"none within " + DecimalText(DataRequestWait / 1000) + L" s"
+                                                  : L"none");
+  report.Add(L"data_request_calls", requested ? state->dataRequest.outcome : NotCalled);
   // From the window's own thread, which the share manager belongs to, before the library
   // binds the same window.
   if (state->registered) {
@@ -383,25 +394,26 @@ bool RunPlatformProbes(HWND window, const ScratchFiles& files, Questions& questi
         [&](abi::FileOperation** operation) { return fileStatics->GetFileFromPathAsync(imagePath.Get(), operation); },
         report);
   }
-  report.Add(L"launch_call_from_file_completion", state->launchCall);
-  if (state->launchAttached && !PumpUntil(state->launch.done, CompletionWait)) {
-    state->launch.outcome = L"none within " + DecimalText(CompletionWait / 1000) + L" s";
-  }
-  report.Add(L"launch_completion", state->launch.arrived ? ArrivalText(state->launch.arrival) : L"none");
-  report.Add(L"launch_outcome", state->launch.outcome);
-  report.Add(L"completion_delivery", DeliveryText(state->folder, state->file));
+  const bool fileDone = state->file.done.load();
+  report.Add(L"launch_call_from_file_completion", fileDone ? state->launchCall : NotCalled);
+  const bool launchAttached = fileDone && state->launchAttached;
+  if (launchAttached) PumpUntil(state->launch.done, CompletionWait);
+  const bool launchDone = state->launch.done.load();
+  report.Add(L"launch_completion", launchDone ? ArrivalText(state->launch.arrival) : L"none");
+  report.Add(L"launch_outcome", launchDone ? state->launch.outcome : launchAttached ? Late() : NotCalled);
+  report.Add(L"completion_delivery",
+             fileDone ? DeliveryText(state->folder, state->file) : L"unknown (the file's lookup did not complete)");
   // Whether what the platform accepted from the completions' threads was shown.
   report.Add(L"probe_sheet_seen",
              state->sheetShown ? questions.Ask(L"Did a share sheet titled \"Quillon check\" open? (It may say that "
                                                L"there is nothing to share.)\n\nAnswer, then close it.")
                                : questions.Skip(L"ShowShareUIForWindow was not called or failed"));
-  report.Add(L"probe_viewer_seen", state->launchAttached
+  report.Add(L"probe_viewer_seen", launchAttached
                                        ? questions.Ask(L"Did an image viewer open quillon-check-1.bmp, a blue "
                                                        L"square?\n\nAnswer, then close it.")
                                        : questions.Skip(L"the launch did not start"));
 
-  state->query.Reset();
-  state->launcher.Reset();
+  // What the state holds goes with it, when the last handler that holds it lets it go.
   state->Release();
   const std::atomic<bool> never{false};
   for (ULONGLONG end = GetTickCount64() + ReleaseWait; liveProbes.load() != 0 && GetTickCount64() < end;) {
