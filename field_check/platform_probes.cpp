@@ -30,8 +30,8 @@ constexpr DWORD ReleaseWait = 3000;
 // A lookup whose handler ran inside put_Completed tells nothing of where the platform calls
 // back: it is made again, up to this many times in all.
 constexpr int Attempts = 5;
-// The filter the library's neighbours query sets for a viewer of bitmaps.
-constexpr WCHAR NeighbourFilter[] = L"System.FileExtension:=\".bmp\"";
+// The search filter the library makes of the filter "\".bmp\"" that the check launches with.
+constexpr WCHAR NeighbourFilter[] = L"System.FileExtension:=(\".bmp\")";
 
 constexpr const wchar_t* NotCalled = L"not called";
 
@@ -41,13 +41,11 @@ std::atomic<int> liveProbes{0};
 // What one handler found: written on the handler's thread, read by the UI thread once done.
 struct Step {
   std::atomic<bool> done{false};
-  bool arrived = false;
   Arrival arrival;
   std::wstring outcome = NotCalled;
 
   void Restart() {
     done.store(false);
-    arrived = false;
     arrival = {};
     outcome = NotCalled;
   }
@@ -130,7 +128,6 @@ std::wstring OutcomeText(abi::AsyncStatus status, HRESULT results) {
 // Notes where the handler runs; false when it runs inside put_Completed, where it does no more.
 bool Arrive(Step& step) {
   step.arrival = NoteArrival();
-  step.arrived = true;
   return step.arrival.place != Place::UiThreadInline;
 }
 
@@ -300,8 +297,8 @@ void LookUp(ProbeState& state, Step& step, const std::wstring& name, Start start
                                                                                 : Late());
 }
 
+// Both lookups have completed.
 std::wstring DeliveryText(const Step& folder, const Step& file) {
-  if (!folder.arrived || !file.arrived) return L"unknown (a lookup did not complete)";
   const Place first = folder.arrival.place;
   if (first == file.arrival.place && first == Place::UiThreadMessageLoop) {
     return L"attaching-apartment (the platform called the handlers back on the UI thread that attached them, "
