@@ -105,6 +105,20 @@ def run_watched(command, environment, output_path):
             return None
 
 
+def remove_prefix(prefix, environment):
+    """Ends the Wine session of a prefix of this test's own and removes the prefix: a prefix
+    is 0.6 GB (32-bit) to 1.3 GB (64-bit), and a fresh one is a copy of the template."""
+    session = dict(environment, WINEPREFIX=prefix)
+    subprocess.run(["wineserver", "-k"], env=session, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                   stderr=subprocess.DEVNULL, timeout=60)
+    subprocess.run(["wineserver", "-w"], env=session, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                   stderr=subprocess.DEVNULL, timeout=60)
+    shutil.rmtree(prefix, ignore_errors=True)
+    for leftover in (prefix + ".lock", prefix + ".session.lock"):
+        if os.path.exists(leftover):
+            os.remove(leftover)
+
+
 def read_report(path):
     """The report's lines as (key, value), each line checked to be "key: value"."""
     lines = []
@@ -145,7 +159,11 @@ def main():
         report_path = os.path.join(scratch, "quillon-check-report.txt")
         output_path = os.path.join(scratch, "output.txt")
         command = ["bash", prefix_script, prefix, provider, check_exe, f"--report={windows_path(report_path)}"]
-        status = run_watched(command + arguments, environment, output_path)
+        try:
+            status = run_watched(command + arguments, environment, output_path)
+        finally:
+            if form == "classes-missing":
+                remove_prefix(prefix, environment)
         with open(output_path, errors="replace") as output:
             output_text = output.read()
         if status is None:
