@@ -112,7 +112,10 @@ typedef void (*QuillonSimEditSharedItemsFunction)(int edit);
 
 /* How the platform calls Quillon's handlers back until the next reset: completingThread 0
  * (the default) in the apartment they were attached from, 1 on whichever thread completes
- * the operation or raises the event. */
+ * the operation or raises the event. A program that does not drive the provider (run in the
+ * prefix as a person runs it, as quillon-check.exe is) gets its delivery from the
+ * environment variable QUILLON_SIM_DELIVERY at the first factory request: completing-thread
+ * as SetDelivery(1), handler-apartment as SetDelivery(0); another value ends the process. */
 typedef void (*QuillonSimSetDeliveryFunction)(int completingThread);
 /* The platform's documented thread rules until the next reset: a launch only on the
  * thread of launchOwner (the owner window), and the share manager of a window (its data

@@ -6,6 +6,7 @@
 #include "sim/core/faults.h"
 #include "sim/core/guarded.h"
 #include "sim/core/text.h"
+#include "sim/provider/delivery_setting.h"
 
 extern "C" {
 
@@ -13,6 +14,8 @@ HRESULT QUILLON_STDCALL DllGetActivationFactory(quillon::abi::HSTRING classId,
                                                 quillon::abi::IActivationFactory** factory) {
   if (factory == nullptr) return E_POINTER;
   *factory = nullptr;
+  static const bool deliveryTaken = (quillon::sim::provider::TakeDeliveryFromEnvironment(), true);
+  (void)deliveryTaken;
   return quillon::sim::Guarded([&] {
     const std::u16string name = quillon::sim::TextOf(classId);
     // Counted per class, so that a test sees which classes combase asked for (the kit's

@@ -1,8 +1,8 @@
 # Configures the kit-only build of the source tree (QUILLON_KIT_ONLY) with the same toolchain,
 # with GoogleTest and the benchmark library refused, builds and installs it, and checks that it
-# built the DLL, the provider and the sample alone, and that it installs what the full build
-# installs: then the installed kit runs the host project and the sample under Wine, as the
-# full build's package test does (package_test.cmake).
+# built the DLL, the provider, the sample and the field check alone, and that it installs what
+# the full build installs: then the installed kit runs the host project, the sample and the
+# field check under Wine, as the full build's package test does (package_test.cmake).
 #
 #   cmake -DSOURCE_DIR=... -DBUILD_DIR=... -DWORK_DIR=... -DHOST_SOURCE=... -DTOOLCHAIN_ARGUMENTS=...
 #         -DMAKE_PROGRAM=... -DWINE_ARCH=... -DWINE_PREFIX=... -P kit_only_test.cmake
@@ -36,13 +36,13 @@ string(REGEX MATCH "\\[([0-9]+)/[0-9]+\\][^\n]*\n?$" last_line "${output}")
 set(steps "${CMAKE_MATCH_1}")
 run("The install" ${CMAKE_COMMAND} --install ${kit_build} --prefix ${kit_install})
 
-# Built: the DLL, the provider and the sample (with the DLL's copy beside it), no host
-# program and no test; nothing of GoogleTest was even configured.
+# Built: the DLL, the provider, the sample and the field check (each with the DLL's copy
+# beside it), no host program and no test; nothing of GoogleTest was even configured.
 file(GLOB_RECURSE binaries RELATIVE ${kit_build} ${kit_build}/*.dll ${kit_build}/*.exe)
 list(FILTER binaries EXCLUDE REGEX "^CMakeFiles/")
 list(SORT binaries)
-set(expected_binaries boundary/Quillon.dll sample/Quillon.dll sample/quillon-sample.exe
-                      sim/provider/QuillonSimProvider.dll)
+set(expected_binaries boundary/Quillon.dll field_check/Quillon.dll field_check/quillon-check.exe sample/Quillon.dll
+                      sample/quillon-sample.exe sim/provider/QuillonSimProvider.dll)
 if(NOT binaries STREQUAL expected_binaries)
   message(FATAL_ERROR "The kit-only build made:\n  ${binaries}\nwhere it should make:\n  ${expected_binaries}")
 endif()
@@ -70,7 +70,7 @@ endforeach()
 execute_process(COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${kit_build} -DWORK_DIR=${WORK_DIR}/package
                         -DHOST_SOURCE=${HOST_SOURCE} "-DTOOLCHAIN_ARGUMENTS=${TOOLCHAIN_ARGUMENTS}"
                         -DMAKE_PROGRAM=${MAKE_PROGRAM} -DWINE_ARCH=${WINE_ARCH} -DWINE_PREFIX=${WINE_PREFIX}
-                        -P ${CMAKE_CURRENT_LIST_DIR}/package_test.cmake
+                        -DFIELD_CHECK=quillon-check.exe -P ${CMAKE_CURRENT_LIST_DIR}/package_test.cmake
                 RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "The installed kit failed (${result}):\n${output}")
