@@ -103,6 +103,86 @@ QUILLON_SSE2 Scan ScanTo(const WCHAR* list, std::size_t from, WCHAR wanted) noex
   }
 }
 
+// Which of the 32 units in the aligned 64 bytes at step (four aligned blocks, which lie in
+// one page) are spaces, quotes, terminators and backslashes, a bit each, lowest first.
+struct StepBits {
+  unsigned spaces, quotes, terminators, backslashes;
+};
+
+// A bit per unit of two compared blocks: a compare's lanes saturate to a byte each, so one
+// mask holds both.
+QUILLON_SSE2 unsigned UnitBits(__m128i low, __m128i high) noexcept {
+  return static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(low, high)));
+}
+
+QUILLON_SSE2 unsigned UnitsEqual(const __m128i (&blocks)[4], __m128i unit) noexcept {
+  return UnitBits(_mm_cmpeq_epi16(blocks[0], unit), _mm_cmpeq_epi16(blocks[1], unit)) |
+         UnitBits(_mm_cmpeq_epi16(blocks[2], unit), _mm_cmpeq_epi16(blocks[3], unit)) << 16;
+}
+
+QUILLON_SSE2 StepBits ClassifyStep(std::uintptr_t step) noexcept {
+  const __m128i blocks[4] = {ReadBlock(step), ReadBlock(step + 16), ReadBlock(step + 32), ReadBlock(step + 48)};
+  return {UnitsEqual(blocks, _mm_set1_epi16(static_cast<short>(Space))),
+          UnitsEqual(blocks, _mm_set1_epi16(static_cast<short>(Quote))), UnitsEqual(blocks, _mm_setzero_si128()),
+          UnitsEqual(blocks, _mm_set1_epi16(static_cast<short>(Backslash)))};
+}
+
+ListMeasure Measured(std::size_t entries, std::size_t end) noexcept {
+  ListMeasure measure;
+  measure.entries = entries;
+  if (end <= std::numeric_limits<UINT32>::max()) measure.length = static_cast<UINT32>(end);
+  return measure;
+}
+
+// The walk's entries counted across the list a step of 32 units at a time, each step
+// classified once for every entry in it: where an entry begins and ends is read from the
+// step's bits, so no unit is loaded twice and no entry waits for the loads of the one before.
+QUILLON_SSE2 ListMeasure MeasureSteps(const WCHAR* list) noexcept {
+  const std::uintptr_t text = reinterpret_cast<std::uintptr_t>(list);
+  std::uintptr_t step = text & ~std::uintptr_t{63};
+  // The step's units not walked yet, a bit each.
+  unsigned live = ~0u << static_cast<unsigned>((text & 63) / sizeof(WCHAR));
+  bool inEntry = false;
+  unsigned quoted = 0;         // 1 in a quoted entry
+  unsigned backslashSeen = 0;  // the current entry's backslashes so far, nonzero when it has one
+  std::size_t entries = 0;
+  for (;; step += 64, live = ~0u) {
+    const StepBits bits = ClassifyStep(step);
+    const auto unitAt = [&](unsigned bit) { return (step + bit * sizeof(WCHAR) - text) / sizeof(WCHAR); };
+    for (;;) {
+      if (!inEntry) {
+        const unsigned opening = ~bits.spaces & live;
+        if (opening == 0) break;
+        const unsigned at = LowestBit(opening);
+        if (((bits.terminators >> at) & 1u) != 0) return Measured(entries, unitAt(at));
+        quoted = (bits.quotes >> at) & 1u;
+        live = (~0u << at) << quoted;  // two shifts: at + 1 may be 32
+        inEntry = true;
+        backslashSeen = 0;
+        continue;
+      }
+      // A quoted entry ends at a quote, any other at a space; either at the terminator.
+      const unsigned ends = ((bits.quotes & (0u - quoted)) | (bits.spaces & (quoted - 1u)) | bits.terminators) & live;
+      if (ends == 0) {
+        backslashSeen |= bits.backslashes & live;
+        break;
+      }
+      const unsigned at = LowestBit(ends);
+      backslashSeen |= bits.backslashes & live & ~(~0u << at);
+      const bool listEnded = ((bits.terminators >> at) & 1u) != 0;
+      if (backslashSeen == 0 || (quoted != 0 && listEnded)) {
+        // A malformed entry ends the walk, not the list: the rest is measured to its terminator.
+        const std::size_t end = unitAt(at);
+        return Measured(entries, listEnded ? end : ScanTo(list, end, Terminator).end);
+      }
+      ++entries;
+      if (listEnded) return Measured(entries, unitAt(at));
+      inEntry = false;
+      live = (~0u << at) << 1;
+    }
+  }
+}
+
 #else
 
 Scan ScanTo(const WCHAR* list, std::size_t from, WCHAR wanted) noexcept { return ScanUnits(list, from, wanted); }
@@ -138,6 +218,10 @@ PathRead ReadNextPath(const WCHAR* list, std::size_t position) noexcept {
 }
 
 ListMeasure MeasureList(const WCHAR* list) noexcept {
+#if defined(QUILLON_BLOCK_SCAN)
+  if ((reinterpret_cast<std::uintptr_t>(list) & 1) == 0) return MeasureSteps(list);
+#endif
+  // Unit by unit, an entry at a time.
   ListMeasure measure;
   PathRead read = ReadNextPath(list, 0);
   for (; read.outcome == PathOutcome::PathFound; read = ReadNextPath(list, read.next)) ++measure.entries;

@@ -1,7 +1,7 @@
 // The path list reader over lists that end right before a page that cannot be read, as a
 // host's list may: at odd addresses, where every unit straddles two lanes of the reader's
 // aligned blocks, and at even ones, each end at every byte before the page end that puts it
-// elsewhere in a block. Every read, and the measure a share starts with, is checked against
+// elsewhere in a block or a step of the measure. Every read, and the measure a share starts with, is checked against
 // the model of the list's grammar.
 #include <gtest/gtest.h>
 
@@ -31,8 +31,9 @@ const std::u16string ListShapes[] = {
 // An ASCII unit, one whose low byte is zero and one with both bytes set.
 constexpr char16_t LastUnits[] = {u't', u'\u0100', u'\u4E2D'};
 constexpr std::size_t MostUnits = 33;
-// The terminator's end from the page end, to one block and a byte beyond.
-constexpr std::size_t MostSlack = 17;
+// The terminator's end from the page end, to one step of the measure (64 bytes, four
+// blocks) and a byte beyond.
+constexpr std::size_t MostSlack = 65;
 
 BuildText InBuildText(const std::u16string& text) { return {text.begin(), text.end()}; }
 
