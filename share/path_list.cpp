@@ -45,7 +45,7 @@ Scan ScanUnits(const WCHAR* list, std::size_t from, WCHAR wanted) noexcept {
 
 #if defined(QUILLON_BLOCK_SCAN)
 
-// Eight units at a time: SSE2 is on every processor the platform runs on (the 32-bit
+// 32 units at a time: SSE2 is on every processor the platform runs on (the 32-bit
 // build's compiler assumes less, so these functions say it).
 #if defined(_MSC_VER) && !defined(__clang__)
 #define QUILLON_SSE2
@@ -73,58 +73,74 @@ QUILLON_BLOCK_READ __m128i ReadBlock(std::uintptr_t address) noexcept {
   return _mm_load_si128(reinterpret_cast<const __m128i*>(address));
 }
 
-// Block by block: a bit pair per unit that stops the scan, and one per backslash; the
-// first block leaves out the units before from. A list at an odd address is read unit by
-// unit: there each lane would hold a byte of two units, which can make a terminator or a
-// backslash of their own.
+// The 32 units of the aligned 64 bytes at step (four aligned blocks, which lie in one
+// page), lowest first, as a byte each: packed with signed saturation, which keeps every unit
+// below 0x80 and makes every other 0x7F or 0x80, so a byte is a space, a quote, a
+// backslash or zero exactly where its unit is.
+struct StepUnits {
+  __m128i low, high;
+};
+
+QUILLON_SSE2 StepUnits ReadStep(std::uintptr_t step) noexcept {
+  return {_mm_packs_epi16(ReadBlock(step), ReadBlock(step + 16)),
+          _mm_packs_epi16(ReadBlock(step + 32), ReadBlock(step + 48))};
+}
+
+// A bit per unit of the step whose byte is set in both halves' lanes.
+QUILLON_SSE2 unsigned StepBits(__m128i low, __m128i high) noexcept {
+  return static_cast<unsigned>(_mm_movemask_epi8(low)) | static_cast<unsigned>(_mm_movemask_epi8(high)) << 16;
+}
+
+QUILLON_SSE2 unsigned UnitsEqual(const StepUnits& units, __m128i unit) noexcept {
+  return StepBits(_mm_cmpeq_epi8(units.low, unit), _mm_cmpeq_epi8(units.high, unit));
+}
+
+QUILLON_SSE2 __m128i UnitByte(WCHAR unit) noexcept { return _mm_set1_epi8(static_cast<char>(unit)); }
+
+std::size_t UnitAt(std::uintptr_t text, std::uintptr_t step, unsigned bit) noexcept {
+  return (step + bit * sizeof(WCHAR) - text) / sizeof(WCHAR);
+}
+
+// Step by step: a bit per unit that stops the scan (wanted, which is below 0x80, or the
+// terminator), and one per backslash; the first step leaves out the units before from. A
+// list at an odd address is read unit by unit: there each lane would hold a byte of two
+// units, which can make a terminator or a backslash of their own.
 QUILLON_SSE2 Scan ScanTo(const WCHAR* list, std::size_t from, WCHAR wanted) noexcept {
   const std::uintptr_t text = reinterpret_cast<std::uintptr_t>(list);
   if ((text & 1) != 0) return ScanUnits(list, from, wanted);
   const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(list + from);
-  std::uintptr_t block = start & ~std::uintptr_t{15};
-  unsigned keep = 0xFFFFu << (start & 15);
-  const __m128i stopUnit = _mm_set1_epi16(static_cast<short>(wanted));
+  std::uintptr_t step = start & ~std::uintptr_t{63};
+  unsigned live = ~0u << static_cast<unsigned>((start & 63) / sizeof(WCHAR));
+  const __m128i stopUnit = UnitByte(wanted);
   const __m128i terminator = _mm_setzero_si128();
-  const __m128i backslash = _mm_set1_epi16(static_cast<short>(Backslash));
+  const __m128i backslash = UnitByte(Backslash);
   std::size_t lastBackslash = NoBackslash;
-  for (;; block += 16, keep = 0xFFFFu) {
-    const __m128i units = ReadBlock(block);
-    const unsigned stops = static_cast<unsigned>(_mm_movemask_epi8(
-                               _mm_or_si128(_mm_cmpeq_epi16(units, stopUnit), _mm_cmpeq_epi16(units, terminator)))) &
-                           keep;
-    unsigned backslashes = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(units, backslash))) & keep;
+  for (;; step += 64, live = ~0u) {
+    const StepUnits units = ReadStep(step);
+    const unsigned stops =
+        StepBits(_mm_or_si128(_mm_cmpeq_epi8(units.low, stopUnit), _mm_cmpeq_epi8(units.low, terminator)),
+                 _mm_or_si128(_mm_cmpeq_epi8(units.high, stopUnit), _mm_cmpeq_epi8(units.high, terminator))) &
+        live;
+    unsigned backslashes = UnitsEqual(units, backslash) & live;
     if (stops != 0) {
       const unsigned stop = LowestBit(stops);
-      backslashes &= (1u << stop) - 1u;
-      if (backslashes != 0) lastBackslash = (block + HighestBit(backslashes) - text) / sizeof(WCHAR);
-      return {(block + stop - text) / sizeof(WCHAR), lastBackslash};
+      backslashes &= ~(~0u << stop);
+      if (backslashes != 0) lastBackslash = UnitAt(text, step, HighestBit(backslashes));
+      return {UnitAt(text, step, stop), lastBackslash};
     }
-    if (backslashes != 0) lastBackslash = (block + HighestBit(backslashes) - text) / sizeof(WCHAR);
+    if (backslashes != 0) lastBackslash = UnitAt(text, step, HighestBit(backslashes));
   }
 }
 
-// Which of the 32 units in the aligned 64 bytes at step (four aligned blocks, which lie in
-// one page) are spaces, quotes, terminators and backslashes, a bit each, lowest first.
-struct StepBits {
+// Which of a step's units are spaces, quotes, terminators and backslashes, a bit each.
+struct StepClasses {
   unsigned spaces, quotes, terminators, backslashes;
 };
 
-// A bit per unit of two compared blocks: a compare's lanes saturate to a byte each, so one
-// mask holds both.
-QUILLON_SSE2 unsigned UnitBits(__m128i low, __m128i high) noexcept {
-  return static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(low, high)));
-}
-
-QUILLON_SSE2 unsigned UnitsEqual(const __m128i (&blocks)[4], __m128i unit) noexcept {
-  return UnitBits(_mm_cmpeq_epi16(blocks[0], unit), _mm_cmpeq_epi16(blocks[1], unit)) |
-         UnitBits(_mm_cmpeq_epi16(blocks[2], unit), _mm_cmpeq_epi16(blocks[3], unit)) << 16;
-}
-
-QUILLON_SSE2 StepBits ClassifyStep(std::uintptr_t step) noexcept {
-  const __m128i blocks[4] = {ReadBlock(step), ReadBlock(step + 16), ReadBlock(step + 32), ReadBlock(step + 48)};
-  return {UnitsEqual(blocks, _mm_set1_epi16(static_cast<short>(Space))),
-          UnitsEqual(blocks, _mm_set1_epi16(static_cast<short>(Quote))), UnitsEqual(blocks, _mm_setzero_si128()),
-          UnitsEqual(blocks, _mm_set1_epi16(static_cast<short>(Backslash)))};
+QUILLON_SSE2 StepClasses ClassifyStep(std::uintptr_t step) noexcept {
+  const StepUnits units = ReadStep(step);
+  return {UnitsEqual(units, UnitByte(Space)), UnitsEqual(units, UnitByte(Quote)),
+          UnitsEqual(units, _mm_setzero_si128()), UnitsEqual(units, UnitByte(Backslash))};
 }
 
 ListMeasure Measured(std::size_t entries, std::size_t end) noexcept {
@@ -147,8 +163,8 @@ QUILLON_SSE2 ListMeasure MeasureSteps(const WCHAR* list) noexcept {
   unsigned backslashSeen = 0;  // the current entry's backslashes so far, nonzero when it has one
   std::size_t entries = 0;
   for (;; step += 64, live = ~0u) {
-    const StepBits bits = ClassifyStep(step);
-    const auto unitAt = [&](unsigned bit) { return (step + bit * sizeof(WCHAR) - text) / sizeof(WCHAR); };
+    const StepClasses bits = ClassifyStep(step);
+    const auto unitAt = [&](unsigned bit) { return UnitAt(text, step, bit); };
     for (;;) {
       if (!inEntry) {
         const unsigned opening = ~bits.spaces & live;

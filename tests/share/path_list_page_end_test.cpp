@@ -27,6 +27,9 @@ const std::u16string ListShapes[] = {
     u"  Q:\\a  Q:\\b\"c Q:\\d\"Q:\\e   Q:\\ff  Q:\\g",
     // At an odd address an ASCII unit and a U+0100 after it put two zero bytes side by side.
     u"Q:\\x\u0100\u4E2D\\y\u0100 Q:\\\u4E2D\u0100\\a\u0100 \"\u0100\u4E2D\\b \u0100\" Q:\\c\u4E2D",
+    // The measure and the scan compare a byte made of each unit: units whose low byte is a
+    // space, a quote or a backslash, and units from 0x8000, are none of them.
+    u"Q:\\\u015C\u0120\\\u8000 \"\u0122\u805C\\\uFF3C \uFF00\"Q:\\\u8020\u0100\\a\u8022 Q:\\\uFF3C\u015Cb\\c",
 };
 // An ASCII unit, one whose low byte is zero and one with both bytes set.
 constexpr char16_t LastUnits[] = {u't', u'\u0100', u'\u4E2D'};
