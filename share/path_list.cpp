@@ -91,8 +91,9 @@ QUILLON_SSE2 unsigned StepBits(__m128i low, __m128i high) noexcept {
   return static_cast<unsigned>(_mm_movemask_epi8(low)) | static_cast<unsigned>(_mm_movemask_epi8(high)) << 16;
 }
 
-QUILLON_SSE2 unsigned UnitsEqual(const StepUnits& units, __m128i unit) noexcept {
-  return StepBits(_mm_cmpeq_epi8(units.low, unit), _mm_cmpeq_epi8(units.high, unit));
+QUILLON_SSE2 unsigned UnitsEqual(const StepUnits& units, WCHAR unit) noexcept {
+  const __m128i byte = _mm_set1_epi8(static_cast<char>(unit));
+  return StepBits(_mm_cmpeq_epi8(units.low, byte), _mm_cmpeq_epi8(units.high, byte));
 }
 
 QUILLON_SSE2 __m128i UnitByte(WCHAR unit) noexcept { return _mm_set1_epi8(static_cast<char>(unit)); }
@@ -121,7 +122,7 @@ QUILLON_SSE2 Scan ScanTo(const WCHAR* list, std::size_t from, WCHAR wanted) noex
         StepBits(_mm_or_si128(_mm_cmpeq_epi8(units.low, stopUnit), _mm_cmpeq_epi8(units.low, terminator)),
                  _mm_or_si128(_mm_cmpeq_epi8(units.high, stopUnit), _mm_cmpeq_epi8(units.high, terminator))) &
         live;
-    unsigned backslashes = UnitsEqual(units, backslash) & live;
+    unsigned backslashes = StepBits(_mm_cmpeq_epi8(units.low, backslash), _mm_cmpeq_epi8(units.high, backslash)) & live;
     if (stops != 0) {
       const unsigned stop = LowestBit(stops);
       backslashes &= ~(~0u << stop);
@@ -139,21 +140,15 @@ struct StepClasses {
 
 QUILLON_SSE2 StepClasses ClassifyStep(std::uintptr_t step) noexcept {
   const StepUnits units = ReadStep(step);
-  return {UnitsEqual(units, UnitByte(Space)), UnitsEqual(units, UnitByte(Quote)),
-          UnitsEqual(units, _mm_setzero_si128()), UnitsEqual(units, UnitByte(Backslash))};
-}
-
-ListMeasure Measured(std::size_t entries, std::size_t end) noexcept {
-  ListMeasure measure;
-  measure.entries = entries;
-  if (end <= std::numeric_limits<UINT32>::max()) measure.length = static_cast<UINT32>(end);
-  return measure;
+  return {UnitsEqual(units, Space), UnitsEqual(units, Quote), UnitsEqual(units, Terminator),
+          UnitsEqual(units, Backslash)};
 }
 
 // The walk's entries counted across the list a step of 32 units at a time, each step
 // classified once for every entry in it: where an entry begins and ends is read from the
 // step's bits, so no unit is loaded twice and no entry waits for the loads of the one before.
-QUILLON_SSE2 ListMeasure MeasureSteps(const WCHAR* list) noexcept {
+// Where the walk stops: the terminator, or the unit that ended a malformed entry.
+QUILLON_SSE2 std::size_t CountInSteps(const WCHAR* list, std::size_t& entries) noexcept {
   const std::uintptr_t text = reinterpret_cast<std::uintptr_t>(list);
   std::uintptr_t step = text & ~std::uintptr_t{63};
   // The step's units not walked yet, a bit each.
@@ -161,16 +156,14 @@ QUILLON_SSE2 ListMeasure MeasureSteps(const WCHAR* list) noexcept {
   bool inEntry = false;
   unsigned quoted = 0;         // 1 in a quoted entry
   unsigned backslashSeen = 0;  // the current entry's backslashes so far, nonzero when it has one
-  std::size_t entries = 0;
   for (;; step += 64, live = ~0u) {
     const StepClasses bits = ClassifyStep(step);
-    const auto unitAt = [&](unsigned bit) { return UnitAt(text, step, bit); };
     for (;;) {
       if (!inEntry) {
         const unsigned opening = ~bits.spaces & live;
         if (opening == 0) break;
         const unsigned at = LowestBit(opening);
-        if (((bits.terminators >> at) & 1u) != 0) return Measured(entries, unitAt(at));
+        if (((bits.terminators >> at) & 1u) != 0) return UnitAt(text, step, at);
         quoted = (bits.quotes >> at) & 1u;
         live = (~0u << at) << quoted;  // two shifts: at + 1 may be 32
         inEntry = true;
@@ -186,13 +179,12 @@ QUILLON_SSE2 ListMeasure MeasureSteps(const WCHAR* list) noexcept {
       const unsigned at = LowestBit(ends);
       backslashSeen |= bits.backslashes & live & ~(~0u << at);
       const bool listEnded = ((bits.terminators >> at) & 1u) != 0;
-      if (backslashSeen == 0 || (quoted != 0 && listEnded)) {
-        // A malformed entry ends the walk, not the list: the rest is measured to its terminator.
-        const std::size_t end = unitAt(at);
-        return Measured(entries, listEnded ? end : ScanTo(list, end, Terminator).end);
+      // An entry without a backslash ends the walk, and so does an unclosed quote.
+      if (backslashSeen == 0 || listEnded) {
+        if (backslashSeen != 0 && quoted == 0) ++entries;
+        return UnitAt(text, step, at);
       }
       ++entries;
-      if (listEnded) return Measured(entries, unitAt(at));
       inEntry = false;
       live = (~0u << at) << 1;
     }
@@ -233,16 +225,26 @@ PathRead ReadNextPath(const WCHAR* list, std::size_t position) noexcept {
           .next = next};
 }
 
-ListMeasure MeasureList(const WCHAR* list) noexcept {
+namespace {
+
+// Where a walk of the list from its start stops (the terminator, or at or just past the end
+// of a malformed entry), counting the entries it reads as PathFound.
+std::size_t WalkEntries(const WCHAR* list, std::size_t& entries) noexcept {
 #if defined(QUILLON_BLOCK_SCAN)
-  if ((reinterpret_cast<std::uintptr_t>(list) & 1) == 0) return MeasureSteps(list);
+  if ((reinterpret_cast<std::uintptr_t>(list) & 1) == 0) return CountInSteps(list, entries);
 #endif
   // Unit by unit, an entry at a time.
-  ListMeasure measure;
   PathRead read = ReadNextPath(list, 0);
-  for (; read.outcome == PathOutcome::PathFound; read = ReadNextPath(list, read.next)) ++measure.entries;
+  for (; read.outcome == PathOutcome::PathFound; read = ReadNextPath(list, read.next)) ++entries;
+  return read.next;
+}
+
+}  // namespace
+
+ListMeasure MeasureList(const WCHAR* list) noexcept {
+  ListMeasure measure;
+  std::size_t end = WalkEntries(list, measure.entries);
   // A malformed entry ends the walk, not the list: the rest is measured to its terminator.
-  std::size_t end = read.next;
   if (LoadUnit(list, end) != Terminator) end = ScanTo(list, end, Terminator).end;
   if (end <= std::numeric_limits<UINT32>::max()) measure.length = static_cast<UINT32>(end);
   return measure;
