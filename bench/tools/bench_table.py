@@ -359,7 +359,8 @@ def main():
         f"{per_entry('path_list/copy_fresh', size) / floor[size]:.1f}x into new pages, "
         f"{per_entry('path_list/copy_reused', size) / floor[size]:.1f}x into pages in use"
         for size in (1000, 100000, 1000000))
-    print(f"1: both readers compare eight units a step in aligned 16-byte blocks (SSE2); the library's reader "
+    print(f"1: the library's reader compares 32 units a step, four aligned 16-byte blocks packed to a byte a unit, "
+          f"the baseline eight units a step in aligned 16-byte blocks (both SSE2); the library's reader "
           f"answers a whole PathRead (its outcome, the folder and name views, where the next entry begins): "
           f"{cached:.2f}x where the list is in the caches (1,000 entries, about 120 KB), {uncached:.2f}x at "
           f"1,000,000 entries, where both wait for memory. A share's passes against the floor, each timed alone ({parts}; a copy "
