@@ -3,7 +3,7 @@
 // the DLL runs on has) that finds the same entry bounds and last backslash; and the floor of
 // any pass over the list, a vectorised scan of the whole list for its terminator. Beside
 // them, what a share does with the list's text: measures it, copies it and reads every
-// entry of the copy.
+// entry of the copy; and the copy alone, into new pages and into pages in use.
 #include <emmintrin.h>
 
 #include <cstdint>
@@ -149,16 +149,8 @@ Totals ReadAllVectorised(const Text& list) {
   }
 }
 
-// What a share does with the list's text: the library measures the list and counts its
-// entries in one pass, copies it (as ShareThisList does, into a buffer of its own) and reads
-// every entry of the copy.
-Totals SharePasses(const Text& list) {
-  const share::ListMeasure measured = share::MeasureList(list.c_str());
-  if (!measured.length) Fail("the list is too long to measure");
-  const std::size_t length = *measured.length;
-  auto* copy = new WCHAR[length + 1];
-  std::char_traits<WCHAR>::copy(copy, list.c_str(), length);
-  copy[length] = 0;
+// Reads every entry of a copy, as the share walk does.
+Totals ReadCopy(const WCHAR* copy) {
   Totals totals;
   std::size_t position = 0;
   for (;;) {
@@ -168,7 +160,27 @@ Totals SharePasses(const Text& list) {
     totals.units += read.folder.size() + read.name.size();
     position = read.next;
   }
-  delete[] copy;
+  return totals;
+}
+
+// The list's copy with its own terminator, into copy.
+void CopyInto(WCHAR* copy, const Text& list, std::size_t length) {
+  std::char_traits<WCHAR>::copy(copy, list.c_str(), length);
+  copy[length] = 0;
+}
+
+// What a share does with the list's text: the library measures the list and counts its
+// entries in one pass, copies it (as ShareThisList does, into a new buffer of its own, or,
+// with reused, into one whose pages are in use already, as the floor's are) and reads
+// every entry of the copy.
+Totals SharePasses(const Text& list, WCHAR* reused = nullptr) {
+  const share::ListMeasure measured = share::MeasureList(list.c_str());
+  if (!measured.length) Fail("the list is too long to measure");
+  const std::size_t length = *measured.length;
+  WCHAR* const copy = reused != nullptr ? reused : new WCHAR[length + 1];
+  CopyInto(copy, list, length);
+  const Totals totals = ReadCopy(copy);
+  if (reused == nullptr) delete[] copy;
   if (totals.entries != measured.entries) Fail("the measure and the reader count the entries otherwise");
   return totals;
 }
@@ -201,6 +213,35 @@ void ShareTextPasses(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(SharePasses(list));
 }
 
+void ShareTextPassesReused(benchmark::State& state) {
+  const Text list = RealisticList(state.range(0));
+  Text copy(list.size(), QUILLON_WIDE(' '));
+  if (!(SharePasses(list, copy.data()) == ReadAllLibrary(list))) Fail("the copy reads otherwise than the list");
+  for (auto _ : state) benchmark::DoNotOptimize(SharePasses(list, copy.data()));
+}
+
+// The copy alone, into a new buffer as a share makes it, and into one in use already.
+void CopyFresh(benchmark::State& state) {
+  const Text list = RealisticList(state.range(0));
+  for (auto _ : state) {
+    auto* copy = new WCHAR[list.size() + 1];
+    CopyInto(copy, list, list.size());
+    benchmark::DoNotOptimize(copy);
+    benchmark::ClobberMemory();
+    delete[] copy;
+  }
+}
+
+void CopyReused(benchmark::State& state) {
+  const Text list = RealisticList(state.range(0));
+  Text copy(list.size(), QUILLON_WIDE(' '));
+  for (auto _ : state) {
+    CopyInto(copy.data(), list, list.size());
+    benchmark::DoNotOptimize(copy.data());
+    benchmark::ClobberMemory();
+  }
+}
+
 }  // namespace
 
 void RegisterPathListBenchmarks(const Scale& scale) {
@@ -210,6 +251,9 @@ void RegisterPathListBenchmarks(const Scale& scale) {
   Register(scale, "path_list/floor", sizes, ScanFloor, Timing::ThreadCpu);
   Register(scale, "path_list/share_passes", sizes, ShareTextPasses, Timing::ThreadCpu);
   Register(scale, "path_list/measure", sizes, MeasureAlone, Timing::ThreadCpu);
+  Register(scale, "path_list/share_passes_reused", sizes, ShareTextPassesReused, Timing::ThreadCpu);
+  Register(scale, "path_list/copy_fresh", sizes, CopyFresh, Timing::ThreadCpu);
+  Register(scale, "path_list/copy_reused", sizes, CopyReused, Timing::ThreadCpu);
 }
 
 }  // namespace quillon::bench

@@ -1,6 +1,7 @@
 // The path list reader against the model of the list's grammar: every read of ReadNextPath,
 // from the start and then from each next position it returned, gives the entry the model
 // found there, as views into the list itself, and the list is left as it was.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -40,6 +41,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const ModelRead& model : expected) found += model.outcome == PathOutcome::PathFound ? 1 : 0;
   QUILLON_FUZZ_CHECK(measure.entries == found, list);
   QUILLON_FUZZ_CHECK(measure.length && *measure.length == list.size(), list);
+  // The measure reads a list at an even address in aligned steps of 64 bytes: laid at each
+  // unit of a step, the list measures the same, whatever lies before it in the step.
+  std::vector<char16_t> placed(list.size() + 1 + 64, u'"');
+  const std::size_t stepStart = (64 - reinterpret_cast<std::uintptr_t>(placed.data()) % 64) % 64 / sizeof(char16_t);
+  for (std::size_t unit = 0; unit < 32; ++unit) {
+    char16_t* const at = placed.data() + stepStart + unit;
+    std::copy(list.begin(), list.end(), at);
+    at[list.size()] = 0;
+    const quillon::share::ListMeasure laid = quillon::share::MeasureList(at);
+    QUILLON_FUZZ_CHECK(laid.entries == found, list);
+    QUILLON_FUZZ_CHECK(laid.length && *laid.length == list.size(), list);
+  }
   QUILLON_FUZZ_CHECK(list == before, list);
   return 0;
 }

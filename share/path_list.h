@@ -45,7 +45,10 @@ struct ListMeasure {
   std::size_t entries = 0;
 };
 
-// The length and the entries of a list, in one pass over it.
+// The length and the entries of a list, in one pass over it: at an even address 32 units at
+// a time, in four blocks aligned to 64 bytes (which lie in one page), each entry found from
+// the bits of the units that begin and end entries; at an odd address entry by entry, unit
+// by unit.
 ListMeasure MeasureList(const WCHAR* list) noexcept;
 
 }  // namespace quillon::share

@@ -289,6 +289,10 @@ def main():
         table.ratio("1", f"a share's passes over a list of {size:,} (measure, copy, read), per entry, vs the floor",
                     THREAD_CPU, per_entry("path_list/share_passes", size), per_entry("path_list/floor", size),
                     None if size == 1000 else 3.00, unit="ns")
+    for size in (100000, 1000000):
+        table.ratio("1", f"the same, list of {size:,}, the copy into pages in use already, as the floor's are",
+                    THREAD_CPU, per_entry("path_list/share_passes_reused", size), per_entry("path_list/floor", size),
+                    3.00, unit="ns")
     table.growth("1", "ReadNextPath per entry, 1,000,000 vs 100,000", THREAD_CPU,
                  per_entry("path_list/library", 1000000), per_entry("path_list/library", 100000), 0.10, "ns")
     vector_cases = (("append_release", "Append x100,000, then release"),
@@ -352,13 +356,16 @@ def main():
     parts = ", ".join(
         f"{size:,}: measure {per_entry('path_list/measure', size) / floor[size]:.1f}x, read "
         f"{per_entry('path_list/library', size) / floor[size]:.1f}x, copy "
-        f"{(per_entry('path_list/share_passes', size) - per_entry('path_list/measure', size) - per_entry('path_list/library', size)) / floor[size]:.1f}x"
+        f"{per_entry('path_list/copy_fresh', size) / floor[size]:.1f}x into new pages, "
+        f"{per_entry('path_list/copy_reused', size) / floor[size]:.1f}x into pages in use"
         for size in (1000, 100000, 1000000))
-    print(f"1: both readers compare eight units a step in aligned 16-byte blocks (SSE2); the library's reader "
+    print(f"1: the library's reader compares 32 units a step, four aligned 16-byte blocks packed to a byte a unit, "
+          f"the baseline eight units a step in aligned 16-byte blocks (both SSE2); the library's reader "
           f"answers a whole PathRead (its outcome, the folder and name views, where the next entry begins): "
           f"{cached:.2f}x where the list is in the caches (1,000 entries, about 120 KB), {uncached:.2f}x at "
-          f"1,000,000 entries, where both wait for memory. A share's passes against the floor ({parts}; the copy "
-          "into a new buffer pays for its fresh pages)")
+          f"1,000,000 entries, where both wait for memory. A share's passes against the floor, each timed alone ({parts}; a copy "
+          "into a new buffer of more than the allocator keeps pays for the first touch of each of its pages, "
+          "which the floor's reading of resident pages does not)")
     inline = ", ".join(f"{case.replace('_', ' ')} {times[f'vector_{case}/library/100000'] / times[f'vector_{case}/baseline/100000']:.3f}x"
                        for case, _ in vector_cases)
     print(f"2: against an inline std::vector loop with the same reference counting and no interface call: {inline}")

@@ -1,7 +1,7 @@
 // The path list reader over lists that end right before a page that cannot be read, as a
 // host's list may: at odd addresses, where every unit straddles two lanes of the reader's
 // aligned blocks, and at even ones, each end at every byte before the page end that puts it
-// elsewhere in a block. Every read, and the measure a share starts with, is checked against
+// elsewhere in a block or a step of the measure. Every read, and the measure a share starts with, is checked against
 // the model of the list's grammar.
 #include <gtest/gtest.h>
 
@@ -27,12 +27,16 @@ const std::u16string ListShapes[] = {
     u"  Q:\\a  Q:\\b\"c Q:\\d\"Q:\\e   Q:\\ff  Q:\\g",
     // At an odd address an ASCII unit and a U+0100 after it put two zero bytes side by side.
     u"Q:\\x\u0100\u4E2D\\y\u0100 Q:\\\u4E2D\u0100\\a\u0100 \"\u0100\u4E2D\\b \u0100\" Q:\\c\u4E2D",
+    // The measure and the scan compare a byte made of each unit: units whose low byte is a
+    // space, a quote or a backslash, and units from 0x8000, are none of them.
+    u"Q:\\\u015C\u0120\\\u8000 \"\u0122\u805C\\\uFF3C \uFF00\"Q:\\\u8020\u0100\\a\u8022 Q:\\\uFF3C\u015Cb\\c",
 };
 // An ASCII unit, one whose low byte is zero and one with both bytes set.
 constexpr char16_t LastUnits[] = {u't', u'\u0100', u'\u4E2D'};
 constexpr std::size_t MostUnits = 33;
-// The terminator's end from the page end, to one block and a byte beyond.
-constexpr std::size_t MostSlack = 17;
+// The terminator's end from the page end, to one step of the measure (64 bytes, four
+// blocks) and a byte beyond.
+constexpr std::size_t MostSlack = 65;
 
 BuildText InBuildText(const std::u16string& text) { return {text.begin(), text.end()}; }
 

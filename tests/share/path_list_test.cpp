@@ -68,12 +68,13 @@ TEST_P(PathListWalk, ReadsInOrder) {
   EXPECT_EQ(c.list, before);
 }
 
-// The reader looks at the list in aligned blocks of eight units: the same list, laid at
-// every place within a block, and after a run of padding that fills blocks of its own
-// (so that entries cross from one block into the next at every unit), reads the same.
+// The reader looks at the list in aligned blocks of eight units, the measure in aligned
+// steps of 32: the same list, laid at every place within a step, and after a run of padding
+// that fills steps of its own (so that entries cross from one step into the next at every
+// unit), reads and measures the same.
 TEST_P(PathListWalk, ReadsTheSameWhereverTheListLies) {
   const ListCase& c = GetParam();
-  for (std::size_t shift = 0; shift < 24; ++shift) {
+  for (std::size_t shift = 0; shift < 72; ++shift) {
     SCOPED_TRACE(testing::Message() << "shifted by " << shift);
     // Backslashes and quotes before the list must not reach it.
     Text buffer(shift, QUILLON_WIDE('\\'));
@@ -94,7 +95,9 @@ TEST_P(PathListWalk, ReadsTheSameWhereverTheListLies) {
     }
     EXPECT_EQ(found, c.found);
     EXPECT_EQ(last, c.last);
-    EXPECT_EQ(quillon::share::MeasureList(buffer.c_str() + shift).entries, c.found.size());
+    const quillon::share::ListMeasure measure = quillon::share::MeasureList(buffer.c_str() + shift);
+    EXPECT_EQ(measure.entries, c.found.size());
+    EXPECT_EQ(measure.length, std::optional<UINT32>(static_cast<UINT32>(c.list.size())));
   }
 }
 
