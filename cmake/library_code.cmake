@@ -41,5 +41,14 @@ if(WIN32)
     # them, to dispatch a structured exception past the library or to walk a stack: there
     # they stay.
     target_compile_options(quillon_library_code INTERFACE -fno-asynchronous-unwind-tables)
+    # The x86 calling convention keeps the stack 4-byte aligned, and a host built by an MSVC
+    # compiler, or the system's thread pool, calls the exports and the handlers so. GCC takes
+    # 16 bytes for granted in a function whose callers are all its own, and reads a vector
+    # kept in its frame with an aligned operand, which faults on such a stack: every function
+    # assumes 4 bytes and keeps 4, and one that keeps a vector in its frame aligns the frame
+    # itself (two do; keeping 16 for every call would cost 3 KiB). clang assumes 4 bytes on
+    # 32-bit Windows already.
+    target_compile_options(quillon_library_code INTERFACE $<$<CXX_COMPILER_ID:GNU>:-mpreferred-stack-boundary=2>
+                                                          $<$<CXX_COMPILER_ID:GNU>:-mincoming-stack-boundary=2>)
   endif()
 endif()

@@ -68,6 +68,41 @@ TEST_F(Exports, TheShareExportRemovesItsOwnArguments) {
   EXPECT_EQ(control::TextOf(sheets[0].items[0].path), list);
   EXPECT_EQ(sheets[0].items[0].kind, control::ItemKind::File);
 }
+
+// Where the first of its arguments lies: what the stack pointer was at the call.
+int __stdcall FirstArgumentAddress(std::uintptr_t first, std::uintptr_t, std::uintptr_t) {
+  return static_cast<int>(reinterpret_cast<std::uintptr_t>(&first));
+}
+
+// The x86 convention keeps the stack 4-byte aligned, and a host built by an MSVC compiler
+// calls so: both exports work at each of the four places a 4-byte aligned stack can be
+// against a 16-byte boundary, the path list read in its vector steps there.
+TEST_F(Exports, BothExportsWorkOnAStackAlignedToFourBytesOnly) {
+  Create({"a.jpg", "b.jpg", "a folder with a long name/c.jpg"});
+  const std::wstring list = Path(L"a.jpg") + L" \"" + Path(L"a folder with a long name") + L"\" " + Path(L"b.jpg");
+  const std::wstring photo = Path(L"a.jpg");
+  const auto window = reinterpret_cast<std::uintptr_t>(window_.Handle());
+  const auto text = [](const std::wstring& value) { return reinterpret_cast<std::uintptr_t>(value.c_str()); };
+  const FARPROC share = ExportAtOrdinal(library_->Handle(), ShareThisListOrdinal);
+  const FARPROC launch = ExportAtOrdinal(library_->Handle(), LaunchImageViewerOrdinal);
+  const std::wstring filter = L"\".jpg\"";
+  std::wstring lastTitle;
+  for (const unsigned offset : {0u, 4u, 8u, 12u}) {
+    SCOPED_TRACE(offset);
+    const int firstArgument = CallWithStackOffset(
+        reinterpret_cast<FARPROC>(reinterpret_cast<void (*)()>(&FirstArgumentAddress)), {1, 2, 3}, offset);
+    EXPECT_EQ(static_cast<unsigned>(firstArgument) % 16u, offset);
+    EXPECT_EQ(CallWithStackOffset(launch, {window, text(photo), text(filter)}, offset), 1);
+    lastTitle = L"at " + std::to_wstring(offset);
+    EXPECT_EQ(CallWithStackOffset(share, {window, text(list), text(lastTitle), text(L"")}, offset), 1);
+  }
+  provider_.WaitUntilIdle();
+  const std::vector<control::SheetRecord> sheets = control::Sheets();
+  ASSERT_FALSE(sheets.empty());
+  EXPECT_EQ(control::TextOf(sheets.back().title), lastTitle);
+  ASSERT_EQ(sheets.back().items.size(), 3u);
+  EXPECT_EQ(sheets.back().items[1].name, u"a folder with a long name");
+}
 #endif
 
 }  // namespace

@@ -30,4 +30,31 @@ MeasuredCall CallPushingArguments(FARPROC function, std::initializer_list<std::u
   return {result, countThenBytes};
 }
 
+int CallWithStackOffset(FARPROC function, std::initializer_list<std::uintptr_t> arguments, unsigned offset) {
+  const std::vector<std::uintptr_t> values(arguments);
+  // Below a 16-byte boundary: a gap, then the arguments, so that the first argument lies
+  // offset bytes past a boundary.
+  const unsigned argumentBytes = static_cast<unsigned>(values.size() * sizeof(std::uintptr_t));
+  unsigned gap = (16u - (argumentBytes + offset) % 16u) % 16u;
+  unsigned count = static_cast<unsigned>(values.size());
+  int result = 0;
+  asm volatile(
+      "movl %%esp, %%esi\n\t"
+      "andl $-16, %%esp\n\t"
+      "subl %%edx, %%esp\n\t"
+      "1:\n\t"
+      "testl %%ecx, %%ecx\n\t"
+      "jz 2f\n\t"
+      "pushl -4(%%edi,%%ecx,4)\n\t"
+      "decl %%ecx\n\t"
+      "jmp 1b\n\t"
+      "2:\n\t"
+      "call *%%ebx\n\t"
+      "movl %%esi, %%esp\n\t"
+      : "=a"(result), "+c"(count), "+d"(gap)
+      : "b"(function), "D"(values.data())
+      : "esi", "memory", "cc");
+  return result;
+}
+
 }  // namespace quillon::wine_tier
