@@ -11,13 +11,7 @@
 #   cmake -DFORM=gnu|lld -DBUILD_DIR=... -DWORK_DIR=... -DHOST_SOURCE=... -DTRIPLE=... -DMACHINE=...
 #         -DDLLTOOL=... -DGCC=... -DCLANG=... -DLLD=... -DGCC_RUNTIME_DIR=... -DWINE_ARCH=... -DWINE_PREFIX=...
 #         -P delay_load_test.cmake
-function(run what)
-  execute_process(COMMAND ${ARGN} RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
-  if(NOT result EQUAL 0)
-    message(FATAL_ERROR "${what} failed (${result}):\n${output}")
-  endif()
-  set(output "${output}" PARENT_SCOPE)
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/steps.cmake)
 
 set(install_dir ${WORK_DIR}/install)
 set(host_build ${WORK_DIR}/host)

@@ -9,13 +9,7 @@
 # Globs list symbolic links as they are.
 cmake_policy(SET CMP0009 NEW)
 
-function(run what)
-  execute_process(COMMAND ${ARGN} RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
-  if(NOT result EQUAL 0)
-    message(FATAL_ERROR "${what} failed (${result}):\n${output}")
-  endif()
-  set(output "${output}" PARENT_SCOPE)
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/steps.cmake)
 
 function(installed_files folder variable)
   file(GLOB_RECURSE files RELATIVE ${folder} ${folder}/*)
