@@ -69,11 +69,6 @@ TEST_F(Exports, TheShareExportRemovesItsOwnArguments) {
   EXPECT_EQ(sheets[0].items[0].kind, control::ItemKind::File);
 }
 
-// Where the first of its arguments lies: what the stack pointer was at the call.
-int __stdcall FirstArgumentAddress(std::uintptr_t first, std::uintptr_t, std::uintptr_t) {
-  return static_cast<int>(reinterpret_cast<std::uintptr_t>(&first));
-}
-
 // The x86 convention keeps the stack 4-byte aligned, and a host built by an MSVC compiler
 // calls so: both exports work at each of the four places a 4-byte aligned stack can be
 // against a 16-byte boundary, the path list read in its vector steps there.
@@ -89,9 +84,7 @@ TEST_F(Exports, BothExportsWorkOnAStackAlignedToFourBytesOnly) {
   std::wstring lastTitle;
   for (const unsigned offset : {0u, 4u, 8u, 12u}) {
     SCOPED_TRACE(offset);
-    const int firstArgument = CallWithStackOffset(
-        reinterpret_cast<FARPROC>(reinterpret_cast<void (*)()>(&FirstArgumentAddress)), {1, 2, 3}, offset);
-    EXPECT_EQ(static_cast<unsigned>(firstArgument) % 16u, offset);
+    EXPECT_EQ(CallWithStackOffset(StackOffsetProbe(), {1, 2, 3}, offset), static_cast<int>(offset));
     EXPECT_EQ(CallWithStackOffset(launch, {window, text(photo), text(filter)}, offset), 1);
     lastTitle = L"at " + std::to_wstring(offset);
     EXPECT_EQ(CallWithStackOffset(share, {window, text(list), text(lastTitle), text(L"")}, offset), 1);

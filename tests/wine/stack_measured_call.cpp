@@ -2,7 +2,20 @@
 
 #include <vector>
 
+// Written by hand, so that no compiler's frame stands between the call and the reading of
+// the stack pointer: the first argument lies just above the return address.
+asm(".text\n"
+    ".globl _QuillonStackOffsetProbe@0\n"
+    "_QuillonStackOffsetProbe@0:\n"
+    "  leal 4(%esp), %eax\n"
+    "  andl $15, %eax\n"
+    "  ret\n");
+// Of the standard convention without arguments, as a FARPROC is: it removes nothing.
+extern "C" int WINAPI QuillonStackOffsetProbe();
+
 namespace quillon::wine_tier {
+
+FARPROC StackOffsetProbe() { return &QuillonStackOffsetProbe; }
 
 MeasuredCall CallPushingArguments(FARPROC function, std::initializer_list<std::uintptr_t> arguments) {
   const std::vector<std::uintptr_t> values(arguments);

@@ -23,4 +23,8 @@ MeasuredCall CallPushingArguments(FARPROC function, std::initializer_list<std::u
 // address) offset bytes past a 16-byte boundary: 0, 4, 8 or 12.
 int CallWithStackOffset(FARPROC function, std::initializer_list<std::uintptr_t> arguments, unsigned offset);
 
+// A function that returns how far past a 16-byte boundary its first argument lies: where
+// the stack pointer was at its call.
+FARPROC StackOffsetProbe();
+
 }  // namespace quillon::wine_tier
