@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "sim/classes/apartments.h"
+#include "sim/classes/platform_stack.h"
 #include "sim/classes/workers.h"
 #include "sim/core/state_table.h"
 
@@ -134,7 +135,7 @@ std::size_t RunApartmentQueueOf(std::uintptr_t apartment, std::size_t most) {
       return first;
     });
     if (!call) return run;
-    call();
+    RunOnPlatformStack(call);
     ++run;
   }
   return run;

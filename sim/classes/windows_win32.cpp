@@ -11,6 +11,7 @@
 
 #include "sim/classes/apartments.h"
 #include "sim/classes/classes_control.h"
+#include "sim/classes/platform_stack.h"
 #include "sim/classes/thread_rules.h"
 #include "sim/classes/windows.h"
 #include "sim/core/state_table.h"
@@ -50,7 +51,7 @@ std::size_t RunWaiting() {
       return {};
     });
     if (!work) return run;
-    work();
+    RunOnPlatformStack(work);
     ++run;
   }
 }

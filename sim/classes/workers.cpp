@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "sim/classes/platform_stack.h"
+
 namespace quillon::sim::classes {
 
 namespace {
@@ -55,7 +57,7 @@ void Serve(unsigned generation) {
     if (pool.awaitedAhead > 0) --pool.awaitedAhead;
     --pool.idle;
     guard.unlock();
-    work();
+    RunOnPlatformStack(work);
     work = nullptr;
     guard.lock();
     ++pool.idle;
