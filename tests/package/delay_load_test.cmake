@@ -44,8 +44,9 @@ endif()
 file(COPY ${host} ${install_dir}/bin/Quillon.dll DESTINATION ${with_dll})
 file(COPY ${host} DESTINATION ${without_dll})
 
-run("The host beside the DLL" ${CMAKE_COMMAND} -E env WINEARCH=${WINE_ARCH} ${install_dir}/bin/quillon-wine-prefix.sh
-    ${WINE_PREFIX} ${install_dir}/bin/QuillonSimProvider.dll ${with_dll}/delay_load_host.exe)
+run_under_wine("The host beside the DLL" ${CMAKE_COMMAND} -E env WINEARCH=${WINE_ARCH}
+               ${install_dir}/bin/quillon-wine-prefix.sh ${WINE_PREFIX} ${install_dir}/bin/QuillonSimProvider.dll
+               ${with_dll}/delay_load_host.exe)
 message("${output}")
 # Run from its own folder, so that no Quillon.dll is in the current folder either.
 run("The host without the DLL" ${CMAKE_COMMAND} -E chdir ${without_dll} ${CMAKE_COMMAND} -E env WINEARCH=${WINE_ARCH}

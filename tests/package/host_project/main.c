@@ -138,5 +138,8 @@ int main(int argc, char** argv) {
   }
   DeleteFileW(photo);
   DestroyWindow(window);
+  /* Last, so that whatever ends the process after this line is its exit (steps.cmake). */
+  if (failures == 0) printf("every check passed\n");
+  fflush(stdout);
   return failures == 0 ? 0 : 1;
 }
